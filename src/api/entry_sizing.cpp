@@ -1,0 +1,73 @@
+// QX7WriteGetSize, QX7WriteInit and QX7WriteGetVersion.
+#include <cstring>
+
+#include "api/export_alias.h"
+#include "api/symbol_pass.h"
+#include "api/thread_context.h"
+#include "api/validate_request.h"
+#include "qxbar7wu.h"
+
+using namespace qx;
+
+extern "C" QX7_API int32_t QX7_CALL QX7WriteGetSize(const ImageDesc* image, WriteParams* params) {
+    if (image == nullptr) return RC_NO_IMAGE;
+    ThreadContext* context = FetchThreadContext();
+    if (context == nullptr) return RC_NO_MEMORY;
+    ThreadContext& c = *context;
+
+    // A large 1-bit image that only the resolutions tie to the caller's;
+    // nothing is ever written through its bits.
+    static const uint8_t kNothing = 0;
+    ImageDesc placeholder{};
+    placeholder.width = 65535;
+    placeholder.height = 65535;
+    placeholder.stride = 8192;
+    placeholder.planes = 1;
+    placeholder.bitsPerPixel = 1;
+    placeholder.bits = const_cast<uint8_t*>(&kNothing);
+    placeholder.defaultHeight = 65535;
+    placeholder.xResolution = image->xResolution;
+    placeholder.yResolution = image->yResolution != 0
+        ? image->yResolution
+        : static_cast<int32_t>(static_cast<uint32_t>(image->xResolution) & 0x9FFFFFFFu);
+    placeholder.size = 46;
+
+    int rc = ValidateRequest(c, params, &placeholder);
+    if (rc == RC_SUCCESS) rc = RunSymbolPass(c, 0);
+    if (rc == RC_SUCCESS) {
+        int32_t width = static_cast<int32_t>(c.rectWidth);
+        int32_t height = static_cast<int32_t>(c.rectHeight);
+        if (params->units == UNITS_HUNDREDTHS_OF_INCH) {
+            width = ScaleRounded(c.rectWidth, 100, c.xResolution);
+            height = ScaleRounded(c.rectHeight, 100, c.yResolution);
+        } else if (params->units == UNITS_MILLIMETRES) {
+            width = ScaleRounded(c.rectWidth, 254, int64_t{c.xResolution} * 10);
+            height = ScaleRounded(c.rectHeight, 254, int64_t{c.yResolution} * 10);
+        }
+        params->rectWidth = width;
+        params->rectHeight = height;
+    }
+    ReleaseLockedHandles(c);
+    return rc;
+}
+
+extern "C" QX7_API int32_t QX7_CALL QX7WriteInit(WriteParams* params, uint32_t size) {
+    // Below 4 bytes even the size word would not fit: write nothing.
+    if (params == nullptr || size < 4) return RC_NO_PARAMS;
+    WriteParams defaults;
+    std::memset(&defaults, 0, sizeof defaults);
+    defaults.size = sizeof(WriteParams);
+    defaults.symbolNumber = QX7_DEFAULT_SYMBOL_NUMBER;
+    defaults.foreColor = QX7_DEFAULT_FORE_COLOR;
+    defaults.backColor = QX7_DEFAULT_BACK_COLOR;
+    uint32_t n = size < sizeof(WriteParams) ? size : static_cast<uint32_t>(sizeof(WriteParams));
+    std::memcpy(params, &defaults, n);
+    std::memcpy(params, &n, sizeof n);
+    return RC_SUCCESS;
+}
+
+extern "C" QX7_API int32_t QX7_CALL QX7WriteGetVersion(void) { return 0x0001000F; }
+
+QX_EXPORT_ALIAS(int32_t, qxbarw_GetSize, QX7WriteGetSize, (const ImageDesc*, WriteParams*))
+QX_EXPORT_ALIAS(int32_t, qxbarw_Init, QX7WriteInit, (WriteParams*, uint32_t))
+QX_EXPORT_ALIAS(int32_t, qxbarw_GetVersion, QX7WriteGetVersion, (void))

@@ -1,0 +1,86 @@
+// QX7WriteBitmap: a device-dependent bitmap, copied out, drawn and copied
+// back only when the drawing succeeded.
+#include <climits>
+#include <cstddef>
+#include <cstring>
+
+#include "api/export_alias.h"
+#include "api/symbol_pass.h"
+#include "api/thread_context.h"
+#include "api/validate_request.h"
+#include "api/working_header.h"
+#include "platform/platform.h"
+#include "qxbar7wu.h"
+
+using namespace qx;
+
+namespace {
+
+// The system fills the BITMAP-shaped head of the descriptor, up to `bits`.
+constexpr int kBitmapDescriptionBytes =
+    static_cast<int>(offsetof(ImageDesc, bits) + sizeof(void*));
+
+int DrawIntoCopy(ThreadContext& c, const WriteParams* params, ImageDesc& desc,
+                 platform::Handle bitmap, long bufferSize, void* buffer) {
+    desc.bits = buffer;
+    if (platform::BitmapGetBits(bitmap, bufferSize, buffer) == 0) return RC_BAD_BITMAP;
+    int rc = ValidateRequest(c, params, &desc);
+    if (rc == RC_SUCCESS) {
+        BuildWorkingHeader(c, desc.width, desc.height);
+        if (c.bitsPerPixel == 1) {
+            c.forePixel = 0;  // pixel value 1 is light in a monochrome bitmap
+            c.backPixel = 1;
+        } else {
+            SelectDefaultPixelValues(c);
+        }
+        rc = RunSymbolPass(c, 1);
+        if (rc == RC_SUCCESS) platform::BitmapSetBits(bitmap, bufferSize, buffer);
+    }
+    ReleaseLockedHandles(c);
+    return rc;
+}
+
+}  // namespace
+
+extern "C" QX7_API int32_t QX7_CALL QX7WriteBitmap(const ImageDesc* image,
+                                                  const WriteParams* params, QX7_HANDLE bitmap) {
+    if (image == nullptr) return RC_NO_IMAGE;
+    if (bitmap == nullptr) return RC_BAD_BITMAP;
+    ThreadContext* context = FetchThreadContext();
+    if (context == nullptr) return RC_NO_MEMORY;
+
+    ImageDesc desc;
+    std::memset(&desc, 0, sizeof desc);
+    if (platform::BitmapGetObject(bitmap, kBitmapDescriptionBytes, &desc) == 0)
+        return RC_BAD_BITMAP;
+    desc.bits = nullptr;
+    desc.defaultHeight = desc.height;
+    desc.xResolution = image->xResolution;
+    desc.yResolution = image->yResolution;
+    desc.size = 46;
+    desc.bitsHandle = nullptr;
+    desc.lsbFirst = 0;
+    desc.oneIsLight = 1;
+
+    // Rows rounded up to whole 32-bit words, in 64 bits so that no
+    // description can wrap the size into a buffer that is too small.
+    int64_t rowBytes = (static_cast<int64_t>(desc.stride) + 3) & ~int64_t{3};
+    int64_t bufferSize = rowBytes * static_cast<int64_t>(desc.height);
+    if (rowBytes <= 0 || bufferSize <= 0 || bufferSize > LONG_MAX ||
+        static_cast<uint64_t>(bufferSize) > SIZE_MAX) {
+        return RC_NO_MEMORY;
+    }
+    platform::Handle buffer = platform::GlobalMemAlloc(
+        platform::kGmemMoveable | platform::kGmemZeroInit, static_cast<size_t>(bufferSize));
+    if (buffer == nullptr) return RC_NO_MEMORY;
+    int rc = RC_NO_MEMORY;
+    if (void* locked = platform::GlobalMemLock(buffer)) {
+        rc = DrawIntoCopy(*context, params, desc, bitmap, static_cast<long>(bufferSize), locked);
+        platform::GlobalMemUnlock(buffer);
+    }
+    platform::GlobalMemFree(buffer);
+    return rc;
+}
+
+QX_EXPORT_ALIAS(int32_t, qxbarw_WriteBitmap, QX7WriteBitmap,
+                (const ImageDesc*, const WriteParams*, QX7_HANDLE))

@@ -1,0 +1,144 @@
+// QX7WriteDIB: pixel memory laid out as a packed DIB, described by its
+// 40- or 12-byte header and colour table.
+#include <cstring>
+
+#include "api/export_alias.h"
+#include "api/symbol_pass.h"
+#include "api/thread_context.h"
+#include "api/validate_request.h"
+#include "qxbar7wu.h"
+#include "raster/color_select.h"
+
+using namespace qx;
+
+namespace {
+
+// The header may sit at any address: read it byte-wise.
+uint32_t ReadU32(const uint8_t* p) { uint32_t v; std::memcpy(&v, p, 4); return v; }
+int32_t ReadI32(const uint8_t* p) { int32_t v; std::memcpy(&v, p, 4); return v; }
+uint16_t ReadU16(const uint8_t* p) { uint16_t v; std::memcpy(&v, p, 2); return v; }
+
+int PaletteEntries(uint16_t bitCount) {
+    switch (bitCount) {
+        case 1: return 2;
+        case 4: return 16;
+        case 8: return 256;
+        default: return 0;
+    }
+}
+
+// Fills the working header and palette from the caller's header.
+int CopyDibHeader(ThreadContext& c, const uint8_t* h) {
+    std::memset(&c.dibHeader, 0, sizeof c.dibHeader);
+    std::memset(c.palette, 0, sizeof c.palette);
+    uint32_t headerSize = ReadU32(h);
+    BitmapInfoHeader& w = c.dibHeader;
+    if (headerSize == 40) {
+        w.biSize = 40;
+        w.biWidth = ReadI32(h + 4);
+        w.biHeight = ReadI32(h + 8);
+        w.biPlanes = ReadU16(h + 12);
+        w.biBitCount = ReadU16(h + 14);
+        w.biCompression = ReadU32(h + 16);
+        w.biSizeImage = ReadU32(h + 20);
+        w.biXPelsPerMeter = ReadI32(h + 24);
+        w.biYPelsPerMeter = ReadI32(h + 28);
+        w.biClrUsed = ReadU32(h + 32);
+        w.biClrImportant = ReadU32(h + 36);
+        switch (w.biBitCount) {
+            case 1: case 4: case 8: case 16: case 24: case 32: break;
+            default: return RC_BAD_BITS_PER_PIXEL;
+        }
+        const uint8_t* table = h + 40;
+        for (int i = 0, n = PaletteEntries(w.biBitCount); i < n; ++i) {
+            c.palette[i].blue = table[4 * i];
+            c.palette[i].green = table[4 * i + 1];
+            c.palette[i].red = table[4 * i + 2];
+        }
+        return RC_SUCCESS;
+    }
+    if (headerSize == 12) {
+        w.biSize = 12;
+        w.biWidth = ReadU16(h + 4);
+        w.biHeight = ReadU16(h + 6);  // unsigned: always stored bottom-up
+        w.biPlanes = ReadU16(h + 8);
+        w.biBitCount = ReadU16(h + 10);
+        switch (w.biBitCount) {
+            case 1: case 4: case 8: case 24: break;
+            default: return RC_BAD_BITS_PER_PIXEL;
+        }
+        const uint8_t* table = h + 12;
+        for (int i = 0, n = PaletteEntries(w.biBitCount); i < n; ++i) {
+            c.palette[i].blue = table[3 * i];
+            c.palette[i].green = table[3 * i + 1];
+            c.palette[i].red = table[3 * i + 2];
+        }
+        return RC_SUCCESS;
+    }
+    return RC_BAD_BITMAP;
+}
+
+bool IsWhite(const RgbQuad& e) { return e.blue == 255 && e.green == 255 && e.red == 255; }
+bool IsBlack(const RgbQuad& e) { return e.blue == 0 && e.green == 0 && e.red == 0; }
+
+uint32_t Magnitude(int32_t v) {
+    return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+}
+
+}  // namespace
+
+extern "C" QX7_API int32_t QX7_CALL QX7WriteDIB(const ImageDesc* image, const WriteParams* params,
+                                               const void* dibHeader) {
+    if (image == nullptr) return RC_NO_IMAGE;
+    if (dibHeader == nullptr) return RC_BAD_BITMAP;
+    ThreadContext* context = FetchThreadContext();
+    if (context == nullptr) return RC_NO_MEMORY;
+    ThreadContext& c = *context;
+
+    int rc = CopyDibHeader(c, static_cast<const uint8_t*>(dibHeader));
+    if (rc != RC_SUCCESS) return rc;
+
+    ImageDesc desc;
+    std::memset(&desc, 0, sizeof desc);
+    desc.width = Magnitude(c.dibHeader.biWidth);
+    desc.height = Magnitude(c.dibHeader.biHeight);
+    // Rows padded to 32-bit words; a row length beyond 31 bits describes
+    // no memory that could exist, so it is refused rather than wrapped.
+    uint64_t rowBytes = (uint64_t{c.dibHeader.biBitCount} * desc.width + 31) / 32 * 4;
+    if (rowBytes > INT32_MAX) return RC_BAD_STRIDE;
+    desc.stride = static_cast<int32_t>(rowBytes);
+    desc.planes = c.dibHeader.biPlanes;
+    desc.bitsPerPixel = c.dibHeader.biBitCount;
+    desc.bits = image->bits;
+    desc.bitsHandle = image->bitsHandle;
+    desc.defaultHeight = desc.height;
+    desc.xResolution = image->xResolution;
+    desc.yResolution = image->yResolution;
+    desc.size = 46;
+    desc.lsbFirst = image->lsbFirst;
+
+    if (c.dibHeader.biBitCount == 1) {
+        bool darkIsOne = IsWhite(c.palette[0]) || IsBlack(c.palette[1]);
+        c.forePixel = darkIsOne ? 1 : 0;
+        c.backPixel = darkIsOne ? 0 : 1;
+    }
+
+    rc = ValidateRequest(c, params, &desc);
+    if (rc == RC_SUCCESS) {
+        if (c.dibHeader.biHeight >= 0) {
+            // Bottom-up rows: address the picture's top row and step upwards in memory.
+            c.bits += static_cast<ptrdiff_t>(c.stride) * (static_cast<ptrdiff_t>(c.imageHeight) - 1);
+            c.stride = -c.stride;
+        }
+        if (c.bitsPerPixel != 1) {
+            SelectPixelValues(c.dibHeader, c.palette, c.foreColor, c.backColor, &c.forePixel,
+                              &c.backPixel);
+        }
+        rc = RunSymbolPass(c, 1);
+    }
+    ReleaseLockedHandles(c);
+    return rc;
+}
+
+QX_EXPORT_ALIAS(int32_t, qxbarw_WriteDib, QX7WriteDIB,
+                (const ImageDesc*, const WriteParams*, const void*))

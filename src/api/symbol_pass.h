@@ -1,0 +1,21 @@
+// The two halves that every measuring and drawing request runs.
+#pragma once
+
+#include <cstdint>
+
+#include "api/thread_context.h"
+
+namespace qx {
+
+// Encodes the context's message and settles the symbol size.
+int EncodeMessage(ThreadContext& context);
+
+// Checks that the symbol with its quiet zone fits the rectangle and aligns
+// it there; on success the rectangle is the symbol's extent.
+int FitSymbol(int32_t moduleWidth, int32_t moduleHeight, int symbolIndex, uint32_t flags,
+              uint32_t& rectLeft, uint32_t& rectTop, uint32_t& rectWidth, uint32_t& rectHeight);
+
+// draw 0 measures only; draw 1 goes on to error correction and painting.
+int RunSymbolPass(ThreadContext& context, int draw);
+
+}  // namespace qx

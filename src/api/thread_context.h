@@ -1,0 +1,53 @@
+// Everything that the stages of one request share, one per calling thread.
+#pragma once
+
+#include <cstdint>
+
+#include "encode/symbol_size_table.h"
+#include "platform/platform.h"
+#include "raster/dib.h"
+
+namespace qx {
+
+struct ThreadContext {
+    platform::Handle bitsHandle;  // locked by validation in this call, else null
+    int32_t xResolution;
+    int32_t yResolution;
+    BitmapInfoHeader dibHeader;   // working header; the palette follows it
+    RgbQuad palette[256];
+    uint32_t foreColor;
+    uint32_t backColor;
+    uint32_t backPixel;
+    uint32_t forePixel;
+    uint32_t flags;
+    uint8_t* bits;                // first byte of the top row
+    int32_t stride;
+    uint32_t imageWidth;
+    uint32_t imageHeight;
+    uint32_t rectLeft;            // after sizing: the quiet zone's extent
+    uint32_t rectTop;
+    uint32_t rectWidth;
+    uint32_t rectHeight;
+    int32_t symbolIndex;
+    uint8_t appendHeader[3];
+    int32_t structuredAppend;
+    int32_t base256Only;
+    const uint8_t* data;
+    int32_t dataLength;
+    uint16_t bitsPerPixel;
+    uint16_t planes;
+    uint8_t lsbFirst;
+    uint8_t codewords[kCodewordBufferSize];  // the CodewordBuffer
+    int32_t moduleWidth;
+    int32_t moduleHeight;
+    int32_t noBackground;
+    platform::Handle dataHandle;  // locked by validation in this call, else null
+};
+
+// The calling thread's context, created on first use; null when it cannot be.
+ThreadContext* FetchThreadContext();
+
+// Unlocks the handles that validation locked; neither clears nor frees them.
+void ReleaseLockedHandles(ThreadContext& context);
+
+}  // namespace qx

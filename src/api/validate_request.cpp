@@ -1,0 +1,144 @@
+#include "api/validate_request.h"
+
+#include <cstring>
+
+#include "encode/symbol_size_table.h"
+
+namespace qx {
+
+int32_t ScaleRounded(int64_t a, int64_t b, int64_t c) {
+    int64_t ab = 0;
+    int64_t p = 0;
+    // Only results far outside 32 bits overflow here, and they give -1 anyway.
+    if (__builtin_mul_overflow(a, b, &ab) || __builtin_mul_overflow(ab, int64_t{2}, &p)) return -1;
+    if (c == 0) return -1;
+    int64_t q = p / c;
+    if (q > 0) q += 1;
+    q >>= 1;  // arithmetic: halves toward minus infinity
+    if (q < INT32_MIN || q > INT32_MAX) return -1;
+    return static_cast<int32_t>(q);
+}
+
+int ValidateRequest(ThreadContext& c, const WriteParams* params, const ImageDesc* image) {
+    c.bitsHandle = nullptr;
+    c.dataHandle = nullptr;
+    if (image == nullptr) return RC_NO_IMAGE;
+    if (params == nullptr) return RC_NO_PARAMS;
+
+    c.imageWidth = image->width;
+    c.imageHeight = image->height != 0 ? image->height : image->defaultHeight;
+    c.stride = image->stride;
+    c.bits = static_cast<uint8_t*>(image->bits);
+    if (c.bits == nullptr) {
+        if (image->bitsHandle == nullptr) return RC_NO_MEMORY;
+        void* locked = platform::GlobalMemLock(image->bitsHandle);
+        if (locked == nullptr) return RC_NO_MEMORY;
+        c.bits = static_cast<uint8_t*>(locked);
+        c.bitsHandle = image->bitsHandle;
+    }
+
+    c.xResolution = static_cast<int32_t>(static_cast<uint32_t>(image->xResolution) & 0x9FFFFFFFu);
+    c.yResolution = image->yResolution != 0 ? image->yResolution : c.xResolution;
+    c.bitsPerPixel = image->bitsPerPixel;
+    c.planes = image->planes;
+    c.lsbFirst = image->lsbFirst;
+
+    if (c.imageWidth == 0) return RC_BAD_WIDTH;
+    if (c.imageHeight == 0) return RC_BAD_HEIGHT;
+    if (c.stride == 0) return RC_BAD_STRIDE;
+    switch (c.bitsPerPixel) {
+        case 1: case 4: case 8: case 16: case 24: case 32: break;
+        default: return RC_BAD_BITS_PER_PIXEL;
+    }
+    if (c.planes != 1) return RC_BAD_PLANES;
+    if (c.lsbFirst > 1) c.lsbFirst = 0;
+
+    int32_t left = params->rectLeft;
+    int32_t top = params->rectTop;
+    int32_t width = params->rectWidth;
+    int32_t height = params->rectHeight;
+    c.dataLength = params->dataLength;
+    c.flags = params->flags;
+    c.noBackground = 0;
+    c.structuredAppend = 0;
+    c.base256Only = 0;
+    std::memset(c.appendHeader, 0, sizeof c.appendHeader);
+    c.foreColor = QX7_DEFAULT_FORE_COLOR;
+    c.backColor = QX7_DEFAULT_BACK_COLOR;
+    if (c.flags & WF_COLORS) {
+        c.foreColor = params->foreColor;
+        c.backColor = params->backColor;
+    }
+    if ((c.flags & WF_TRANSPARENT) && c.bitsPerPixel > 1) c.noBackground = 1;
+
+    if (c.flags & WF_STRUCTURED_APPEND) {
+        int count = params->appendCount;
+        int position = params->appendPosition;
+        if (count < 2 || count > 16 || position < 1 || position > count ||
+            params->appendFileId1 < 1 || params->appendFileId1 > 254 ||
+            params->appendFileId2 < 1 || params->appendFileId2 > 254) {
+            return RC_BAD_STRUCTURED_APPEND;
+        }
+        c.structuredAppend = 1;
+        c.appendHeader[0] = static_cast<uint8_t>((position - 1) * 16 + (17 - count));
+        c.appendHeader[1] = params->appendFileId1;
+        c.appendHeader[2] = params->appendFileId2;
+    }
+    if (c.flags & WF_BASE256) c.base256Only = 1;
+
+    c.data = static_cast<const uint8_t*>(params->data);
+    if (c.data == nullptr) {
+        if (params->dataHandle == nullptr) return RC_NO_DATA;
+        void* locked = platform::GlobalMemLock(params->dataHandle);
+        if (locked == nullptr) return RC_NO_DATA;
+        c.data = static_cast<const uint8_t*>(locked);
+        c.dataHandle = params->dataHandle;
+    }
+    // A negative length describes no message at all.
+    if (c.dataLength < 0) return RC_NO_DATA;
+    if (c.dataLength == 0) {
+        size_t n = std::strlen(reinterpret_cast<const char*>(c.data));
+        c.dataLength = n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
+    }
+
+    c.moduleWidth = ScaleRounded(params->moduleSize, c.xResolution, 1000);
+    if (c.moduleWidth < 2) c.moduleWidth = 2;
+    c.moduleHeight = c.moduleWidth;
+
+    if (params->units == UNITS_HUNDREDTHS_OF_INCH || params->units == UNITS_MILLIMETRES) {
+        if (c.xResolution == 0) return RC_NO_RESOLUTION;
+        if (params->units == UNITS_HUNDREDTHS_OF_INCH) {
+            left = ScaleRounded(left, c.xResolution, 100);
+            width = ScaleRounded(width, c.xResolution, 100);
+            top = ScaleRounded(top, c.yResolution, 100);
+            height = ScaleRounded(height, c.yResolution, 100);
+        } else {
+            left = ScaleRounded(left, int64_t{c.xResolution} * 10, 254);
+            width = ScaleRounded(width, int64_t{c.xResolution} * 10, 254);
+            top = ScaleRounded(top, int64_t{c.yResolution} * 10, 254);
+            height = ScaleRounded(height, int64_t{c.yResolution} * 10, 254);
+        }
+    }
+
+    // Unsigned from here: a negative value counts as larger than any image.
+    c.rectLeft = static_cast<uint32_t>(left);
+    c.rectTop = static_cast<uint32_t>(top);
+    c.rectWidth = static_cast<uint32_t>(width);
+    c.rectHeight = static_cast<uint32_t>(height);
+    if (c.rectLeft >= c.imageWidth) return RC_TOO_WIDE;
+    if (c.rectTop >= c.imageHeight) return RC_TOO_HIGH;
+    if (c.rectWidth == 0 || c.rectWidth > c.imageWidth - c.rectLeft)
+        c.rectWidth = c.imageWidth - c.rectLeft;
+    if (c.rectHeight == 0 || c.rectHeight > c.imageHeight - c.rectTop)
+        c.rectHeight = c.imageHeight - c.rectTop;
+
+    int index = static_cast<int>(params->symbolNumber) - 1;
+    if (index >= 0 && index < kSymbolCount) {
+        c.symbolIndex = index;
+    } else {
+        c.symbolIndex = (c.flags & WF_RECTANGULAR) ? kAutoRectangular : kAutoSquare;
+    }
+    return RC_SUCCESS;
+}
+
+}  // namespace qx

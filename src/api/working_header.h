@@ -1,0 +1,18 @@
+// The working DIB header, palette and pixel values of a drawing call.
+#pragma once
+
+#include <cstdint>
+
+#include "api/thread_context.h"
+
+namespace qx {
+
+// Header and palette zero-filled, then a top-down, uncompressed image of
+// the context's depth and planes.
+void BuildWorkingHeader(ThreadContext& context, uint32_t width, uint32_t heightField);
+
+// Above 1 bit per pixel: the default palette of the depth (4 and 8 bits),
+// whatever the image really holds, then the nearest entries to the colours.
+void SelectDefaultPixelValues(ThreadContext& context);
+
+}  // namespace qx

@@ -1,0 +1,128 @@
+#include "ecc/placement.h"
+
+namespace qx {
+namespace {
+
+// Everything one placement call works on; never shared between calls.
+struct Placement {
+    int32_t* matrix;
+    int nrow;
+    int ncol;
+
+    int32_t& At(int row, int col) const { return matrix[row * ncol + col]; }
+};
+
+// b counts the codeword's bits from 1 (most significant) to 8.
+void PlaceBit(const Placement& p, int row, int col, int n, int b) {
+    if (row < 0) {
+        row += p.nrow;
+        col += 4 - ((p.nrow + 4) % 8);
+    }
+    if (col < 0) {
+        col += p.ncol;
+        row += 4 - ((p.ncol + 4) % 8);
+    }
+    p.At(row, col) = 8 * n + (b - 1);
+}
+
+// The standard shape, its lower-right module at (row, col).
+void PlaceUtah(const Placement& p, int row, int col, int n) {
+    PlaceBit(p, row - 2, col - 2, n, 1);
+    PlaceBit(p, row - 2, col - 1, n, 2);
+    PlaceBit(p, row - 1, col - 2, n, 3);
+    PlaceBit(p, row - 1, col - 1, n, 4);
+    PlaceBit(p, row - 1, col, n, 5);
+    PlaceBit(p, row, col - 2, n, 6);
+    PlaceBit(p, row, col - 1, n, 7);
+    PlaceBit(p, row, col, n, 8);
+}
+
+void PlaceCorner1(const Placement& p, int n) {
+    const int r = p.nrow, c = p.ncol;
+    PlaceBit(p, r - 1, 0, n, 1);
+    PlaceBit(p, r - 1, 1, n, 2);
+    PlaceBit(p, r - 1, 2, n, 3);
+    PlaceBit(p, 0, c - 2, n, 4);
+    PlaceBit(p, 0, c - 1, n, 5);
+    PlaceBit(p, 1, c - 1, n, 6);
+    PlaceBit(p, 2, c - 1, n, 7);
+    PlaceBit(p, 3, c - 1, n, 8);
+}
+
+void PlaceCorner2(const Placement& p, int n) {
+    const int r = p.nrow, c = p.ncol;
+    PlaceBit(p, r - 3, 0, n, 1);
+    PlaceBit(p, r - 2, 0, n, 2);
+    PlaceBit(p, r - 1, 0, n, 3);
+    PlaceBit(p, 0, c - 4, n, 4);
+    PlaceBit(p, 0, c - 3, n, 5);
+    PlaceBit(p, 0, c - 2, n, 6);
+    PlaceBit(p, 0, c - 1, n, 7);
+    PlaceBit(p, 1, c - 1, n, 8);
+}
+
+void PlaceCorner3(const Placement& p, int n) {
+    const int r = p.nrow, c = p.ncol;
+    PlaceBit(p, r - 3, 0, n, 1);
+    PlaceBit(p, r - 2, 0, n, 2);
+    PlaceBit(p, r - 1, 0, n, 3);
+    PlaceBit(p, 0, c - 2, n, 4);
+    PlaceBit(p, 0, c - 1, n, 5);
+    PlaceBit(p, 1, c - 1, n, 6);
+    PlaceBit(p, 2, c - 1, n, 7);
+    PlaceBit(p, 3, c - 1, n, 8);
+}
+
+void PlaceCorner4(const Placement& p, int n) {
+    const int r = p.nrow, c = p.ncol;
+    PlaceBit(p, r - 1, 0, n, 1);
+    PlaceBit(p, r - 1, c - 1, n, 2);
+    PlaceBit(p, 0, c - 3, n, 3);
+    PlaceBit(p, 0, c - 2, n, 4);
+    PlaceBit(p, 0, c - 1, n, 5);
+    PlaceBit(p, 1, c - 3, n, 6);
+    PlaceBit(p, 1, c - 2, n, 7);
+    PlaceBit(p, 1, c - 1, n, 8);
+}
+
+}  // namespace
+
+void PlaceModules(int nrow, int ncol, int32_t* matrix) {
+    const Placement p{matrix, nrow, ncol};
+    // The sweeps decide by the empty test, so stale contents would change the walk.
+    for (int i = 0; i < nrow * ncol; ++i) matrix[i] = PM_EMPTY;
+
+    int n = 1;
+    int row = 4;
+    int col = 0;
+    do {
+        if (row == nrow && col == 0) PlaceCorner1(p, n++);
+        if (row == nrow - 2 && col == 0 && ncol % 4 != 0) PlaceCorner2(p, n++);
+        if (row == nrow - 2 && col == 0 && ncol % 8 == 4) PlaceCorner3(p, n++);
+        if (row == nrow + 4 && col == 2 && ncol % 8 == 0) PlaceCorner4(p, n++);
+
+        do {  // up and to the right
+            if (row < nrow && col >= 0 && p.At(row, col) == PM_EMPTY) PlaceUtah(p, row, col, n++);
+            row -= 2;
+            col += 2;
+        } while (row >= 0 && col < ncol);
+        row += 1;
+        col += 3;
+
+        do {  // down and to the left
+            if (row >= 0 && col < ncol && p.At(row, col) == PM_EMPTY) PlaceUtah(p, row, col, n++);
+            row += 2;
+            col -= 2;
+        } while (row < nrow && col >= 0);
+        row += 3;
+        col += 1;
+    } while (row < nrow || col < ncol);
+
+    // Four modules are left over when 8 does not divide the area evenly.
+    if (p.At(nrow - 1, ncol - 1) == PM_EMPTY) {
+        p.At(nrow - 1, ncol - 1) = PM_FIXED_DARK;
+        p.At(nrow - 2, ncol - 2) = PM_FIXED_DARK;
+    }
+}
+
+}  // namespace qx

@@ -1,0 +1,17 @@
+// Which codeword bit each module of the mapping matrix shows.
+#pragma once
+
+#include <cstdint>
+
+namespace qx {
+
+enum : int32_t {
+    PM_EMPTY = 0,
+    PM_FIXED_DARK = 1,
+};
+
+// Fills nrow*ncol entries row by row: 0 light, 1 fixed dark, 8n+k bit k
+// (0 the most significant) of codeword n counted from 1.
+void PlaceModules(int nrow, int ncol, int32_t* matrix);
+
+}  // namespace qx

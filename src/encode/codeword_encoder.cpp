@@ -1,0 +1,324 @@
+#include "encode/codeword_encoder.h"
+
+#include "encode/char_classes.h"
+#include "encode/encoder_trace.h"
+#include "encode/look_ahead.h"
+#include "encode/value_sets.h"
+
+namespace qx {
+
+namespace {
+
+constexpr uint8_t kLatchC40 = 230;
+constexpr uint8_t kLatchBase256 = 231;
+constexpr uint8_t kStructuredAppend = 233;
+constexpr uint8_t kUpperShiftAscii = 235;
+constexpr uint8_t kLatchX12 = 238;
+constexpr uint8_t kLatchText = 239;
+constexpr uint8_t kLatchEdifact = 240;
+constexpr uint8_t kUnlatch = 254;
+constexpr uint8_t kEdifactUnlatch = 124;  // value 31 and two zero bits
+constexpr uint8_t kEdifactUnlatchValue = 31;
+
+// A reader in EDIFACT returns to ASCII by itself when it finds at most two
+// codewords left at a group boundary, and would then take a 124 there as
+// data: below this many remaining codewords the unlatch must be left out.
+constexpr int kRoomForEdifactUnlatch = 3;
+
+struct Encoder {
+    uint8_t* out;
+    const uint8_t* bytes;
+    int capacity;
+    int length;
+    int n;         // codewords written, the next goes to out[n]
+    int pos;       // next message byte
+    int mode;      // the mode whose latch has been written
+    int target;    // the mode to encode in next
+    uint8_t pending[6];
+    int pendingCount;  // set values, EDIFACT values, or bytes in the Base 256 field
+    int fieldLengthIndex;  // Base 256: index of the reserved length codeword
+    int fieldStart;        // Base 256: message index of the field's first byte
+    EncodeTrace* trace;
+};
+
+void WritePair(Encoder& e, int a, int b, int c) {
+    const int v = 1600 * a + 40 * b + c + 1;
+    e.out[e.n++] = uint8_t(v >> 8);
+    e.out[e.n++] = uint8_t(v & 0xFF);
+}
+
+const ValueSet& SetOf(int mode) {
+    return mode == MODE_C40 ? kC40Set : mode == MODE_TEXT ? kTextSet : kX12Set;
+}
+
+bool IsSetMode(int mode) { return mode == MODE_C40 || mode == MODE_TEXT || mode == MODE_X12; }
+
+void WriteEdifactUnlatch(Encoder& e) {
+    if (e.trace) e.trace->lastEdifactExit = e.n;
+    e.out[e.n++] = kEdifactUnlatch;
+}
+
+// Writes the field's length codeword(s) and its bytes. toEnd gives length 0,
+// which tells the reader that the field runs to the end of the symbol.
+void CloseBase256Field(Encoder& e, bool toEnd) {
+    const int count = e.pendingCount;
+    const int q = e.fieldLengthIndex + 1;
+    int p = q + 1;
+    if (toEnd) {
+        e.out[e.fieldLengthIndex] = Randomize255(0, q);
+    } else if (count >= 250) {
+        e.out[e.fieldLengthIndex] = Randomize255(count / 250 + 249, q);
+        e.out[e.fieldLengthIndex + 1] = Randomize255(count % 250, q + 1);
+        ++p;
+        ++e.n;
+    } else {
+        e.out[e.fieldLengthIndex] = Randomize255(count, q);
+    }
+    for (int i = 0; i < count; ++i, ++p)
+        e.out[p - 1] = Randomize255(e.bytes[e.fieldStart + i], p);
+    e.pendingCount = 0;
+}
+
+void SwitchMode(Encoder& e) {
+    if (IsSetMode(e.mode)) {
+        e.out[e.n++] = kUnlatch;
+    } else if (e.mode == MODE_EDIFACT && e.capacity - e.n >= kRoomForEdifactUnlatch) {
+        WriteEdifactUnlatch(e);
+    }
+    switch (e.target) {
+    case MODE_C40: e.out[e.n++] = kLatchC40; break;
+    case MODE_TEXT: e.out[e.n++] = kLatchText; break;
+    case MODE_X12: e.out[e.n++] = kLatchX12; break;
+    case MODE_EDIFACT: e.out[e.n++] = kLatchEdifact; break;
+    case MODE_BASE256:
+        e.out[e.n++] = kLatchBase256;
+        e.fieldLengthIndex = e.n++;
+        e.fieldStart = e.pos;
+        break;
+    default: break;
+    }
+    e.mode = e.target;
+    e.pendingCount = 0;
+}
+
+// True when the look-ahead moved the target away from the current mode.
+bool ConsultLookAhead(Encoder& e) {
+    const int answer = LookAheadMode(e.mode, e.bytes + e.pos, e.length - e.pos);
+    if (answer == e.mode) return false;
+    e.target = answer;
+    return true;
+}
+
+void AsciiStep(Encoder& e) {
+    const uint8_t b = e.bytes[e.pos];
+    if (e.length - e.pos >= 2 && HasClass(b, CLASS_DIGIT) &&
+        HasClass(e.bytes[e.pos + 1], CLASS_DIGIT)) {
+        e.out[e.n++] = uint8_t(130 + 10 * (b - '0') + (e.bytes[e.pos + 1] - '0'));
+        e.pos += 2;
+        return;
+    }
+    if (ConsultLookAhead(e)) return;
+    e.n += EncodeAsciiByte(e.out + e.n, b);
+    ++e.pos;
+}
+
+void C40OrTextStep(Encoder& e) {
+    if (e.pendingCount == 0 && ConsultLookAhead(e)) return;
+    e.pendingCount = AddSetValues(e.out, &e.n, e.pending, e.pendingCount, SetOf(e.mode),
+                                  e.bytes[e.pos]);
+    ++e.pos;
+}
+
+void X12Step(Encoder& e) {
+    if (e.pendingCount == 0 && ConsultLookAhead(e)) return;
+    const uint8_t b = e.bytes[e.pos];
+    if (HasClass(b, CLASS_X12)) {
+        e.pendingCount = AddSetValues(e.out, &e.n, e.pending, e.pendingCount, kX12Set, b);
+        ++e.pos;
+        return;
+    }
+    // One value per byte in X12, so the unfinished group is that many bytes.
+    e.target = MODE_ASCII;
+    e.pos -= e.pendingCount;
+    e.pendingCount = 0;
+}
+
+void EdifactStep(Encoder& e) {
+    if (e.pendingCount == 0 && ConsultLookAhead(e)) return;
+    const uint8_t b = e.bytes[e.pos];
+    if (HasClass(b, CLASS_EDIFACT)) {
+        e.pending[e.pendingCount++] = uint8_t(b & 0x3F);
+        ++e.pos;
+        if (e.pendingCount == 4) {
+            PackEdifactGroup(e.out + e.n, e.pending[0], e.pending[1], e.pending[2], e.pending[3]);
+            e.n += 3;
+            e.pendingCount = 0;
+        }
+        return;
+    }
+    e.target = MODE_ASCII;
+    if (e.pendingCount == 3) {
+        PackEdifactGroup(e.out + e.n, e.pending[0], e.pending[1], e.pending[2],
+                         kEdifactUnlatchValue);
+        e.n += 3;
+        e.mode = MODE_ASCII;  // the 31 was the unlatch
+    } else {
+        e.pos -= e.pendingCount;
+    }
+    e.pendingCount = 0;
+}
+
+void Base256Step(Encoder& e) {
+    // A new field always takes its first byte: closing it empty would write
+    // length 0, which a reader takes as a field running to the end.
+    const int answer = e.pendingCount == 0
+                           ? MODE_BASE256
+                           : LookAheadMode(MODE_BASE256, e.bytes + e.pos, e.length - e.pos);
+    if (answer == MODE_BASE256) {
+        ++e.pendingCount;
+        ++e.n;
+        ++e.pos;
+        return;
+    }
+    e.target = answer;
+    CloseBase256Field(e, false);
+}
+
+void FinishMessage(Encoder& e) {
+    const int room = e.capacity - e.n;  // taken before the rule writes anything
+    switch (e.mode) {
+    case MODE_C40:
+    case MODE_TEXT:
+        if (e.pendingCount == 2) {
+            // A Shift 1 with nothing after it completes the group harmlessly.
+            WritePair(e, e.pending[0], e.pending[1], kShift1);
+            e.pendingCount = 0;
+        } else if (e.pendingCount == 1) {
+            // The last byte's remaining value cannot make a pair: write the
+            // whole byte again in ASCII.
+            if (room >= 2) e.out[e.n++] = kUnlatch;
+            e.n += EncodeAsciiByte(e.out + e.n, e.bytes[e.length - 1]);
+            e.mode = MODE_ASCII;
+        }
+        break;
+    case MODE_X12:
+        if (e.pendingCount == 2) {
+            e.out[e.n++] = kUnlatch;
+            e.n += EncodeAsciiByte(e.out + e.n, e.bytes[e.length - 2]);
+            e.n += EncodeAsciiByte(e.out + e.n, e.bytes[e.length - 1]);
+            e.mode = MODE_ASCII;
+        } else if (e.pendingCount == 1) {
+            if (room >= 2) e.out[e.n++] = kUnlatch;
+            e.n += EncodeAsciiByte(e.out + e.n, e.bytes[e.length - 1]);
+            e.mode = MODE_ASCII;
+        }
+        break;
+    case MODE_EDIFACT:
+        if (e.pendingCount == 3) {
+            PackEdifactGroup(e.out + e.n, e.pending[0], e.pending[1], e.pending[2],
+                             kEdifactUnlatchValue);
+            e.n += 3;
+        } else {
+            if (room >= kRoomForEdifactUnlatch) WriteEdifactUnlatch(e);
+            for (int i = e.length - e.pendingCount; i < e.length; ++i)
+                e.n += EncodeAsciiByte(e.out + e.n, e.bytes[i]);
+        }
+        e.mode = MODE_ASCII;
+        break;
+    case MODE_BASE256: {
+        const int q = e.fieldLengthIndex + 1;
+        CloseBase256Field(e, q + e.pendingCount >= e.capacity);
+        break;
+    }
+    default: break;
+    }
+}
+
+}  // namespace
+
+uint8_t Randomize255(int v, int position) {
+    const int t = v + (149 * position) % 255 + 1;
+    return uint8_t(t <= 255 ? t : t - 256);
+}
+
+int EncodeAsciiByte(uint8_t* output, uint8_t byte) {
+    if (byte < 128) {
+        output[0] = uint8_t(byte + 1);
+        return 1;
+    }
+    output[0] = kUpperShiftAscii;
+    output[1] = uint8_t(byte - 127);
+    return 2;
+}
+
+void PackEdifactGroup(uint8_t* output, int a, int b, int c, int d) {
+    output[0] = uint8_t(4 * a + b / 16);
+    output[1] = uint8_t(16 * (b % 16) + c / 4);
+    output[2] = uint8_t(64 * (c % 4) + d);
+}
+
+int AddSetValues(uint8_t* output, int* n, uint8_t* pending, int count, const ValueSet& set,
+                 uint8_t byte) {
+    if (byte >= 128) {
+        pending[count++] = kShift2;
+        pending[count++] = kUpperShift;
+        byte = uint8_t(byte - 128);
+    }
+    const SetEntry entry = set.entry[byte];
+    pending[count++] = entry.first;
+    if (entry.second != kNoValue) pending[count++] = entry.second;
+
+    int used = 0;
+    for (; count - used >= 3; used += 3) {
+        const int v = 1600 * pending[used] + 40 * pending[used + 1] + pending[used + 2] + 1;
+        output[(*n)++] = uint8_t(v >> 8);
+        output[(*n)++] = uint8_t(v & 0xFF);
+    }
+    for (int i = used; i < count; ++i) pending[i - used] = pending[i];
+    return count - used;
+}
+
+int EncodeCodewordsTraced(uint8_t* output, const uint8_t* bytes, int capacity, int length,
+                          const uint8_t* appendHeader, EncodeTrace* trace) {
+    Encoder e{};
+    e.out = output;
+    e.bytes = bytes;
+    e.capacity = capacity;
+    e.length = length;
+    e.mode = MODE_ASCII;
+    e.target = MODE_ASCII;
+    e.trace = trace;
+    if (trace) trace->lastEdifactExit = -1;
+
+    if (appendHeader) {
+        output[0] = kStructuredAppend;
+        output[1] = appendHeader[0];
+        output[2] = appendHeader[1];
+        output[3] = appendHeader[2];
+        e.n = 4;
+    }
+
+    while (e.pos < e.length) {
+        if (e.n >= e.capacity) return -1;
+        if (e.target != e.mode) SwitchMode(e);
+        switch (e.mode) {
+        case MODE_ASCII: AsciiStep(e); break;
+        case MODE_C40:
+        case MODE_TEXT: C40OrTextStep(e); break;
+        case MODE_X12: X12Step(e); break;
+        case MODE_EDIFACT: EdifactStep(e); break;
+        default: Base256Step(e); break;
+        }
+    }
+
+    FinishMessage(e);
+    if (e.n < e.capacity && IsSetMode(e.mode)) e.out[e.n++] = kUnlatch;
+    return e.n > e.capacity ? -1 : e.n;
+}
+
+int EncodeCodewords(uint8_t* output, const uint8_t* bytes, int capacity, int length,
+                    const uint8_t* appendHeader) {
+    return EncodeCodewordsTraced(output, bytes, capacity, length, appendHeader, nullptr);
+}
+
+}  // namespace qx

@@ -1,0 +1,130 @@
+#include "encode/message_encoder.h"
+
+#include "encode/codeword_encoder.h"
+#include "encode/encoder_trace.h"
+#include "encode/symbol_size_table.h"
+
+namespace qx {
+
+namespace {
+
+constexpr uint8_t kLatchBase256 = 231;
+constexpr uint8_t kStructuredAppend = 233;
+constexpr uint8_t kFirstPad = 129;
+constexpr int kHeaderCodewords = 4;
+
+int WriteHeader(uint8_t* buffer, const uint8_t* appendHeader) {
+    if (!appendHeader) return 0;
+    buffer[0] = kStructuredAppend;
+    buffer[1] = appendHeader[0];
+    buffer[2] = appendHeader[1];
+    buffer[3] = appendHeader[2];
+    return kHeaderCodewords;
+}
+
+int Capacity(int index) { return SymbolSizeTable[index].dataCodewords; }
+
+bool IsLastOfGroup(int index) { return index == kSquareCount - 1 || index == kSymbolCount - 1; }
+
+// A reader in EDIFACT finding at most two codewords left at a group boundary
+// goes back to ASCII on its own and would read a 124 there as a byte.
+bool EdifactExitTooLate(const EncodeTrace& trace, int capacity) {
+    return trace.lastEdifactExit >= 0 && trace.lastEdifactExit >= capacity - 2;
+}
+
+// Automatic mixed-mode sizing: returns the index with *count codewords in
+// buffer, or -1.
+int ChooseMixedSize(int selector, int length, uint8_t* buffer, const uint8_t* bytes,
+                    const uint8_t* appendHeader, int* count) {
+    const int provisional =
+        selector == kAutoRectangular ? kMaxRectangularCapacity : kMaxSquareCapacity;
+    EncodeTrace trace{};
+    *count = EncodeCodewordsTraced(buffer, bytes, provisional, length, appendHeader, &trace);
+    const int index = SmallestSymbol(*count, selector);
+    if (index < 0 || !EdifactExitTooLate(trace, Capacity(index))) return index;
+
+    // Encoded against the real capacity the stream leaves the unlatch out
+    // where the reader needs none, and it never grows by doing so.
+    *count = EncodeCodewordsTraced(buffer, bytes, Capacity(index), length, appendHeader, &trace);
+    if (*count >= 0 && !EdifactExitTooLate(trace, Capacity(index))) return index;
+
+    // Not expected to happen; the described stream is safe one size up,
+    // since every next capacity of a group is at least two larger.
+    if (IsLastOfGroup(index)) return -1;
+    *count = EncodeCodewords(buffer, bytes, provisional, length, appendHeader);
+    return index + 1;
+}
+
+}  // namespace
+
+int SmallestSymbol(int required, int selector) {
+    if (required < 0) return -1;
+    const int first = selector == kAutoRectangular ? kSquareCount : 0;
+    const int end = selector == kAutoRectangular ? kSymbolCount : kSquareCount;
+    for (int i = first; i < end; ++i)
+        if (Capacity(i) >= required) return i;
+    return -1;
+}
+
+void PadCodewords(int capacity, int count, uint8_t* buffer) {
+    if (count < 0 || capacity <= 0 || count >= capacity) return;
+    buffer[count] = kFirstPad;
+    for (int k = count + 1; k < capacity; ++k) {
+        const int v = (149 * (k + 1)) % 253;
+        buffer[k] = uint8_t(v < 125 ? v + 130 : v - 124);
+    }
+}
+
+int EncodeBase256Message(uint8_t* buffer, const uint8_t* bytes, int capacity, int length,
+                         const uint8_t* appendHeader) {
+    const int headerSize = appendHeader ? kHeaderCodewords : 0;
+    if (length == 0) {
+        // Any field here would read as running over the pads: write none.
+        if (capacity < headerSize) return -1;
+        return WriteHeader(buffer, appendHeader);
+    }
+    int total = length + 2 + headerSize;
+    if (capacity < total) return -1;
+
+    int n = WriteHeader(buffer, appendHeader);
+    buffer[n++] = kLatchBase256;
+    const int q = n + 1;
+    if (capacity == total) {
+        buffer[n++] = Randomize255(0, q);  // to the end of the symbol
+    } else if (length >= 250) {
+        buffer[n++] = Randomize255(length / 250 + 249, q);
+        buffer[n++] = Randomize255(length % 250, q + 1);
+        ++total;
+    } else {
+        buffer[n++] = Randomize255(length, q);
+    }
+    for (int i = 0; i < length; ++i, ++n) buffer[n] = Randomize255(bytes[i], n + 1);
+    return total;
+}
+
+int ChooseSymbolAndEncode(int symbolIndex, bool base256Only, int length, uint8_t* buffer,
+                          const uint8_t* bytes, const uint8_t* appendHeader) {
+    int index;
+    int count;
+    if (symbolIndex >= 0) {
+        if (symbolIndex >= kSymbolCount) return -1;
+        index = symbolIndex;
+        count = base256Only
+                    ? EncodeBase256Message(buffer, bytes, Capacity(index), length, appendHeader)
+                    : EncodeCodewords(buffer, bytes, Capacity(index), length, appendHeader);
+        if (count <= 0) return -1;
+    } else if (base256Only) {
+        const int headerSize = appendHeader ? kHeaderCodewords : 0;
+        const int required = length == 0 ? headerSize : length + 2 + headerSize;
+        index = SmallestSymbol(required, symbolIndex);
+        if (index < 0) return -1;
+        count = EncodeBase256Message(buffer, bytes, Capacity(index), length, appendHeader);
+    } else {
+        index = ChooseMixedSize(symbolIndex, length, buffer, bytes, appendHeader, &count);
+        if (index < 0) return -1;
+    }
+    PadCodewords(Capacity(index), count, buffer);
+    return index;
+}
+
+}  // namespace qx

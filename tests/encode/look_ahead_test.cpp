@@ -1,0 +1,93 @@
+#include "encode/look_ahead.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qx {
+namespace {
+
+int Ask(int mode, const std::string& message) {
+    return LookAheadMode(mode, reinterpret_cast<const uint8_t*>(message.data()),
+                         static_cast<int>(message.size()));
+}
+
+struct AnswerCase {
+    const char* label;
+    std::string message;
+    int answers[6];  // from ASCII, C40, Text, X12, EDIFACT, Base 256
+};
+
+constexpr int A = MODE_ASCII, C = MODE_C40, T = MODE_TEXT, X = MODE_X12, E = MODE_EDIFACT,
+              B = MODE_BASE256;
+
+TEST(LookAheadMode, AnswersByCurrentMode) {
+    const AnswerCase cases[] = {
+        {"ABC", "ABC", {A, C, A, X, E, B}},
+        {"A-F", "ABCDEF", {C, C, C, X, E, B}},
+        {"A-J", "ABCDEFGHIJ", {C, C, C, X, E, B}},
+        {"A-I*", "ABCDEFGHI*", {X, C, X, X, E, B}},
+        {"a-h", "abcdefgh", {T, T, T, T, T, B}},
+        {"digits", "12345678", {A, A, A, A, A, A}},
+        {"123A", "123A", {A, C, A, X, E, A}},
+        {"8 !", "!!!!!!!!", {E, E, E, E, E, B}},
+        {"one 233", "\xE9", {A, A, A, A, A, B}},
+        {"two 233", "\xE9\xE9", {A, A, A, A, A, B}},
+        {"three 233", "\xE9\xE9\xE9", {B, B, B, B, B, B}},
+        {"a1b2c3d4", "a1b2c3d4", {T, C, T, T, T, B}},
+    };
+    for (const AnswerCase& c : cases)
+        for (int mode = 0; mode < 6; ++mode)
+            EXPECT_EQ(Ask(mode, c.message), c.answers[mode]) << c.label << " from mode " << mode;
+}
+
+TEST(LookAheadMode, TiesAreSettledByTestOrder) {
+    // Level counts at the end: ASCII's <= beats C40's strict test.
+    EXPECT_EQ(Ask(MODE_ASCII, "ABC"), MODE_ASCII);
+    // C40 and X12 level at the end: X12 needs to be strictly cheaper.
+    EXPECT_EQ(Ask(MODE_ASCII, "ABCDEF"), MODE_C40);
+    // One terminator is enough to make X12 strictly cheaper at the end.
+    EXPECT_EQ(Ask(MODE_ASCII, "ABCDEFGHI*"), MODE_X12);
+    // During the scan ASCII needs only to equal the others (A + 12 = T = 60
+    // after the fourth byte)...
+    EXPECT_EQ(Ask(MODE_ASCII, "!aAa\xE9"), MODE_ASCII);
+    // ... and so does Base 256 against ASCII (B + 12 = A = 60 after the
+    // fourth byte), though it must beat every other count strictly.
+    EXPECT_EQ(Ask(MODE_BASE256, "A!AA11"), MODE_BASE256);
+}
+
+TEST(LookAheadMode, LevelC40AndX12DuringTheScanLookForATerminator) {
+    // Thirteen capitals from ASCII are the first point where C40's test
+    // holds during the scan, with C = X; the terminator check starts at the
+    // thirteenth byte itself.
+    const std::string capitals = "ABCDEFGHIJKLM";
+    EXPECT_EQ(Ask(MODE_ASCII, capitals + "*"), MODE_X12);
+    EXPECT_EQ(Ask(MODE_ASCII, capitals + "\r"), MODE_X12);
+    EXPECT_EQ(Ask(MODE_ASCII, capitals + "a*"), MODE_C40);
+    EXPECT_EQ(Ask(MODE_ASCII, capitals), MODE_C40);
+}
+
+TEST(X12TerminatorAhead, StopsAtTheFirstDecidingByte) {
+    const struct {
+        std::string bytes;
+        bool expected;
+    } cases[] = {
+        {"AB*", true}, {"AB>", true}, {"09 \r", true}, {"ABa*", false},
+        {"AB", false}, {"*", true},   {"\xE9*", false}, {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(X12TerminatorAhead(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                                     static_cast<int>(c.bytes.size())),
+                  c.expected)
+            << c.bytes;
+}
+
+TEST(LookAheadMode, ReadsNoFurtherThanCount) {
+    // The byte after count would flip the answer if it were read.
+    const std::string message = "ABC\xE9\xE9\xE9\xE9\xE9";
+    EXPECT_EQ(LookAheadMode(MODE_C40, reinterpret_cast<const uint8_t*>(message.data()), 3),
+              MODE_C40);
+}
+
+}  // namespace
+}  // namespace qx
