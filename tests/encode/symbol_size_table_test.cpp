@@ -65,8 +65,9 @@ TEST(SymbolSizeTable, GroupsAreOrderedByCapacity) {
             EXPECT_LT(s.symbolRows, s.symbolColumns);
         }
         if (i != 0 && i != kSquareCount) {
-            EXPECT_GT(s.dataCodewords, SymbolSizeTable[i - 1].dataCodewords);
-            EXPECT_GE(s.symbolColumns, SymbolSizeTable[i - 1].symbolColumns);
+            const SymbolSize& previous = SymbolSizeTable[i - 1];
+            EXPECT_GT(s.dataCodewords, previous.dataCodewords);
+            EXPECT_GT(s.symbolRows * s.symbolColumns, previous.symbolRows * previous.symbolColumns);
         }
     }
 }
