@@ -1,0 +1,432 @@
+// qxbarw from the outside: the files it writes decode back to the message,
+// its options reach the picture, and every refusal is clear, non-zero and
+// leaves no file behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/decode.h"
+#include "tool/tool_support.h"
+
+using qxtool::Picture;
+using qxtool::RunProgram;
+using qxtool::RunResult;
+using qxtool::TempDir;
+
+namespace {
+
+const std::string kTool = QXBARW_PATH;
+const std::string kExample = QX_EXAMPLE_PATH;
+const std::string kDocs = QX_DOCS_DIR;
+
+enum class Reader { Png, Bmp, BmpLsb, Pnm };
+
+bool ReadPicture(Reader reader, const std::string& bytes, Picture& picture, std::string& error) {
+    switch (reader) {
+        case Reader::Png: return qxtool::ReadPng(bytes, picture, error);
+        case Reader::Bmp: return qxtool::ReadBmp(bytes, false, picture, error);
+        case Reader::BmpLsb: return qxtool::ReadBmp(bytes, true, picture, error);
+        case Reader::Pnm: return qxtool::ReadPnm(bytes, picture, error);
+    }
+    return false;
+}
+
+// Light modules on a dark ground read as a normal symbol once inverted.
+std::string Decode(const Picture& picture, bool inverted = false) {
+    std::vector<uint8_t> grey = qxtool::Grey(picture);
+    if (inverted) {
+        for (uint8_t& v : grey) v = static_cast<uint8_t>(255 - v);
+    }
+    qxtest::Decoded d = qxtest::DecodeWithZxing(grey, picture.width, picture.height);
+    return d.ok ? d.bytes : std::string("<no symbol read>");
+}
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+bool Has(const std::vector<std::string>& args, const char* option) {
+    return std::find(args.begin(), args.end(), option) != args.end();
+}
+
+constexpr uint32_t kBlack = 0x000000FF;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kClear = 0x00000000;  // fully transparent
+
+struct DrawCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* file;
+    Reader reader;
+    uint32_t dark;  // expected colours, 0xRRGGBBAA; both 0: not checked
+    uint32_t light;
+    int width = 0;  // expected picture size; 0: not checked
+    int height = 0;
+    const char* message = "Qxbar7wu 1.15";
+    bool inverted = false;
+};
+
+const DrawCase kDrawCases[] = {
+    {"png_default", {}, "s.png", Reader::Png, kBlack, kWhite},
+    {"png_fixed_size", {"--size", "16x16", "--module", "3px"}, "s.png", Reader::Png, kBlack, kWhite, 60, 60, "ABC"},
+    {"png_rectangular", {"-r", "--module", "2px"}, "s.png", Reader::Png, kBlack, kWhite, 72, 24, "ABCDEF"},
+    {"png_symbol_number", {"--size", "27", "-m", "2px"}, "s.png", Reader::Png, kBlack, kWhite, 60, 32, "ABC"},
+    {"png_colours", {"--fg", "#B00020", "--bg", "#FFF8E1"}, "s.png", Reader::Png, 0xB00020FF, 0xFFF8E1FF},
+    {"png_transparent", {"--transparent", "--fg", "#003366"}, "s.png", Reader::Png, 0x003366FF, kClear},
+    {"png_mils_at_600dpi", {"--dpi", "600", "--module", "10"}, "s.png", Reader::Png, kBlack, kWhite, 108, 108, "ABCDEF"},
+    {"bmp1", {}, "s.bmp", Reader::Bmp, kBlack, kWhite},
+    {"bmp1_colours", {"--depth", "1", "--fg", "#1B5E20", "--bg", "#FFEB3B"}, "s.bmp", Reader::Bmp, 0x1B5E20FF, 0xFFEB3BFF},
+    {"bmp1_light_on_dark", {"--depth", "1", "--fg", "#FFFFFF", "--bg", "#000080"}, "s.bmp", Reader::Bmp, kWhite, 0x000080FF, 0, 0, "Qxbar7wu 1.15", true},
+    {"bmp1_lsb_first", {"--bit-order", "lsb"}, "s.bmp", Reader::BmpLsb, kBlack, kWhite},
+    {"bmp4", {"--depth", "4"}, "s.bmp", Reader::Bmp, kBlack, kWhite},
+    {"bmp4_lsb_first_colours", {"--depth", "4", "--bit-order", "lsb", "--fg", "#4A148C", "--bg", "#E1F5FE"}, "s.bmp", Reader::BmpLsb, 0x4A148CFF, 0xE1F5FEFF},
+    {"bmp8_colours", {"--depth", "8", "--fg", "#0D47A1", "--bg", "#FFFDE7"}, "s.bmp", Reader::Bmp, 0x0D47A1FF, 0xFFFDE7FF},
+    {"bmp24_colours", {"--fg", "#B71C1C", "--bg", "#E8F5E9"}, "s.bmp", Reader::Bmp, 0xB71C1CFF, 0xE8F5E9FF},
+    {"bmp24_top_down", {"--depth", "24", "--top-down"}, "s.bmp", Reader::Bmp, kBlack, kWhite},
+    {"bmp32_colours", {"--depth", "32", "--fg", "#1A237E", "--bg", "#FFCCBC"}, "s.bmp", Reader::Bmp, 0x1A237EFF, 0xFFCCBCFF},
+    {"pbm", {"--module", "3px"}, "s.pbm", Reader::Pnm, kBlack, kWhite, 54, 54, "ABCDEF"},
+    {"pgm", {}, "s.pgm", Reader::Pnm, kBlack, kWhite},
+    {"pgm_colours", {"--fg", "#0D47A1", "--bg", "#FFF176"}, "s.pgm", Reader::Pnm, 0, 0},
+    {"format_option_over_name", {"--format", "pbm"}, "symbol.out", Reader::Pnm, kBlack, kWhite},
+};
+
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
+
+class ToolDraws : public ::testing::TestWithParam<DrawCase> {};
+
+TEST_P(ToolDraws, FileDecodesToTheMessageInTheRequestedColoursAndSize) {
+    const DrawCase& c = GetParam();
+    TempDir dir;
+    std::string path = dir.File(c.file);
+    RunResult r = RunProgram(kTool, With(c.args, {"-o", path, c.message}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{c.file});  // no temporary left beside it
+
+    std::string bytes, error;
+    ASSERT_TRUE(qxtool::ReadFile(path, bytes));
+    Picture picture;
+    ASSERT_TRUE(ReadPicture(c.reader, bytes, picture, error)) << error;
+    if (c.reader == Reader::Bmp || c.reader == Reader::BmpLsb) {
+        // The depth and row order asked for, or the defaults: 1 bit, or 24
+        // with colours; bottom-up.
+        int depth = Has(c.args, "--fg") ? 24 : 1;
+        for (size_t i = 0; i + 1 < c.args.size(); ++i) {
+            if (c.args[i] == "--depth") depth = std::stoi(c.args[i + 1]);
+        }
+        EXPECT_EQ(static_cast<uint8_t>(bytes[28]), depth);
+        bool topDown = static_cast<uint8_t>(bytes[25]) & 0x80;  // sign of biHeight
+        EXPECT_EQ(topDown, Has(c.args, "--top-down"));
+    }
+    if (c.width != 0) {
+        EXPECT_EQ(picture.width, c.width);
+        EXPECT_EQ(picture.height, c.height);
+    }
+    if (c.dark != 0 || c.light != 0) {
+        std::vector<uint32_t> expected{c.dark, c.light};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(qxtool::Colours(picture), expected);
+        EXPECT_EQ(picture.At(0, 0), c.light);  // quiet zone
+    }
+    EXPECT_EQ(Decode(picture, c.inverted), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ToolDraws, ::testing::ValuesIn(kDrawCases),
+                         [](const ::testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.name); });
+
+TEST(Tool, StandardOutputCarriesTheWholeFile) {
+    RunResult png = RunProgram(kTool, {"-o", "-", "to stdout"});
+    ASSERT_EQ(png.status, 0) << png.err;
+    Picture picture;
+    std::string error;
+    ASSERT_TRUE(qxtool::ReadPng(png.out, picture, error)) << error;
+    EXPECT_EQ(Decode(picture), "to stdout");
+
+    RunResult bmp = RunProgram(kTool, {"-o", "-", "--format", "bmp", "--depth", "8", "to stdout"});
+    ASSERT_EQ(bmp.status, 0) << bmp.err;
+    ASSERT_TRUE(qxtool::ReadBmp(bmp.out, false, picture, error)) << error;
+    EXPECT_EQ(Decode(picture), "to stdout");
+}
+
+// Every byte value, zero bytes among them, read from a file or from
+// standard input, comes back exactly.
+TEST(Tool, MessageFromFileOrStandardInputIsBinarySafe) {
+    std::string message;
+    for (int i = 0; i < 256; ++i) message.push_back(static_cast<char>(i));
+    message += std::string("\0\0tail", 6);
+    TempDir dir;
+    ASSERT_TRUE(qxtool::WriteFile(dir.File("message.bin"), message));
+
+    struct Way {
+        std::vector<std::string> args;
+        std::string input;
+    };
+    const Way ways[] = {
+        {{"-i", dir.File("message.bin"), "-o", dir.File("file.png")}, ""},
+        {{"-i", dir.File("message.bin"), "--base256", "-o", dir.File("base256.png")}, ""},
+        {{"-i", "-", "-o", dir.File("stdin.png")}, message},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.args[way.args.size() - 1]);
+        RunResult r = RunProgram(kTool, way.args, way.input);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string bytes, error;
+        ASSERT_TRUE(qxtool::ReadFile(way.args.back(), bytes));
+        Picture picture;
+        ASSERT_TRUE(qxtool::ReadPng(bytes, picture, error)) << error;
+        EXPECT_EQ(Decode(picture), message);
+    }
+}
+
+TEST(Tool, StructuredAppendReachesTheSymbol) {
+    TempDir dir;
+    RunResult r = RunProgram(kTool, {"--append", "2/3", "--file-id", "17,42", "-o", dir.File("s.png"), "second"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string bytes, error;
+    ASSERT_TRUE(qxtool::ReadFile(dir.File("s.png"), bytes));
+    Picture picture;
+    ASSERT_TRUE(qxtool::ReadPng(bytes, picture, error)) << error;
+    qxtest::Decoded d = qxtest::DecodeWithZxing(qxtool::Grey(picture), picture.width, picture.height);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.bytes, "second");
+    EXPECT_EQ(d.appendIndex, 1);  // counted from 0
+    EXPECT_EQ(d.appendCount, 3);
+}
+
+// ABCDEF is a 14x14 symbol: with 2-pixel modules 36 pixels with its quiet
+// zone, whose dark modules span 28 pixels 4 pixels inside it.
+TEST(Tool, AlignmentPlacesTheSymbolInTheCanvas) {
+    struct Case {
+        std::vector<std::string> align;
+        int left, top;  // of the quiet zone
+    };
+    const Case cases[] = {
+        {{}, 0, 0},
+        {{"--align", "center"}, 32, 32},
+        {{"--align", "bottom-right"}, 65, 64},
+        {{"--align", "top-right"}, 65, 0},
+        {{"--align", "bottom"}, 32, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.align.empty() ? "default" : c.align[1]);
+        TempDir dir;
+        std::vector<std::string> args = With(c.align, {"--canvas", "101x100", "--module", "2px", "-o", dir.File("s.png"), "ABCDEF"});
+        RunResult r = RunProgram(kTool, args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string bytes, error;
+        ASSERT_TRUE(qxtool::ReadFile(dir.File("s.png"), bytes));
+        Picture picture;
+        ASSERT_TRUE(qxtool::ReadPng(bytes, picture, error)) << error;
+        EXPECT_EQ(picture.width, 101);
+        EXPECT_EQ(picture.height, 100);
+        int x0, y0, x1, y1;
+        ASSERT_TRUE(qxtool::BoxOf(picture, kBlack, x0, y0, x1, y1));
+        EXPECT_EQ(x0, c.left + 4);
+        EXPECT_EQ(y0, c.top + 4);
+        EXPECT_EQ(x1, c.left + 31);
+        EXPECT_EQ(y1, c.top + 31);
+        EXPECT_EQ(Decode(picture), "ABCDEF");
+    }
+}
+
+// Outside the symbol the canvas shows the background: the colour asked
+// for, or nothing at all.
+TEST(Tool, CanvasAroundTheSymbolIsBackground) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* file;
+        Reader reader;
+        uint32_t dark, light;
+    };
+    const Case cases[] = {
+        {{"--fg", "#263238", "--bg", "#FFE0B2"}, "s.bmp", Reader::Bmp, 0x263238FF, 0xFFE0B2FF},
+        {{"--fg", "#263238", "--bg", "#FFE0B2", "--depth", "32"}, "s.bmp", Reader::Bmp, 0x263238FF, 0xFFE0B2FF},
+        {{"--fg", "#263238", "--bg", "#FFE0B2", "--depth", "4"}, "s.bmp", Reader::Bmp, 0x263238FF, 0xFFE0B2FF},
+        {{"--transparent"}, "s.png", Reader::Png, kBlack, kClear},
+        {{"--bg", "#E0F7FA"}, "s.pgm", Reader::Pnm, 0, 0},
+        {{}, "s.pbm", Reader::Pnm, kBlack, kWhite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + std::string(" ") + (c.args.empty() ? "" : c.args.back()));
+        TempDir dir;
+        RunResult r = RunProgram(kTool, With(c.args, {"--canvas", "90x70", "--align", "center", "-m", "2px", "-o", dir.File(c.file), "ABCDEF"}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string bytes, error;
+        ASSERT_TRUE(qxtool::ReadFile(dir.File(c.file), bytes));
+        Picture picture;
+        ASSERT_TRUE(ReadPicture(c.reader, bytes, picture, error)) << error;
+        EXPECT_EQ(picture.width, 90);
+        EXPECT_EQ(picture.height, 70);
+        if (c.dark != 0) {
+            std::vector<uint32_t> expected{c.dark, c.light};
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(qxtool::Colours(picture), expected);
+        } else {
+            EXPECT_EQ(qxtool::Colours(picture).size(), 2u);
+        }
+        EXPECT_EQ(picture.At(0, 0), picture.At(89, 69));
+        EXPECT_EQ(Decode(picture), "ABCDEF");
+    }
+}
+
+TEST(Tool, CanvasInMillimetresBecomesPixelsAtTheResolution) {
+    TempDir dir;
+    RunResult r = RunProgram(kTool, {"--canvas", "10x8", "--units", "mm", "--dpi", "300", "-o", dir.File("s.pbm"), "AB"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string bytes, error;
+    ASSERT_TRUE(qxtool::ReadFile(dir.File("s.pbm"), bytes));
+    Picture picture;
+    ASSERT_TRUE(qxtool::ReadPnm(bytes, picture, error)) << error;
+    EXPECT_EQ(picture.width, 118);  // 10 mm at 300 dpi, rounded
+    EXPECT_EQ(picture.height, 94);
+}
+
+TEST(Tool, MeasurePrintsTheSizeInTheChosenUnits) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"--module", "2px"}, "width=36 height=36 units=px\n"},
+        {{"--module", "7", "--units", "hin"}, "width=12 height=12 units=hin\n"},
+        {{"--module", "7", "--units", "mm"}, "width=3 height=3 units=mm\n"},
+        {{"--module", "2px", "-r"}, "width=72 height=24 units=px\n"},
+        {{"--module", "2px", "--size", "10"}, "width=72 height=72 units=px\n"},
+        {{"--dpi", "0"}, "width=36 height=36 units=px\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        RunResult r = RunProgram(kTool, With(c.args, {"--measure", "ABCDEF"}));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.expected);
+    }
+}
+
+// Each refusal: its status, the words that tell what is wrong and what to
+// change, and no output file, not even a temporary one.
+TEST(Tool, BadInputIsRefusedClearlyAndLeavesNoFile) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;  // -o and the output file follow
+        const char* file;
+        int status;
+        std::vector<std::string> said;
+    };
+    const std::string hundred(100, 'x');
+    const Case cases[] = {
+        {"unknown option", {"--frobnicate", "ABC"}, "s.png", 2, {"unknown option '--frobnicate'", "--help"}},
+        {"bad size name", {"--size", "11x11", "ABC"}, "s.png", 2, {"unknown symbol size '11x11'", "16x48", "auto"}},
+        {"size number out of range", {"--size", "31", "ABC"}, "s.png", 2, {"unknown symbol size '31'"}},
+        {"colour that does not parse", {"--fg", "red", "ABC"}, "s.png", 2, {"colour 'red'", "#RRGGBB"}},
+        {"short colour", {"--bg", "#FFF", "ABC"}, "s.bmp", 2, {"colour '#FFF'", "#RRGGBB"}},
+        {"too long for the fixed size", {"--size", "10x10", "ABCDEFGHIJ"}, "s.png", 1,
+         {"RC_DATA_TOO_LONG (47)", "10 bytes", "10x10 holds 3 data codewords", "larger --size"}},
+        {"too long for any rectangle", {"-r", hundred}, "s.pbm", 1,
+         {"RC_DATA_TOO_LONG", "100 bytes", "16x48", "holds 49 data codewords", "--rectangular"}},
+        {"canvas smaller than the symbol", {"--canvas", "30x30", "-m", "2px", "ABCDEF"}, "s.png", 1,
+         {"RC_TOO_WIDE (44)", "36 x 36 pixels", "30 x 30", "--canvas"}},
+        {"canvas too low", {"--canvas", "40x30", "-m", "2px", "ABCDEF"}, "s.bmp", 1, {"RC_TOO_HIGH (45)", "higher"}},
+        {"append position past the count", {"--append", "3/2", "ABC"}, "s.png", 1, {"RC_BAD_STRUCTURED_APPEND (53)", "POS 1 to COUNT"}},
+        {"file id 255", {"--append", "1/2", "--file-id", "1,255", "ABC"}, "s.png", 1, {"RC_BAD_STRUCTURED_APPEND", "1 to 254"}},
+        {"millimetres without resolution", {"--dpi", "0", "--units", "mm", "--canvas", "20x20", "ABC"}, "s.pgm", 1,
+         {"RC_NO_RESOLUTION (27)", "--dpi"}},
+        {"transparency in a BMP", {"--transparent", "ABC"}, "s.bmp", 2, {"only PNG stores transparency"}},
+        {"depth 16", {"--depth", "16", "ABC"}, "s.bmp", 2, {"1, 4, 8, 24 or 32"}},
+        {"no message", {}, "s.png", 2, {"no message"}},
+        {"two messages", {"ABC", "DEF"}, "s.png", 2, {"more than one message", "quotes"}},
+        {"module below 2 pixels", {"--module", "1px", "ABC"}, "s.png", 2, {"at least 2 pixels"}},
+        {"message given twice", {"-i", "/nonexistent/qxbarw-message", "ABC"}, "s.png", 2, {"both a message argument and -i"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string path = dir.File(c.file);
+        RunResult r = RunProgram(kTool, With(c.args, {"-o", path}));
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("qxbarw: ", 0), 0u) << r.err;
+        for (const std::string& words : c.said) EXPECT_NE(r.err.find(words), std::string::npos) << r.err;
+        EXPECT_TRUE(dir.Entries().empty());
+    }
+}
+
+TEST(Tool, UnwritableOutputPathIsRefusedAndLeavesNoFile) {
+    TempDir dir;
+    ASSERT_TRUE(qxtool::WriteFile(dir.File("plain-file"), "not a directory"));
+    const std::string paths[] = {
+        dir.File("no-such-directory/s.png"),
+        dir.File("plain-file/s.png"),
+        dir.path(),  // a directory where the picture should go
+    };
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        RunResult r = RunProgram(kTool, {"-f", "png", "-o", path, "ABC"});
+        EXPECT_EQ(r.status, 3);
+        EXPECT_NE(r.err.find("cannot write '" + path + "'"), std::string::npos) << r.err;
+        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"plain-file"});
+    }
+    RunResult r = RunProgram(kTool, {"-i", dir.File("missing.bin"), "-o", dir.File("s.png")});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("cannot open the message file"), std::string::npos) << r.err;
+    EXPECT_FALSE(qxtool::Exists(dir.File("s.png")));
+}
+
+TEST(Tool, FailedRunLeavesAnExistingFileAsItWas) {
+    TempDir dir;
+    ASSERT_TRUE(qxtool::WriteFile(dir.File("s.png"), "the old picture"));
+    RunResult r = RunProgram(kTool, {"--size", "10x10", "-o", dir.File("s.png"), "much too long for ten by ten"});
+    EXPECT_EQ(r.status, 1);
+    std::string bytes;
+    ASSERT_TRUE(qxtool::ReadFile(dir.File("s.png"), bytes));
+    EXPECT_EQ(bytes, "the old picture");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"s.png"});
+}
+
+TEST(Tool, VersionAndHelp) {
+    RunResult v = RunProgram(kTool, {"--version"});
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out, "qxbarw 1.15\n");
+    RunResult h = RunProgram(kTool, {"--help"});
+    EXPECT_EQ(h.status, 0);
+    EXPECT_NE(h.out.find("Examples"), std::string::npos);
+    EXPECT_NE(h.out.find("qxbarw -o hello.png"), std::string::npos);
+}
+
+TEST(Example, WritesAPgmThatDecodes) {
+    TempDir dir;
+    RunResult r = RunProgram(kExample, {"Example 42", dir.File("e.pgm")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string bytes, error;
+    ASSERT_TRUE(qxtool::ReadFile(dir.File("e.pgm"), bytes));
+    Picture picture;
+    ASSERT_TRUE(qxtool::ReadPnm(bytes, picture, error)) << error;
+    EXPECT_EQ(qxtool::Colours(picture), (std::vector<uint32_t>{kBlack, kWhite}));
+    EXPECT_EQ(Decode(picture), "Example 42");
+}
+
+// The pictures that the README shows, made by qxbarw, say what it says.
+TEST(ReadmePictures, DecodeToTheirCaptions) {
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"symbol.png", "Qxbar7wu 1.15: Data Matrix ECC 200"},
+        {"square.png", "Square: the smallest size that fits"},
+        {"rectangular.png", "LOT 4711-0815"},
+        {"coloured.png", "Blue on cream"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string bytes, error;
+        ASSERT_TRUE(qxtool::ReadFile(kDocs + "/" + c.file, bytes));
+        Picture picture;
+        ASSERT_TRUE(qxtool::ReadPng(bytes, picture, error)) << error;
+        EXPECT_EQ(Decode(picture), c.message);
+    }
+}
+
+}  // namespace

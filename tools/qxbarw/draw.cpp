@@ -1,0 +1,236 @@
+// Drawing into the pixel layouts that each file format stores, and
+// packing the result into the file's bytes.
+#include <cstdlib>
+#include <cstring>
+
+#include "png_encode.h"
+#include "qxbarw.h"
+
+namespace qx::tool {
+namespace {
+
+// A picture beyond this is a mistake on the command line, not a wish.
+constexpr uint64_t kMaxImageBytes = uint64_t{1} << 30;
+
+// Marks the pixels the library painted at 32 bits: the colour words pass
+// through unchanged, so their top byte (never compared) reaches memory.
+constexpr uint32_t kOpaque = 0xFF000000u;
+
+bool Allocate(std::vector<uint8_t>& pixels, uint64_t rowBytes, uint32_t height, uint8_t fill) {
+    uint64_t bytes = rowBytes * height;
+    if (bytes == 0 || bytes > kMaxImageBytes) return false;
+    pixels.assign(static_cast<size_t>(bytes), fill);
+    return true;
+}
+
+void Put16(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(uint8_t* p, uint32_t v) {
+    Put16(p, v & 0xFFFF);
+    Put16(p + 2, v >> 16);
+}
+
+uint8_t Red(uint32_t c) { return static_cast<uint8_t>(c); }
+uint8_t Green(uint32_t c) { return static_cast<uint8_t>(c >> 8); }
+uint8_t Blue(uint32_t c) { return static_cast<uint8_t>(c >> 16); }
+
+// The library writes a 32-bit colour word low byte first: red, green,
+// blue, top byte. That is PNG's RGBA order.
+int32_t DrawRgba(const Options& o, const WriteParams& base, const ImageDesc& resolution,
+                 const Canvas& canvas, bool transparent, std::vector<uint8_t>& pixels) {
+    uint64_t rowBytes = uint64_t{4} * static_cast<uint32_t>(canvas.width);
+    if (!Allocate(pixels, rowBytes, static_cast<uint32_t>(canvas.height), 0)) return RC_NO_MEMORY;
+    if (!transparent) {
+        uint32_t back = o.backColor | kOpaque;
+        for (size_t i = 0; i < pixels.size(); i += 4) Put32(&pixels[i], back);
+    }
+    WriteParams p = base;
+    p.flags |= WF_COLORS | (transparent ? WF_TRANSPARENT : 0u);
+    p.foreColor = o.foreColor | kOpaque;
+    p.backColor = o.backColor | kOpaque;
+    ImageDesc image = resolution;
+    image.width = static_cast<uint32_t>(canvas.width);
+    image.height = static_cast<uint32_t>(canvas.height);
+    image.stride = static_cast<int32_t>(rowBytes);
+    image.planes = 1;
+    image.bitsPerPixel = 32;
+    image.bits = pixels.data();
+    return QX7Write(&image, &p);
+}
+
+// 1 bit per pixel, leftmost pixel in the high bit, as PNG and PBM store
+// it; oneIsLight picks which of the two meanings of a 1-bit they use.
+int32_t DrawBilevel(const WriteParams& base, const ImageDesc& resolution, const Canvas& canvas,
+                    bool oneIsLight, std::vector<uint8_t>& pixels, uint32_t& rowBytes) {
+    rowBytes = (static_cast<uint32_t>(canvas.width) + 7) / 8;
+    if (!Allocate(pixels, rowBytes, static_cast<uint32_t>(canvas.height), oneIsLight ? 0xFF : 0x00)) {
+        return RC_NO_MEMORY;
+    }
+    ImageDesc image = resolution;
+    image.width = static_cast<uint32_t>(canvas.width);
+    image.height = static_cast<uint32_t>(canvas.height);
+    image.stride = static_cast<int32_t>(rowBytes);
+    image.planes = 1;
+    image.bitsPerPixel = 1;
+    image.bits = pixels.data();
+    image.lsbFirst = 0;
+    image.oneIsLight = oneIsLight ? 1 : 0;
+    return QX7Write(&image, &base);
+}
+
+void Append(std::vector<uint8_t>& file, const char* text) {
+    file.insert(file.end(), text, text + std::strlen(text));
+}
+
+}  // namespace
+
+int32_t DrawPng(const Options& o, const WriteParams& params, const ImageDesc& resolution,
+                const Canvas& canvas, std::vector<uint8_t>& file) {
+    std::vector<uint8_t> pixels;
+    size_t stride = 0;
+    QxbarwPngKind kind;
+    int32_t rc;
+    if (o.haveColors || o.transparent) {
+        rc = DrawRgba(o, params, resolution, canvas, o.transparent, pixels);
+        stride = size_t{4} * static_cast<uint32_t>(canvas.width);
+        kind = o.transparent ? QXBARW_PNG_RGBA : QXBARW_PNG_RGB;
+    } else {
+        uint32_t rowBytes = 0;
+        rc = DrawBilevel(params, resolution, canvas, true, pixels, rowBytes);
+        stride = rowBytes;
+        kind = QXBARW_PNG_GRAY1;
+    }
+    if (rc != RC_SUCCESS) return rc;
+    uint8_t* png = nullptr;
+    size_t pngSize = 0;
+    if (qxbarw_encode_png(pixels.data(), stride, static_cast<uint32_t>(canvas.width),
+                          static_cast<uint32_t>(canvas.height), kind, o.dpi, &png, &pngSize) != 0) {
+        return RC_NO_MEMORY;
+    }
+    file.assign(png, png + pngSize);
+    std::free(png);
+    return RC_SUCCESS;
+}
+
+int32_t DrawPnm(const Options& o, const WriteParams& params, const ImageDesc& resolution,
+                const Canvas& canvas, std::vector<uint8_t>& file) {
+    std::string header = std::string(o.format == Format::Pbm ? "P4\n" : "P5\n") +
+                         std::to_string(canvas.width) + " " + std::to_string(canvas.height) +
+                         (o.format == Format::Pbm ? "\n" : "\n255\n");
+    file.clear();
+    Append(file, header.c_str());
+    std::vector<uint8_t> pixels;
+    if (o.format == Format::Pbm) {
+        // PBM: 1 is black.
+        uint32_t rowBytes = 0;
+        int32_t rc = DrawBilevel(params, resolution, canvas, false, pixels, rowBytes);
+        if (rc != RC_SUCCESS) return rc;
+        file.insert(file.end(), pixels.begin(), pixels.end());
+        return RC_SUCCESS;
+    }
+    int32_t rc = DrawRgba(o, params, resolution, canvas, false, pixels);
+    if (rc != RC_SUCCESS) return rc;
+    size_t start = file.size();
+    file.resize(start + pixels.size() / 4);
+    for (size_t i = 0, j = start; i < pixels.size(); i += 4, ++j) {
+        // Luminance (BT.601 weights), so that coloured symbols keep their contrast.
+        unsigned y = (299u * pixels[i] + 587u * pixels[i + 1] + 114u * pixels[i + 2] + 500u) / 1000u;
+        file[j] = static_cast<uint8_t>(y);
+    }
+    return RC_SUCCESS;
+}
+
+int32_t DrawBmp(const Options& o, const WriteParams& base, const ImageDesc& resolution,
+                const Canvas& canvas, std::vector<uint8_t>& file) {
+    int depth = o.depth != 0 ? o.depth : (o.haveColors ? 24 : 1);
+    uint32_t width = static_cast<uint32_t>(canvas.width);
+    uint32_t height = static_cast<uint32_t>(canvas.height);
+    uint32_t entries = depth == 1 ? 2 : depth == 4 ? 16 : depth == 8 ? 256 : 0;
+    uint64_t rowBytes = (uint64_t(depth) * width + 31) / 32 * 4;
+
+    // The packed DIB: header and colour table, as the file stores them.
+    std::vector<uint8_t> dib(40 + 4 * entries, 0);
+    Put32(&dib[0], 40);
+    Put32(&dib[4], width);
+    Put32(&dib[8], o.topDown ? 0u - height : height);
+    Put16(&dib[12], 1);
+    Put16(&dib[14], static_cast<uint32_t>(depth));
+    Put32(&dib[20], static_cast<uint32_t>(rowBytes * height));
+    uint32_t perMetre = static_cast<uint32_t>(ScaleRounded(o.dpi, 10000, 254));
+    Put32(&dib[24], perMetre);
+    Put32(&dib[28], perMetre);
+    auto setEntry = [&dib](uint32_t i, uint32_t c) {
+        dib[40 + 4 * i] = Blue(c);
+        dib[40 + 4 * i + 1] = Green(c);
+        dib[40 + 4 * i + 2] = Red(c);
+    };
+
+    WriteParams p = base;
+    uint8_t backByte = 0;
+    if (depth == 1) {
+        // At 1 bit the library takes the dark index from the table itself;
+        // white, black fixes it at 1. The file's table then names the real
+        // colours (any pair, light on dark included).
+        setEntry(0, 0xFFFFFF);
+        setEntry(1, 0x000000);
+    } else if (depth == 4 || depth == 8) {
+        // Exact matches: the dark modules get index 0, the background 1.
+        setEntry(0, o.foreColor);
+        setEntry(1, o.backColor);
+        p.flags |= WF_COLORS;
+        p.foreColor = o.foreColor;
+        p.backColor = o.backColor;
+        backByte = depth == 4 ? 0x11 : 0x01;
+    } else if (depth == 24) {
+        // 24-bit words reach memory as blue, green, red: BMP's own order.
+        p.flags |= WF_COLORS;
+        p.foreColor = o.foreColor;
+        p.backColor = o.backColor;
+    } else {
+        // 32-bit words reach memory low byte first, red first; BMP wants
+        // blue first, so hand the colours over with red and blue exchanged.
+        auto swapped = [](uint32_t c) { return uint32_t{Blue(c)} | (uint32_t{Green(c)} << 8) | (uint32_t{Red(c)} << 16); };
+        p.flags |= WF_COLORS;
+        p.foreColor = swapped(o.foreColor);
+        p.backColor = swapped(o.backColor);
+    }
+
+    std::vector<uint8_t> pixels;
+    if (!Allocate(pixels, rowBytes, height, backByte)) return RC_NO_MEMORY;
+    if (depth >= 24) {
+        // A canvas larger than the symbol shows the background colour.
+        size_t step = static_cast<size_t>(depth / 8);
+        for (uint32_t y = 0; y < height; ++y) {
+            uint8_t* row = &pixels[static_cast<size_t>(y * rowBytes)];
+            for (uint32_t x = 0; x < width; ++x) {
+                row[x * step] = Blue(o.backColor);
+                row[x * step + 1] = Green(o.backColor);
+                row[x * step + 2] = Red(o.backColor);
+            }
+        }
+    }
+
+    ImageDesc image = resolution;
+    image.bits = pixels.data();
+    image.lsbFirst = o.lsbFirst ? 1 : 0;
+    int32_t rc = QX7WriteDIB(&image, &p, dib.data());
+    if (rc != RC_SUCCESS) return rc;
+
+    if (depth == 1) {
+        setEntry(0, o.backColor);
+        setEntry(1, o.foreColor);
+    }
+    uint32_t offset = 14 + static_cast<uint32_t>(dib.size());
+    file.assign(14, 0);
+    file[0] = 'B';
+    file[1] = 'M';
+    Put32(&file[2], offset + static_cast<uint32_t>(pixels.size()));
+    Put32(&file[10], offset);
+    file.insert(file.end(), dib.begin(), dib.end());
+    file.insert(file.end(), pixels.begin(), pixels.end());
+    return RC_SUCCESS;
+}
+
+}  // namespace qx::tool
