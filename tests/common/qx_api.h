@@ -1,0 +1,25 @@
+// The twelve entry points as a caller reaches them: natively straight from
+// the library, on Windows through GetProcAddress on the loaded DLL. Tests
+// written against this table run unchanged on both.
+#pragma once
+
+#include <cstdint>
+
+#include "qxbar7wu.h"
+
+namespace qxapi {
+
+struct Api {
+    int32_t(QX7_CALL* Init)(WriteParams*, uint32_t);
+    int32_t(QX7_CALL* Write)(const ImageDesc*, const WriteParams*);
+    int32_t(QX7_CALL* WriteBitmap)(const ImageDesc*, const WriteParams*, QX7_HANDLE);
+    int32_t(QX7_CALL* WriteDib)(const ImageDesc*, const WriteParams*, const void*);
+    int32_t(QX7_CALL* GetSize)(const ImageDesc*, WriteParams*);
+    int32_t(QX7_CALL* GetVersion)();
+};
+
+// The QX7Write names and the qxbarw_ names.
+const Api& Primary();
+const Api& Second();
+
+}  // namespace qxapi

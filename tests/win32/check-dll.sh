@@ -1,0 +1,74 @@
+#!/bin/sh
+# Reads Qxbar7wu.dll's tables without running it: it imports only system
+# DLLs, exports exactly the twelve undecorated names (each second name at
+# its function's address), and its version resource says 1.15, QXBAR7WU.
+set -eu
+dll=$1
+objdump=${QX_OBJDUMP:-i686-w64-mingw32-objdump}
+windres=${QX_WINDRES:-i686-w64-mingw32-windres}
+tables=$("$objdump" -p "$dll")
+fail=0
+
+# Imports: KERNEL32, GDI32 and the C runtime that Windows ships.
+imports=$(printf '%s\n' "$tables" | awk '/DLL Name:/ {print $3}' | LC_ALL=C sort -u)
+for name in $imports; do
+  case $(printf '%s' "$name" | tr '[:upper:]' '[:lower:]') in
+    kernel32.dll|gdi32.dll|msvcrt.dll|ucrtbase.dll|api-ms-win-crt-*.dll) ;;
+    *) echo "imports a non-system DLL: $name"; fail=1 ;;
+  esac
+done
+printf '%s\n' "$imports" | grep -qi '^kernel32.dll$' || { echo "no KERNEL32 import"; fail=1; }
+printf '%s\n' "$imports" | grep -qi '^gdi32.dll$' || { echo "no GDI32 import"; fail=1; }
+
+# Exports: the name table and the address table, joined by ordinal index.
+exports=$(printf '%s\n' "$tables" | awk '
+  /^Export Address Table -- Ordinal Base/ {mode = "eat"; next}
+  /^\[Ordinal\/Name Pointer\] Table/ {mode = "names"; next}
+  /^$/ {mode = ""}
+  mode == "eat" && /Export RVA/ {gsub(/[][]/, " "); rva[$1] = $(NF - 2)}
+  mode == "names" && /^\t\[/ {gsub(/[][]/, " "); print $2, rva[$1]}
+' | LC_ALL=C sort)
+expected="QX7Write
+QX7WriteBitmap
+QX7WriteDIB
+QX7WriteGetSize
+QX7WriteGetVersion
+QX7WriteInit
+qxbarw_GetSize
+qxbarw_GetVersion
+qxbarw_Init
+qxbarw_Write
+qxbarw_WriteBitmap
+qxbarw_WriteDib"
+names=$(printf '%s\n' "$exports" | awk '{print $1}')
+if [ "$names" != "$expected" ]; then
+  echo "exported names differ:"; printf '%s\n' "$exports"; fail=1
+fi
+rva_of() { printf '%s\n' "$exports" | awk -v n="$1" '$1 == n {print $2}'; }
+rvas=""
+for pair in QX7WriteInit:qxbarw_Init QX7Write:qxbarw_Write QX7WriteBitmap:qxbarw_WriteBitmap \
+            QX7WriteDIB:qxbarw_WriteDib QX7WriteGetSize:qxbarw_GetSize QX7WriteGetVersion:qxbarw_GetVersion; do
+  a=${pair%%:*}; b=${pair##*:}
+  ra=$(rva_of "$a"); rb=$(rva_of "$b")
+  if [ -z "$ra" ] || [ "$ra" != "$rb" ]; then
+    echo "$b is not at $a's address ($ra vs $rb)"; fail=1
+  fi
+  rvas="$rvas$ra
+"
+done
+if [ "$(printf '%s' "$rvas" | sort -u | wc -l)" -ne 6 ]; then
+  echo "the six functions do not have six addresses"; fail=1
+fi
+
+# Version resource.
+resources=$("$windres" -J coff -O rc -i "$dll")
+printf '%s\n' "$resources" | grep -q 'FILEVERSION 1, 15, 0, 0' || { echo "FILEVERSION is not 1.15"; fail=1; }
+printf '%s\n' "$resources" | grep -q 'VALUE "FileVersion", "1.15"' || { echo "FileVersion string is not 1.15"; fail=1; }
+printf '%s\n' "$resources" | grep -q 'VALUE "InternalName", "QXBAR7WU"' || { echo "InternalName is not QXBAR7WU"; fail=1; }
+printf '%s\n' "$resources" | grep -q 'VALUE "OriginalFilename", "Qxbar7wu.dll"' || { echo "OriginalFilename is not Qxbar7wu.dll"; fail=1; }
+
+if [ "$fail" -ne 0 ]; then
+  exit 1
+fi
+echo "imports: $(printf '%s' "$imports" | tr '\n' ' ')"
+echo "twelve undecorated exports; second names share their functions' addresses; version 1.15, QXBAR7WU"

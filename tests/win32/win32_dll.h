@@ -1,0 +1,25 @@
+// The DLL as Windows programs name and load it.
+#pragma once
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include "qx_api.h"
+
+namespace qxwin {
+
+constexpr const char* kDllName = "Qxbar7wu.dll";
+
+// In the order of the fields of qxapi::Api.
+constexpr const char* kPrimaryNames[6] = {"QX7WriteInit", "QX7Write", "QX7WriteBitmap",
+                                          "QX7WriteDIB", "QX7WriteGetSize", "QX7WriteGetVersion"};
+constexpr const char* kSecondNames[6] = {"qxbarw_Init", "qxbarw_Write", "qxbarw_WriteBitmap",
+                                         "qxbarw_WriteDib", "qxbarw_GetSize", "qxbarw_GetVersion"};
+
+// The module that the tests share, loaded once.
+HMODULE Dll();
+// GetProcAddress, or the program stops with a message.
+void* Proc(HMODULE module, const char* name);
+qxapi::Api Load(HMODULE module, const char* const names[6]);
+
+}  // namespace qxwin
