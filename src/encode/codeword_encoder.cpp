@@ -109,6 +109,8 @@ bool ConsultLookAhead(Encoder& e) {
     return true;
 }
 
+bool LatchComesBackEmptyHanded(const Encoder& e, int mode);
+
 void AsciiStep(Encoder& e) {
     const uint8_t b = e.bytes[e.pos];
     if (e.length - e.pos >= 2 && HasClass(b, CLASS_DIGIT) &&
@@ -117,7 +119,11 @@ void AsciiStep(Encoder& e) {
         e.pos += 2;
         return;
     }
-    if (ConsultLookAhead(e)) return;
+    const int answer = LookAheadMode(MODE_ASCII, e.bytes + e.pos, e.length - e.pos);
+    if (answer != MODE_ASCII && !LatchComesBackEmptyHanded(e, answer)) {
+        e.target = answer;
+        return;
+    }
     e.n += EncodeAsciiByte(e.out + e.n, b);
     ++e.pos;
 }
@@ -182,6 +188,37 @@ void Base256Step(Encoder& e) {
     }
     e.target = answer;
     CloseBase256Field(e, false);
+}
+
+// True when a latch to mode at the current byte would lead back to ASCII at
+// that same byte: X12 or EDIFACT handing back an unfinished group (or the
+// byte itself), or look-ahead answers that go round in circles. Back in
+// ASCII the look-ahead would answer the same again, and the encoder would
+// latch and unlatch until it ran out of room. Found by running the real
+// steps on a copy that writes into scratch space.
+bool LatchComesBackEmptyHanded(const Encoder& e, int mode) {
+    constexpr int kSteps = 24;  // a group of five bytes at most, the rest hops
+    uint8_t scratch[kSteps * 9 + 16];  // at most nine codewords per step
+    Encoder sim = e;
+    sim.out = scratch;
+    sim.n = 0;
+    sim.capacity = static_cast<int>(sizeof scratch);
+    sim.trace = nullptr;
+    sim.target = mode;
+    for (int step = 0; step < kSteps; ++step) {
+        if (sim.target != sim.mode) SwitchMode(sim);
+        if (sim.mode == MODE_ASCII) return sim.pos == e.pos;
+        // A Base 256 field takes its first byte, and past the first group
+        // nothing is given back any more.
+        if (sim.mode == MODE_BASE256 || sim.pos > e.pos + 4 || sim.pos >= sim.length) return false;
+        switch (sim.mode) {
+        case MODE_C40:
+        case MODE_TEXT: C40OrTextStep(sim); break;
+        case MODE_X12: X12Step(sim); break;
+        default: EdifactStep(sim); break;
+        }
+    }
+    return true;  // switching modes in a circle without taking a byte
 }
 
 void FinishMessage(Encoder& e) {

@@ -21,4 +21,27 @@ struct Decoded {
 // grey: 8-bit luminance, dark modules 0. Symbol may be surrounded by anything.
 Decoded DecodeWithZxing(const std::vector<uint8_t>& grey, int width, int height);
 
+// The same picture through libdmtx. timeoutMs bounds the reader's whole
+// search for this picture, retries included: a symbol it cannot find would
+// otherwise cost it seconds. Pictures whose modules are narrower than
+// minModulePixels are scaled up before the reader sees them.
+constexpr int kDefaultDmtxTimeoutMs = 4000;
+Decoded DecodeWithDmtx(const std::vector<uint8_t>& grey, int width, int height,
+                       int timeoutMs = kDefaultDmtxTimeoutMs, int minModulePixels = 3);
+
+struct ReadBack {
+    Decoded zxing;
+    Decoded dmtx;
+};
+
+// Both readers on one picture.
+ReadBack DecodeWithBoth(const std::vector<uint8_t>& grey, int width, int height);
+
+// Both readers on a drawn image at any depth and bit order, stored either
+// way round: top is the first byte of the picture's top row and stride the
+// step to the row below (negative for bottom-up storage). darkValue is the
+// pixel value of the dark modules; everything else reads as light.
+ReadBack DecodeWithBoth(const uint8_t* top, int32_t stride, int width, int height,
+                        int bitsPerPixel, bool lsbFirst, uint32_t darkValue);
+
 }  // namespace qxtest

@@ -3,27 +3,30 @@
 
 #include <ZXing/ReadBarcode.h>
 
-#include <algorithm>
+#include <cmath>
+
+#include "support/framing.h"
 
 namespace qxtest {
 namespace {
 
-// The reader's detector is sensitive to the picture's proportions and to
-// very small modules; a white margin and a larger scale take that away.
-std::vector<uint8_t> Framed(const std::vector<uint8_t>& grey, int width, int height, int scale,
-                            int margin, int& outWidth, int& outHeight) {
-    int side = (width > height ? width : height) * scale + 2 * margin;
-    outWidth = side;
-    outHeight = side;
-    std::vector<uint8_t> out(static_cast<size_t>(side) * side, 255);
-    int left = (side - width * scale) / 2;
-    int top = (side - height * scale) / 2;
-    for (int y = 0; y < height * scale; ++y) {
-        const uint8_t* src = &grey[static_cast<size_t>(y / scale) * width];
-        uint8_t* dst = &out[static_cast<size_t>(y + top) * outWidth + left];
-        for (int x = 0; x < width * scale; ++x) dst[x] = src[x / scale];
-    }
-    return out;
+using detail::CropToDark;
+using detail::Framed;
+
+// The reader names no symbol size; its corners span the whole symbol, so
+// the size is their distance over the width of the upper-left module.
+void SizeFromPosition(const ZXing::Position& pos, const uint8_t* data, int width, int height,
+                      Decoded& out) {
+    const std::vector<uint8_t> grey(data, data + static_cast<size_t>(width) * height);
+    int module = 0;
+    for (int d = 0; d <= 1 && module == 0; ++d)
+        module = detail::DarkRunRight(grey, width, height, pos.topLeft().x + d, pos.topLeft().y + d);
+    if (module == 0) return;
+    auto span = [](ZXing::PointI a, ZXing::PointI b) {
+        return std::hypot(double(b.x - a.x), double(b.y - a.y));
+    };
+    out.columns = static_cast<int>(std::lround(span(pos.topLeft(), pos.topRight()) / module));
+    out.rows = static_cast<int>(std::lround(span(pos.topLeft(), pos.bottomLeft()) / module));
 }
 
 bool TryRead(const uint8_t* data, int width, int height, Decoded& out) {
@@ -42,37 +45,8 @@ bool TryRead(const uint8_t* data, int width, int height, Decoded& out) {
         out.appendCount = result.sequenceSize();
         out.appendId = result.sequenceId();
     }
+    SizeFromPosition(result.position(), data, width, height, out);
     return true;
-}
-
-// The reader searches outwards from the picture's centre, so a symbol in
-// a corner of a large picture is cut out first: the box around the dark pixels.
-std::vector<uint8_t> CropToDark(const std::vector<uint8_t>& grey, int width, int height,
-                                int& outWidth, int& outHeight) {
-    int x0 = width, y0 = height, x1 = -1, y1 = -1;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            if (grey[static_cast<size_t>(y) * width + x] < 128) {
-                if (x < x0) x0 = x;
-                if (x > x1) x1 = x;
-                if (y < y0) y0 = y;
-                if (y > y1) y1 = y;
-            }
-        }
-    }
-    if (x1 < 0) {
-        outWidth = width;
-        outHeight = height;
-        return grey;
-    }
-    outWidth = x1 - x0 + 1;
-    outHeight = y1 - y0 + 1;
-    std::vector<uint8_t> out(static_cast<size_t>(outWidth) * outHeight);
-    for (int y = 0; y < outHeight; ++y) {
-        const uint8_t* src = &grey[static_cast<size_t>(y + y0) * width + x0];
-        std::copy(src, src + outWidth, &out[static_cast<size_t>(y) * outWidth]);
-    }
-    return out;
 }
 
 }  // namespace
@@ -80,6 +54,10 @@ std::vector<uint8_t> CropToDark(const std::vector<uint8_t>& grey, int width, int
 Decoded DecodeWithZxing(const std::vector<uint8_t>& grey, int width, int height) {
     Decoded out;
     if (TryRead(grey.data(), width, height, out)) return out;
+    // The reader searches outwards from the picture's centre, so a symbol in
+    // a corner of a large picture is cut out first; its detector is also
+    // sensitive to the picture's proportions and to very small modules,
+    // which a white margin and a larger scale take away.
     int cw = 0, ch = 0;
     std::vector<uint8_t> cropped = CropToDark(grey, width, height, cw, ch);
     for (int scale : {1, 2, 3}) {

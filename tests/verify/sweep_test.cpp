@@ -1,0 +1,86 @@
+// The generated corpus, every request drawn and read back by both readers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <utility>
+
+#include "encode/symbol_size_table.h"
+#include "qxbar7wu.h"
+#include "verify/corpus.h"
+#include "verify/read_back.h"
+
+namespace qxverify {
+namespace {
+
+// Module sizes in pixels, taken in turn: both readers need at least two.
+constexpr int kModulePixels[] = {3, 2, 4};
+
+void ExpectAllReadBack(const std::vector<Request>& corpus) {
+    ASSERT_FALSE(corpus.empty());
+    for (size_t i = 0; i < corpus.size(); ++i)
+        EXPECT_TRUE(ReadsBack(corpus[i], kModulePixels[i % 3]));
+}
+
+TEST(ReadBackSweep, EverySizeFixedFullNearlyFullAndNearlyEmpty) {
+    const std::vector<Request> corpus = SizeCorpus();
+    // The corpus is what it says: exactly D and D - 1 codewords.
+    for (const Request& r : corpus) {
+        const int d = qx::SymbolSizeTable[r.symbolNumber - 1].dataCodewords;
+        const int count = CodewordCount(r.message, d);
+        if (r.name.find("full-1") != std::string::npos) {
+            EXPECT_EQ(count, d - 1) << r.name;
+        } else if (r.name.find("full") != std::string::npos) {
+            EXPECT_EQ(count, d) << r.name;
+        }
+    }
+    ExpectAllReadBack(corpus);
+}
+
+TEST(ReadBackSweep, AutomaticSizingReachesEverySizeOfBothGroups) {
+    const std::vector<Request> corpus = AutomaticSizeCorpus();
+    std::set<std::pair<int, int>> square, rectangular;
+    for (size_t i = 0; i < corpus.size(); ++i) {
+        const Drawn d = Draw(corpus[i], 2);
+        ASSERT_EQ(d.rc, RC_SUCCESS) << corpus[i].name;
+        (corpus[i].flags & WF_RECTANGULAR ? rectangular : square).insert({d.rows, d.columns});
+    }
+    EXPECT_EQ(square.size(), 24u);
+    EXPECT_EQ(rectangular.size(), 6u);
+    for (const auto& s : rectangular) EXPECT_LT(s.first, s.second);
+    ExpectAllReadBack(corpus);
+}
+
+TEST(ReadBackSweep, ModeClassesAloneAndMixed) { ExpectAllReadBack(ModeCorpus()); }
+
+TEST(ReadBackSweep, EveryModeEndingAtEveryPhase) { ExpectAllReadBack(EndPhaseCorpus()); }
+
+TEST(ReadBackSweep, StructuredAppendLimits) { ExpectAllReadBack(StructuredAppendCorpus()); }
+
+TEST(ReadBackSweep, WholeMessageBase256) { ExpectAllReadBack(Base256Corpus()); }
+
+constexpr int kRandomChunks = 8;
+constexpr int kRandomPerChunk = 50;
+
+class RandomSweep : public ::testing::TestWithParam<int> {};
+
+TEST_P(RandomSweep, MessagesFromAFixedSeed) {
+    ExpectAllReadBack(RandomCorpus(2024u + GetParam(), kRandomPerChunk));
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, RandomSweep, ::testing::Range(0, kRandomChunks));
+
+// QX_VERIFY_LONG=n runs n more random messages (seed QX_VERIFY_SEED, 1 by
+// default); without it this test does nothing.
+TEST(LongSweep, RandomMessages) {
+    const char* count = std::getenv("QX_VERIFY_LONG");
+    if (!count) GTEST_SKIP() << "set QX_VERIFY_LONG to the number of messages";
+    const char* seed = std::getenv("QX_VERIFY_SEED");
+    const uint32_t base = seed ? static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)) : 1u;
+    const int n = std::atoi(count);
+    for (int done = 0, chunk = 0; done < n; done += kRandomPerChunk, ++chunk)
+        ExpectAllReadBack(RandomCorpus(100000u * base + chunk, std::min(kRandomPerChunk, n - done)));
+}
+
+}  // namespace
+}  // namespace qxverify
