@@ -83,8 +83,9 @@ int EncodeBase256Message(uint8_t* buffer, const uint8_t* bytes, int capacity, in
         if (capacity < headerSize) return -1;
         return WriteHeader(buffer, appendHeader);
     }
+    // Compared before adding, so that no length can wrap the sum past the check.
+    if (length > capacity - 2 - headerSize) return -1;
     int total = length + 2 + headerSize;
-    if (capacity < total) return -1;
 
     int n = WriteHeader(buffer, appendHeader);
     buffer[n++] = kLatchBase256;
@@ -115,7 +116,10 @@ int ChooseSymbolAndEncode(int symbolIndex, bool base256Only, int length, uint8_t
         if (count <= 0) return -1;
     } else if (base256Only) {
         const int headerSize = appendHeader ? kHeaderCodewords : 0;
-        const int required = length == 0 ? headerSize : length + 2 + headerSize;
+        // Beyond the largest capacity nothing fits, and the sum could wrap.
+        const int required = length == 0                  ? headerSize
+                             : length > kMaxSquareCapacity ? -1
+                                                           : length + 2 + headerSize;
         index = SmallestSymbol(required, symbolIndex);
         if (index < 0) return -1;
         count = EncodeBase256Message(buffer, bytes, Capacity(index), length, appendHeader);
