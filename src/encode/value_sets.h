@@ -41,7 +41,7 @@ constexpr ValueSet MakeC40OrTextSet(bool text) {
         set.entry[basicLetter + i] = {uint8_t(14 + i), kNoValue};
     }
     for (int b = 123; b <= 127; ++b) set.entry[b] = {kShift3, uint8_t(b - 123 + 27)};
-    set.entry[' '] = {3, kNoValue};
+    set.entry[uint8_t{' '}] = {3, kNoValue};
     for (int d = 0; d < 10; ++d) set.entry['0' + d] = {uint8_t(4 + d), kNoValue};
     return set;
 }
@@ -50,9 +50,9 @@ constexpr ValueSet MakeX12Set() {
     ValueSet set{};
     for (int b = 0; b < 256; ++b) set.entry[b] = {kNoValue, kNoValue};
     set.entry[13] = {0, kNoValue};
-    set.entry['*'] = {1, kNoValue};
-    set.entry['>'] = {2, kNoValue};
-    set.entry[' '] = {3, kNoValue};
+    set.entry[uint8_t{'*'}] = {1, kNoValue};
+    set.entry[uint8_t{'>'}] = {2, kNoValue};
+    set.entry[uint8_t{' '}] = {3, kNoValue};
     for (int d = 0; d < 10; ++d) set.entry['0' + d] = {uint8_t(4 + d), kNoValue};
     for (int i = 0; i < 26; ++i) set.entry['A' + i] = {uint8_t(14 + i), kNoValue};
     return set;
