@@ -1,5 +1,7 @@
 #include "ecc/placement.h"
 
+#include "encode/symbol_size_table.h"
+
 namespace qx {
 namespace {
 
@@ -9,11 +11,11 @@ struct Placement {
     int nrow;
     int ncol;
 
-    int32_t& At(int row, int col) const { return matrix[row * ncol + col]; }
+    constexpr int32_t& At(int row, int col) const { return matrix[row * ncol + col]; }
 };
 
 // b counts the codeword's bits from 1 (most significant) to 8.
-void PlaceBit(const Placement& p, int row, int col, int n, int b) {
+constexpr void PlaceBit(const Placement& p, int row, int col, int n, int b) {
     if (row < 0) {
         row += p.nrow;
         col += 4 - ((p.nrow + 4) % 8);
@@ -26,7 +28,24 @@ void PlaceBit(const Placement& p, int row, int col, int n, int b) {
 }
 
 // The standard shape, its lower-right module at (row, col).
-void PlaceUtah(const Placement& p, int row, int col, int n) {
+constexpr void PlaceUtah(const Placement& p, int row, int col, int n) {
+    if (row >= 2 && col >= 2) {
+        // Away from the top and left edges nothing wraps: the eight modules
+        // are written straight, in the same order.
+        int32_t* top = p.matrix + (row - 2) * p.ncol + col;
+        int32_t* mid = top + p.ncol;
+        int32_t* low = mid + p.ncol;
+        const int32_t v = 8 * n;
+        top[-2] = v;
+        top[-1] = v + 1;
+        mid[-2] = v + 2;
+        mid[-1] = v + 3;
+        mid[0] = v + 4;
+        low[-2] = v + 5;
+        low[-1] = v + 6;
+        low[0] = v + 7;
+        return;
+    }
     PlaceBit(p, row - 2, col - 2, n, 1);
     PlaceBit(p, row - 2, col - 1, n, 2);
     PlaceBit(p, row - 1, col - 2, n, 3);
@@ -37,7 +56,7 @@ void PlaceUtah(const Placement& p, int row, int col, int n) {
     PlaceBit(p, row, col, n, 8);
 }
 
-void PlaceCorner1(const Placement& p, int n) {
+constexpr void PlaceCorner1(const Placement& p, int n) {
     const int r = p.nrow, c = p.ncol;
     PlaceBit(p, r - 1, 0, n, 1);
     PlaceBit(p, r - 1, 1, n, 2);
@@ -49,7 +68,7 @@ void PlaceCorner1(const Placement& p, int n) {
     PlaceBit(p, 3, c - 1, n, 8);
 }
 
-void PlaceCorner2(const Placement& p, int n) {
+constexpr void PlaceCorner2(const Placement& p, int n) {
     const int r = p.nrow, c = p.ncol;
     PlaceBit(p, r - 3, 0, n, 1);
     PlaceBit(p, r - 2, 0, n, 2);
@@ -61,7 +80,7 @@ void PlaceCorner2(const Placement& p, int n) {
     PlaceBit(p, 1, c - 1, n, 8);
 }
 
-void PlaceCorner3(const Placement& p, int n) {
+constexpr void PlaceCorner3(const Placement& p, int n) {
     const int r = p.nrow, c = p.ncol;
     PlaceBit(p, r - 3, 0, n, 1);
     PlaceBit(p, r - 2, 0, n, 2);
@@ -73,7 +92,7 @@ void PlaceCorner3(const Placement& p, int n) {
     PlaceBit(p, 3, c - 1, n, 8);
 }
 
-void PlaceCorner4(const Placement& p, int n) {
+constexpr void PlaceCorner4(const Placement& p, int n) {
     const int r = p.nrow, c = p.ncol;
     PlaceBit(p, r - 1, 0, n, 1);
     PlaceBit(p, r - 1, c - 1, n, 2);
@@ -85,9 +104,7 @@ void PlaceCorner4(const Placement& p, int n) {
     PlaceBit(p, 1, c - 1, n, 8);
 }
 
-}  // namespace
-
-void PlaceModules(int nrow, int ncol, int32_t* matrix) {
+constexpr void Place(int nrow, int ncol, int32_t* matrix) {
     const Placement p{matrix, nrow, ncol};
     // The sweeps decide by the empty test, so stale contents would change the walk.
     for (int i = 0; i < nrow * ncol; ++i) matrix[i] = PM_EMPTY;
@@ -123,6 +140,60 @@ void PlaceModules(int nrow, int ncol, int32_t* matrix) {
         p.At(nrow - 1, ncol - 1) = PM_FIXED_DARK;
         p.At(nrow - 2, ncol - 2) = PM_FIXED_DARK;
     }
+}
+
+// The small symbols are placed by the compiler: for them the walk costs more
+// than painting, and their matrices are small enough to keep. A size is
+// kept when its mapping matrix has at most this many cells.
+constexpr int kMostKeptCells = 24 * 24 + 40;
+
+constexpr bool Kept(const SymbolSize& s) { return s.mappingRows * s.mappingColumns <= kMostKeptCells; }
+
+constexpr int KeptCells() {
+    int cells = 0;
+    for (const SymbolSize& s : SymbolSizeTable)
+        if (Kept(s)) cells += s.mappingRows * s.mappingColumns;
+    return cells;
+}
+
+struct KeptPlacements {
+    int offset[kSymbolCount];     // -1 for sizes placed at run time
+    uint16_t entries[KeptCells()];  // codeword numbers stay far below 2^13 here
+};
+
+constexpr KeptPlacements MakeKeptPlacements() {
+    KeptPlacements t{};
+    int offset = 0;
+    for (int i = 0; i < kSymbolCount; ++i) {
+        const SymbolSize& s = SymbolSizeTable[i];
+        t.offset[i] = -1;
+        if (!Kept(s)) continue;
+        int32_t cells[kMostKeptCells] = {};
+        Place(s.mappingRows, s.mappingColumns, cells);
+        t.offset[i] = offset;
+        for (int k = 0; k < s.mappingRows * s.mappingColumns; ++k)
+            t.entries[offset++] = static_cast<uint16_t>(cells[k]);
+    }
+    return t;
+}
+
+inline constexpr KeptPlacements kKeptPlacements = MakeKeptPlacements();
+
+static_assert(kKeptPlacements.entries[0] == 16 && kKeptPlacements.entries[2] == 29,
+              "the 10x10 matrix starts 16 17 29");
+
+}  // namespace
+
+void PlaceModules(int nrow, int ncol, int32_t* matrix) {
+    for (int i = 0; i < kSymbolCount; ++i) {
+        const SymbolSize& s = SymbolSizeTable[i];
+        if (s.mappingRows != nrow || s.mappingColumns != ncol || kKeptPlacements.offset[i] < 0)
+            continue;
+        const uint16_t* kept = kKeptPlacements.entries + kKeptPlacements.offset[i];
+        for (int k = 0; k < nrow * ncol; ++k) matrix[k] = kept[k];
+        return;
+    }
+    Place(nrow, ncol, matrix);
 }
 
 }  // namespace qx

@@ -1,8 +1,58 @@
 #include "ecc/reed_solomon.h"
 
+#include "ecc/rs_generator_table.h"
 #include "encode/symbol_size_table.h"
 
 namespace qx {
+namespace {
+
+constexpr int MostEcc() {
+    int most = 0;
+    for (const SymbolSize& s : SymbolSizeTable)
+        if (s.eccPerBlock > most) most = s.eccPerBlock;
+    return most;
+}
+
+constexpr int kMostWords = WordsFor(MostEcc());
+
+// The shift register of one block in Words words, r[0] the most significant
+// byte of the first: shifting it by a codeword drops r[0], and the products
+// of the feedback with the generator are added a word at a time. It stays in
+// registers, so a step does not wait on the memory that the last one wrote.
+template <int Words>
+void DivideBlock(const uint8_t* data, int count, int step, const uint64_t* low, uint8_t* out,
+                 int ecc) {
+    const uint64_t* high = low + 16 * Words;
+    uint64_t r[Words] = {};
+    for (int k = 0; k < count; ++k, data += step) {
+        const unsigned f = static_cast<unsigned>(r[0] >> 56) ^ *data;
+        const uint64_t* lo = low + (f & 15u) * Words;
+        const uint64_t* hi = high + (f >> 4) * Words;
+        for (int w = 0; w < Words - 1; ++w) r[w] = ((r[w] << 8) | (r[w + 1] >> 56)) ^ lo[w] ^ hi[w];
+        r[Words - 1] = (r[Words - 1] << 8) ^ lo[Words - 1] ^ hi[Words - 1];
+    }
+    for (int k = 0; k < ecc; ++k)
+        out[k * step] = static_cast<uint8_t>(r[k / 8] >> (56 - 8 * (k % 8)));
+}
+
+void Divide(int words, const uint8_t* data, int count, int step, const uint64_t* low, uint8_t* out,
+            int ecc) {
+    switch (words) {
+    case 1: DivideBlock<1>(data, count, step, low, out, ecc); break;
+    case 2: DivideBlock<2>(data, count, step, low, out, ecc); break;
+    case 3: DivideBlock<3>(data, count, step, low, out, ecc); break;
+    case 4: DivideBlock<4>(data, count, step, low, out, ecc); break;
+    case 5: DivideBlock<5>(data, count, step, low, out, ecc); break;
+    case 6: DivideBlock<6>(data, count, step, low, out, ecc); break;
+    case 7: DivideBlock<7>(data, count, step, low, out, ecc); break;
+    case 8: DivideBlock<8>(data, count, step, low, out, ecc); break;
+    default: DivideBlock<kMostWords>(data, count, step, low, out, ecc); break;
+    }
+}
+
+static_assert(kMostWords == 9, "the longest generator takes nine words");
+
+}  // namespace
 
 void AppendErrorCorrection(int symbolIndex, uint8_t* buffer) {
     // Callers validate the index; an invalid one must still not read past the table.
@@ -10,28 +60,16 @@ void AppendErrorCorrection(int symbolIndex, uint8_t* buffer) {
     const SymbolSize& size = SymbolSizeTable[symbolIndex];
     const int blocks = size.blockCount;
     const int ecc = size.eccPerBlock;
-    const uint8_t* g = RsGenerator(ecc);
-    if (g == nullptr) return;
+    const int generator = GeneratorIndex(ecc);
+    if (generator < 0) return;
+    const uint64_t* low = RsGeneratorProducts.words + RsGeneratorProducts.offset[generator];
 
-    // Only 144x144 has blocks past the eighth; they hold one data codeword less.
-    auto dataInBlock = [&](int b) { return b < 8 ? size.dataPerBlock : size.dataPerBlock - 1; };
-
-    // The block's register r[k] is its interleaved output position, so the
-    // remainder ends up where the symbol needs it without a copy.
+    // Each block's data codewords are every blocks-th from its first; its
+    // error-correction codewords go to every blocks-th from behind its data.
     for (int b = 0; b < blocks; ++b) {
-        uint8_t* r = buffer + b + dataInBlock(b) * blocks;
-        for (int k = 0; k < ecc; ++k) r[k * blocks] = 0;
-    }
-
-    for (int b = 0; b < blocks; ++b) {
-        const int data = dataInBlock(b);
-        uint8_t* r = buffer + b + data * blocks;
-        for (int k = 0; k < data; ++k) {
-            const uint8_t f = static_cast<uint8_t>(r[0] ^ buffer[b + k * blocks]);
-            for (int l = 0; l < ecc - 1; ++l)
-                r[l * blocks] = static_cast<uint8_t>(r[(l + 1) * blocks] ^ GfMultiply(f, g[l]));
-            r[(ecc - 1) * blocks] = GfMultiply(f, g[ecc - 1]);
-        }
+        // Only 144x144 has blocks past the eighth; they hold one data codeword less.
+        const int data = b < 8 ? size.dataPerBlock : size.dataPerBlock - 1;
+        Divide(WordsFor(ecc), buffer + b, data, blocks, low, buffer + b + data * blocks, ecc);
     }
 }
 

@@ -7,16 +7,48 @@ namespace qx {
 namespace {
 
 // Counts are in twelfths of a codeword so that every cost is a whole number.
-enum { A, C, T, X, E, B, kModes };
+//
+// The scan may run to the end of the message at every decision point, so
+// each byte costs one look-up in a table of what it adds to every count,
+// and the six tests are made only when one count has got 12 below others.
+struct ByteCost {
+    uint8_t c40;
+    uint8_t text;
+    uint8_t x12;
+    uint8_t edifact;
+    uint8_t ascii;      // added to the ASCII count after rounding it (6 for a digit)
+    uint8_t rounds;     // 6 when the ASCII count is first rounded up, else 0
+    uint8_t keepsHalf;  // 1 for a digit, which leaves or completes half a codeword
+    uint8_t pad;        // eight bytes an entry: one scaled index
+};
+
+struct ByteCostTable {
+    ByteCost cost[256];
+};
+
+constexpr ByteCostTable MakeByteCosts() {
+    ByteCostTable t{};
+    for (int v = 0; v < 256; ++v) {
+        const uint8_t b = static_cast<uint8_t>(v);
+        const bool extended = HasClass(b, CLASS_EXTENDED);
+        const bool digit = HasClass(b, CLASS_DIGIT);
+        ByteCost& c = t.cost[v];
+        c.c40 = HasClass(b, CLASS_C40) ? 8 : extended ? 32 : 16;
+        c.text = HasClass(b, CLASS_TEXT) ? 8 : extended ? 32 : 16;
+        c.x12 = HasClass(b, CLASS_X12) ? 8 : extended ? 52 : 40;
+        c.edifact = HasClass(b, CLASS_EDIFACT) ? 9 : extended ? 51 : 39;
+        c.ascii = digit ? 6 : extended ? 24 : 12;
+        c.rounds = digit ? 0 : 6;
+        c.keepsHalf = digit ? 1 : 0;
+    }
+    return t;
+}
+
+inline constexpr ByteCostTable kByteCosts = MakeByteCosts();
 
 constexpr int RoundUp12(int v) { return (v + 11) / 12 * 12; }
 
-// True when value is below the count of every mode in others.
-bool StrictlyBelow(const int* counts, int value, const int* others, int otherCount) {
-    for (int i = 0; i < otherCount; ++i)
-        if (!(value < counts[others[i]])) return false;
-    return true;
-}
+inline int Min(int a, int b) { return a < b ? a : b; }
 
 }  // namespace
 
@@ -30,60 +62,78 @@ bool X12TerminatorAhead(const uint8_t* bytes, int count) {
 }
 
 int LookAheadMode(int currentMode, const uint8_t* bytes, int count) {
-    int n[kModes];
+    int a, c, t, x, e, b;
     if (currentMode == MODE_ASCII) {
-        n[A] = 0; n[C] = 12; n[T] = 12; n[X] = 12; n[E] = 12; n[B] = 15;
+        a = 0; c = 12; t = 12; x = 12; e = 12; b = 15;
     } else {
-        n[A] = 12; n[C] = 24; n[T] = 24; n[X] = 24; n[E] = 24; n[B] = 27;
-        n[currentMode] = 0;  // mode numbers and count slots share their order
-    }
-
-    static constexpr int kNotB[] = {A, C, T, X, E};
-    static constexpr int kNotE[] = {A, C, T, X, B};
-    static constexpr int kNotT[] = {A, C, X, E, B};
-    static constexpr int kNotX[] = {A, C, T, E, B};
-    static constexpr int kC40Rivals[] = {A, T, E, B};  // X12 is settled apart
-
-    for (int k = 1; k <= count; ++k) {
-        const uint8_t b = bytes[k - 1];
-        const bool extended = HasClass(b, CLASS_EXTENDED);
-
-        if (HasClass(b, CLASS_DIGIT)) {
-            n[A] += 6;
-        } else {
-            n[A] = RoundUp12(n[A]) + (extended ? 24 : 12);
-        }
-        n[C] += HasClass(b, CLASS_C40) ? 8 : extended ? 32 : 16;
-        n[T] += HasClass(b, CLASS_TEXT) ? 8 : extended ? 32 : 16;
-        n[X] += HasClass(b, CLASS_X12) ? 8 : extended ? 52 : 40;
-        n[E] += HasClass(b, CLASS_EDIFACT) ? 9 : extended ? 51 : 39;
-        n[B] += 12;
-
-        if (k < 4) continue;
-
-        const int a12 = n[A] + 12;
-        if (a12 <= n[C] && a12 <= n[T] && a12 <= n[X] && a12 <= n[E] && a12 <= n[B])
-            return MODE_ASCII;
-        const int b12 = n[B] + 12;
-        if (b12 <= n[A] || (b12 < n[C] && b12 < n[T] && b12 < n[X] && b12 < n[E]))
-            return MODE_BASE256;
-        if (StrictlyBelow(n, n[E] + 12, kNotE, 5)) return MODE_EDIFACT;
-        if (StrictlyBelow(n, n[T] + 12, kNotT, 5)) return MODE_TEXT;
-        if (StrictlyBelow(n, n[X] + 12, kNotX, 5)) return MODE_X12;
-        if (StrictlyBelow(n, n[C] + 12, kC40Rivals, 4)) {
-            if (n[C] < n[X]) return MODE_C40;
-            if (n[C] == n[X])
-                return X12TerminatorAhead(bytes + k - 1, count - k + 1) ? MODE_X12 : MODE_C40;
+        a = 12; c = 24; t = 24; x = 24; e = 24; b = 27;
+        switch (currentMode) {
+        case MODE_C40: c = 0; break;
+        case MODE_TEXT: t = 0; break;
+        case MODE_X12: x = 0; break;
+        case MODE_EDIFACT: e = 0; break;
+        default: b = 0; break;
         }
     }
+    // The ASCII count is always a multiple of 6; half is 1 when it is not
+    // one of 12, and rounding it up then adds 6.
+    int half = 0;
 
-    for (int& v : n) v = RoundUp12(v);
-    if (n[A] <= n[C] && n[A] <= n[T] && n[A] <= n[X] && n[A] <= n[E] && n[A] <= n[B])
-        return MODE_ASCII;
-    if (StrictlyBelow(n, n[B], kNotB, 5)) return MODE_BASE256;
-    if (StrictlyBelow(n, n[E], kNotE, 5)) return MODE_EDIFACT;
-    if (StrictlyBelow(n, n[T], kNotT, 5)) return MODE_TEXT;
-    if (StrictlyBelow(n, n[X], kNotX, 5)) return MODE_X12;
+    int k = 0;
+    auto add = [&](uint8_t byte) {
+        const ByteCost& cost = kByteCosts.cost[byte];
+        a += cost.ascii + (cost.rounds & -half);
+        half = (half ^ cost.keepsHalf) & cost.keepsHalf;
+        c += cost.c40;
+        t += cost.text;
+        x += cost.x12;
+        e += cost.edifact;
+        b += 12;
+    };
+
+    // The tests start with the fourth byte.
+    for (; k < count && k < 3; ++k) add(bytes[k]);
+
+    for (; k < count; ++k) {
+        add(bytes[k]);
+
+        // Every test needs one count 12 below others: ASCII below the four
+        // set modes, Base 256 below ASCII or below them, or the lowest of
+        // them below ASCII and Base 256. Most bytes pass none of these.
+        const int ctxe = Min(Min(c, t), Min(x, e));
+        if (a + 12 > ctxe && b + 12 > a && b + 12 >= ctxe && ctxe + 12 >= Min(a, b)) continue;
+
+        // Each test, true when it alone would answer; their order below
+        // settles the answer when several hold.
+        const bool ascii = a + 12 <= Min(ctxe, b);
+        const bool base256 = b + 12 <= a || b + 12 < ctxe;
+        const bool edifact = e + 12 < Min(Min(a, b), Min(Min(c, t), x));
+        const bool text = t + 12 < Min(Min(a, b), Min(Min(c, x), e));
+        const bool x12 = x + 12 < Min(Min(a, b), Min(Min(c, t), e));
+        const bool c40 = c + 12 < Min(Min(a, b), Min(t, e)) && c <= x;
+        if (!(ascii | base256 | edifact | text | x12 | c40)) continue;
+
+        if (ascii) return MODE_ASCII;
+        if (base256) return MODE_BASE256;
+        if (edifact) return MODE_EDIFACT;
+        if (text) return MODE_TEXT;
+        if (x12) return MODE_X12;
+        if (c < x) return MODE_C40;
+        // Level with X12 (X is not compared by the C40 test).
+        return X12TerminatorAhead(bytes + k, count - k) ? MODE_X12 : MODE_C40;
+    }
+
+    a = RoundUp12(a);
+    c = RoundUp12(c);
+    t = RoundUp12(t);
+    x = RoundUp12(x);
+    e = RoundUp12(e);
+    b = RoundUp12(b);
+    if (a <= c && a <= t && a <= x && a <= e && a <= b) return MODE_ASCII;
+    if (b < a && b < c && b < t && b < x && b < e) return MODE_BASE256;
+    if (e < a && e < c && e < t && e < x && e < b) return MODE_EDIFACT;
+    if (t < a && t < c && t < x && t < e && t < b) return MODE_TEXT;
+    if (x < a && x < c && x < t && x < e && x < b) return MODE_X12;
     return MODE_C40;
 }
 

@@ -1,0 +1,18 @@
+// The messages every contestant draws: one deterministic set per class.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qxbench {
+
+struct CorpusClass {
+    char id;                            // 'a' .. 'g'
+    std::string name;                   // short description for the table
+    std::vector<std::string> messages;  // exact bytes, 0..255
+};
+
+// Same seeds every run, so every run and every contestant sees the same bytes.
+std::vector<CorpusClass> BuildCorpus();
+
+}  // namespace qxbench

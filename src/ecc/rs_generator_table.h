@@ -1,0 +1,95 @@
+// The sixteen ECC 200 generator polynomials as compile-time data, and for
+// each the products of every byte with its coefficients, split by nibble:
+// one step of the Reed-Solomon division is then two row look-ups and an
+// exclusive-or of whole words.
+#pragma once
+
+#include <cstdint>
+
+#include "ecc/gf256.h"
+
+namespace qx {
+
+constexpr int kGeneratorCount = 16;
+constexpr int kGeneratorLengths[kGeneratorCount] = {
+    5, 7, 10, 11, 12, 14, 18, 20, 24, 28, 36, 42, 48, 56, 62, 68};
+constexpr int kGeneratorCoefficients = 461;
+
+struct GeneratorTable {
+    int offset[kGeneratorCount];
+    uint8_t coefficients[kGeneratorCoefficients];
+};
+
+// Each polynomial is the product of (x + 2^i), i = 1..n, kept highest power
+// first; the leading 1 is implied and not stored.
+constexpr GeneratorTable BuildGenerators() {
+    GeneratorTable t{};
+    int offset = 0;
+    for (int g = 0; g < kGeneratorCount; ++g) {
+        const int n = kGeneratorLengths[g];
+        uint8_t poly[69] = {1};  // poly[j]: coefficient of x^(degree - j)
+        for (int i = 1; i <= n; ++i) {
+            const uint8_t root = kGfTables.antilog[i];
+            // Multiply by (x + root) in place; poly[i] was 0 beyond the degree.
+            for (int j = i; j >= 1; --j)
+                poly[j] = static_cast<uint8_t>(poly[j] ^ GfProduct(root, poly[j - 1]));
+        }
+        t.offset[g] = offset;
+        for (int j = 1; j <= n; ++j) t.coefficients[offset++] = poly[j];
+    }
+    return t;
+}
+
+inline constexpr GeneratorTable RsGeneratorTable = BuildGenerators();
+
+// Products are held as words, eight coefficients a word, the first in the
+// most significant byte, so that the division's register can live in words
+// that shift by one codeword at a time.
+constexpr int WordsFor(int n) { return (n + 7) / 8; }
+
+constexpr int ProductWords() {
+    int words = 0;
+    for (int n : kGeneratorLengths) words += 32 * WordsFor(n);
+    return words;
+}
+
+// For generator g, 16 rows low[f] = f * coefficients for f = 0..15, then 16
+// rows high[h] = (16 h) * coefficients, each WordsFor(n) words with zeros past
+// the last coefficient; f * c = low[f & 15] ^ high[f >> 4].
+struct GeneratorProducts {
+    int offset[kGeneratorCount];
+    uint64_t words[ProductWords()];
+};
+
+constexpr GeneratorProducts BuildProducts() {
+    GeneratorProducts t{};
+    int offset = 0;
+    for (int g = 0; g < kGeneratorCount; ++g) {
+        const int n = kGeneratorLengths[g];
+        const int row = WordsFor(n);
+        const uint8_t* c = RsGeneratorTable.coefficients + RsGeneratorTable.offset[g];
+        t.offset[g] = offset;
+        for (int f = 0; f < 16; ++f) {
+            for (int l = 0; l < n; ++l) {
+                const int shift = 56 - 8 * (l % 8);
+                t.words[offset + f * row + l / 8] |=
+                    uint64_t{GfProduct(static_cast<uint8_t>(f), c[l])} << shift;
+                t.words[offset + (16 + f) * row + l / 8] |=
+                    uint64_t{GfProduct(static_cast<uint8_t>(16 * f), c[l])} << shift;
+            }
+        }
+        offset += 32 * row;
+    }
+    return t;
+}
+
+inline constexpr GeneratorProducts RsGeneratorProducts = BuildProducts();
+
+// Index of the generator with n coefficients, -1 for none.
+constexpr int GeneratorIndex(int n) {
+    for (int g = 0; g < kGeneratorCount; ++g)
+        if (kGeneratorLengths[g] == n) return g;
+    return -1;
+}
+
+}  // namespace qx
