@@ -6,9 +6,11 @@
 
 namespace qx {
 
+// The palette is not cleared: no entry is read before it is written (the
+// default palettes at 4 and 8 bits, none above), and clearing 1 KB per call
+// is a measurable part of drawing a small symbol.
 void BuildWorkingHeader(ThreadContext& c, uint32_t width, uint32_t heightField) {
     std::memset(&c.dibHeader, 0, sizeof c.dibHeader);
-    std::memset(c.palette, 0, sizeof c.palette);
     c.dibHeader.biSize = 40;
     c.dibHeader.biWidth = static_cast<int32_t>(width);
     c.dibHeader.biHeight = static_cast<int32_t>(0u - heightField);

@@ -7,7 +7,7 @@
 
 namespace qx {
 
-// Header and palette zero-filled, then a top-down, uncompressed image of
+// Header zero-filled, then a top-down, uncompressed image of
 // the context's depth and planes.
 void BuildWorkingHeader(ThreadContext& context, uint32_t width, uint32_t heightField);
 
