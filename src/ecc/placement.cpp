@@ -1,5 +1,6 @@
 #include "ecc/placement.h"
 
+#include "ecc/placement_kept.h"
 #include "encode/symbol_size_table.h"
 
 namespace qx {
@@ -104,10 +105,9 @@ constexpr void PlaceCorner4(const Placement& p, int n) {
     PlaceBit(p, 1, c - 1, n, 8);
 }
 
-constexpr void Place(int nrow, int ncol, int32_t* matrix) {
+// matrix: all PM_EMPTY.
+constexpr void PlaceOnEmpty(int nrow, int ncol, int32_t* matrix) {
     const Placement p{matrix, nrow, ncol};
-    // The sweeps decide by the empty test, so stale contents would change the walk.
-    for (int i = 0; i < nrow * ncol; ++i) matrix[i] = PM_EMPTY;
 
     int n = 1;
     int row = 4;
@@ -140,6 +140,12 @@ constexpr void Place(int nrow, int ncol, int32_t* matrix) {
         p.At(nrow - 1, ncol - 1) = PM_FIXED_DARK;
         p.At(nrow - 2, ncol - 2) = PM_FIXED_DARK;
     }
+}
+
+constexpr void Place(int nrow, int ncol, int32_t* matrix) {
+    // The sweeps decide by the empty test, so stale contents would change the walk.
+    for (int i = 0; i < nrow * ncol; ++i) matrix[i] = PM_EMPTY;
+    PlaceOnEmpty(nrow, ncol, matrix);
 }
 
 // The small symbols are placed by the compiler: for them the walk costs more
@@ -184,16 +190,29 @@ static_assert(kKeptPlacements.entries[0] == 16 && kKeptPlacements.entries[2] == 
 
 }  // namespace
 
-void PlaceModules(int nrow, int ncol, int32_t* matrix) {
+const uint16_t* KeptPlacement(int nrow, int ncol) {
     for (int i = 0; i < kSymbolCount; ++i) {
         const SymbolSize& s = SymbolSizeTable[i];
-        if (s.mappingRows != nrow || s.mappingColumns != ncol || kKeptPlacements.offset[i] < 0)
-            continue;
-        const uint16_t* kept = kKeptPlacements.entries + kKeptPlacements.offset[i];
+        if (s.mappingRows == nrow && s.mappingColumns == ncol && kKeptPlacements.offset[i] >= 0)
+            return kKeptPlacements.entries + kKeptPlacements.offset[i];
+    }
+    return nullptr;
+}
+
+void PlaceModules(int nrow, int ncol, int32_t* matrix) {
+    if (const uint16_t* kept = KeptPlacement(nrow, ncol)) {
         for (int k = 0; k < nrow * ncol; ++k) matrix[k] = kept[k];
         return;
     }
     Place(nrow, ncol, matrix);
+}
+
+void PlaceModulesOnZeroed(int nrow, int ncol, int32_t* matrix) {
+    if (const uint16_t* kept = KeptPlacement(nrow, ncol)) {
+        for (int k = 0; k < nrow * ncol; ++k) matrix[k] = kept[k];
+        return;
+    }
+    PlaceOnEmpty(nrow, ncol, matrix);
 }
 
 }  // namespace qx

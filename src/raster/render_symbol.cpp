@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ecc/placement.h"
+#include "ecc/placement_kept.h"
 #include "encode/symbol_size_table.h"
 #include "platform/platform.h"
 #include "qxbar7wu.h"
@@ -255,6 +256,9 @@ struct Painter {
     uint32_t fore;
     uint32_t back;
     PackedOrder order;
+    // 1 bit per pixel: all light pixels, and what turns them dark.
+    uint64_t bitLight;
+    uint64_t bitChange;
     // 1 and 4 bits per pixel: the bytes of a row that the symbol touches,
     // and which of their bits are its own in the first and the last.
     int64_t firstByte;
@@ -303,6 +307,8 @@ Painter MakePainter(const RasterTarget& target, const SymbolInk& ink, int64_t le
     r.fore = ink.forePixel;
     r.back = ink.backPixel;
     r.order = PackedOrder{target.lsbFirst != 0, target.bitsPerPixel};
+    r.bitLight = PackedPattern(r.back, r.order) != 0 ? ~uint64_t{0} : 0;
+    r.bitChange = r.bitLight ^ (PackedPattern(r.fore, r.order) != 0 ? ~uint64_t{0} : 0);
     r.firstByte = r.spanBytes = 0;
     r.headMask = r.tailMask = 0;
     r.runBytes = 0;
@@ -526,8 +532,7 @@ void ByteRow(const Painter& r, uint8_t* p, const ModuleRow& modules) {
             }
         }
     }
-    for (; m < r.modules; ++m, p += run)
-        std::memcpy(p, r.pattern[modules.flag[m]], static_cast<size_t>(run));
+    for (; m < r.modules; ++m, p += run) CopyShort(p, r.pattern[modules.flag[m]], run);
 }
 
 // A row of up to this many bytes is built on the stack and copied to each of
@@ -603,8 +608,291 @@ void PaintModuleRow(const Painter& r, int64_t y, int64_t rows, const ModuleRow& 
     }
 }
 
+// ---- small symbols at 1 bit per pixel
+//
+// When a pixel row of the symbol, with the pixels before it in its first
+// byte, fits one 64-bit word, each module row is a word of module bits
+// built straight from the matrix, widened once to its pixel bytes, and every
+// pixel row is written once from those bytes.
+
+constexpr int kMostWordModuleWidth = 4;  // eight modules widen to at most 32 bits
+
+bool FitsOneWord(const Painter& r) {
+    return r.bitLines && r.moduleWidth <= kMostWordModuleWidth &&
+           r.x0 % 8 + int64_t{r.modules} * r.moduleWidth <= 64;
+}
+
+// One pixel row's bytes in memory order, and which of their bits to write.
+struct WordLine {
+    uint8_t value[8];
+    uint8_t mask[8];
+};
+
+// The bits of each byte of v in reverse order.
+inline uint64_t ReverseBitsOfBytes(uint64_t v) {
+    v = ((v >> 1) & 0x5555555555555555ull) | ((v & 0x5555555555555555ull) << 1);
+    v = ((v >> 2) & 0x3333333333333333ull) | ((v & 0x3333333333333333ull) << 2);
+    return ((v >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((v & 0x0F0F0F0F0F0F0F0Full) << 4);
+}
+
+inline void StoreBigEndian(uint64_t v, uint8_t* out) {
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<uint8_t>(v >> (56 - 8 * i));
+}
+
+// moduleBits: the row's modules, the first in bit 63.
+WordLine MakeWordLine(const Painter& r, uint64_t moduleBits) {
+    const int mw = r.moduleWidth;
+    const uint64_t* spread = kSpread.bits[mw - 1];
+    const int groupBits = 8 * mw;
+    const int full = r.modules / 8;
+    uint64_t px = 0;
+    for (int g = 0; g < full; ++g) px = (px << groupBits) | spread[(moduleBits >> (56 - 8 * g)) & 0xFFu];
+    if (const int n = r.modules % 8)
+        px = (px << (n * mw)) | (spread[(moduleBits >> (56 - 8 * full)) & 0xFFu] >> ((8 - n) * mw));
+    const int total = r.modules * mw;
+    const int pending = static_cast<int>(r.x0 % 8);
+    const uint64_t dark = (px << (64 - total)) >> pending;
+    const uint64_t span = (~uint64_t{0} << (64 - total)) >> pending;
+    uint64_t value = r.bitLight ^ (r.bitChange & dark);
+    uint64_t mask = r.keepLight ? dark : span;
+    if (r.order.lsbFirst) {
+        value = ReverseBitsOfBytes(value);
+        mask = ReverseBitsOfBytes(mask);
+    }
+    WordLine line;
+    StoreBigEndian(value, line.value);
+    StoreBigEndian(mask, line.mask);
+    return line;
+}
+
+void StoreWordLine(const Painter& r, const WordLine& line, int64_t y, int64_t rows) {
+    const RasterTarget& t = *r.target;
+    const int n = static_cast<int>(r.spanBytes);
+    const int32_t stride = t.stride;
+    uint8_t* d = RowStart(t, y) + r.firstByte;
+    if (r.keepLight || n < 4) {
+        for (int64_t k = 0; k < rows; ++k, d += stride)
+            for (int i = 0; i < n; ++i) d[i] = Merge(d[i], line.value[i], line.mask[i]);
+        return;
+    }
+    // Only the end bytes can hold pixels of others; two overlapping words
+    // write the rest.
+    uint32_t low, high;
+    std::memcpy(&low, line.value, 4);
+    std::memcpy(&high, line.value + n - 4, 4);
+    const uint8_t firstValue = line.value[0], firstMask = line.mask[0];
+    const uint8_t lastValue = line.value[n - 1], lastMask = line.mask[n - 1];
+    for (int64_t k = 0; k < rows; ++k, d += stride) {
+        const uint8_t first = Merge(d[0], firstValue, firstMask);
+        const uint8_t last = Merge(d[n - 1], lastValue, lastMask);
+        std::memcpy(d, &low, 4);
+        std::memcpy(d + n - 4, &high, 4);
+        d[0] = first;
+        d[n - 1] = last;
+    }
+}
+
+template <typename Entry>
+void PaintWordRows(const Painter& r, const SymbolInk& ink, int64_t top, const uint8_t* dark,
+                   const Entry* matrix, const SymbolSize& size, int64_t mh) {
+    const int sc = size.symbolColumns;
+    const int rc = size.regionColumns;
+    const int rr = size.regionRows;
+    const int tail = 64 - r.modules;  // unused low bits of a row word
+    // Inside the quiet zone: the top row dark at the even columns of the
+    // symbol, the bottom row solid.
+    uint64_t topBits = 0, bottomBits = 0;
+    for (int m = 0; m < sc; ++m) {
+        topBits = (topBits << 1) | (~m & 1u);
+        bottomBits = (bottomBits << 1) | 1u;
+    }
+    const int shift = tail + kQuietModules;
+    const WordLine quietLine = MakeWordLine(r, 0);
+    const WordLine topLine = MakeWordLine(r, topBits << shift);
+    const WordLine bottomLine = MakeWordLine(r, bottomBits << shift);
+
+    int64_t y = top;
+    const int64_t quietRows = kQuietModules * mh;
+    if (!ink.noBackground) StoreWordLine(r, quietLine, y, quietRows);
+    y += quietRows;
+
+    const Entry* p = matrix;
+    for (int rowPos = 0; rowPos < size.symbolRows; rowPos += rr + 2) {
+        StoreWordLine(r, topLine, y, mh);
+        y += mh;
+        for (int i = 0; i < rr; ++i) {
+            // Data row i is region row i + 1: the right column is dark in odd ones.
+            const uint64_t right = ~i & 1u;
+            uint64_t bits = 0;
+            for (int done = 0; done < sc; done += rc + 2) {
+                bits = (bits << 1) | 1u;
+                int j = 0;
+                for (; j + 4 <= rc; j += 4, p += 4) {
+                    bits = (bits << 4) | (uint64_t{dark[p[0]]} << 3) | (uint64_t{dark[p[1]]} << 2) |
+                           (uint64_t{dark[p[2]]} << 1) | dark[p[3]];
+                }
+                for (; j < rc; ++j) bits = (bits << 1) | dark[*p++];
+                bits = (bits << 1) | right;
+            }
+            StoreWordLine(r, MakeWordLine(r, bits << shift), y, mh);
+            y += mh;
+        }
+        StoreWordLine(r, bottomLine, y, mh);
+        y += mh;
+    }
+    if (!ink.noBackground) StoreWordLine(r, quietLine, y, quietRows);
+}
+
+// ---- rows at 8 to 32 bits per pixel, modules of 3 to 8 bytes
+//
+// Each module is one 8-byte store of its pattern, straight from the matrix
+// into the first two pixel rows (the rest are copies); the word running into
+// the next module is overwritten by it. The last module of the symbol runs
+// at most 5 bytes into the right quiet zone, which is at least 6 bytes wide
+// and written exactly after it.
+
+constexpr int kLeastDirectRunBytes = 3;
+
+bool DirectRows(const Painter& r) {
+    return !r.keepLight && r.target->bitsPerPixel >= 8 && r.runWords == 1 &&
+           r.runBytes >= kLeastDirectRunBytes;
+}
+
+// The quiet zone's 6 to 16 bytes, by two overlapping stores.
+inline void StoreQuiet(uint8_t* p, const uint8_t* quietBytes, int64_t n) {
+    if (n >= 8) {
+        std::memcpy(p, quietBytes, 8);
+        std::memcpy(p + n - 8, quietBytes + n - 8, 8);
+    } else {
+        std::memcpy(p, quietBytes, 4);
+        std::memcpy(p + n - 4, quietBytes + n - 4, 4);
+    }
+}
+
+// Writes the row at p and, when Two, the same at p + next: rows of two
+// pixels are the usual case for small symbols, and storing twice costs
+// less than copying.
+template <bool Two, typename Entry>
+void DirectDataRow(const Painter& r, uint8_t* p, ptrdiff_t next, const Entry*& entries,
+                   const uint8_t* dark, int sc, int rc, unsigned right, const uint8_t* quietBytes) {
+    const int64_t run = r.runBytes;
+    const int64_t quiet = kQuietModules * run;
+    const uint64_t light = r.lightWords[0];
+    const uint64_t change = r.changeWords[0];
+    const uint64_t darkWord = light ^ change;
+    const uint64_t rightWord = light ^ (change & AllIf(right));
+    const Entry* e = entries;
+    auto put = [&](const uint64_t& v) {
+        std::memcpy(p, &v, 8);
+        if (Two) std::memcpy(p + next, &v, 8);
+        p += run;
+    };
+    StoreQuiet(p, quietBytes, quiet);
+    if (Two) StoreQuiet(p + next, quietBytes, quiet);
+    p += quiet;
+    for (int done = 0; done < sc; done += rc + 2) {
+        put(darkWord);
+        for (int j = 0; j < rc; ++j) put(light ^ (change & AllIf(dark[*e++])));
+        put(rightWord);
+    }
+    StoreQuiet(p, quietBytes, quiet);
+    if (Two) StoreQuiet(p + next, quietBytes, quiet);
+    entries = e;
+}
+
+// A row without data: the symbol's modules alternate the words even and odd
+// (the top row dark and light, the bottom row dark, the quiet zone light).
+template <bool Two>
+void DirectFrameRow(const Painter& r, uint8_t* p, ptrdiff_t next, uint64_t even, uint64_t odd,
+                    int sc, const uint8_t* quietBytes) {
+    const int64_t run = r.runBytes;
+    const int64_t quiet = kQuietModules * run;
+    StoreQuiet(p, quietBytes, quiet);
+    if (Two) StoreQuiet(p + next, quietBytes, quiet);
+    p += quiet;
+    for (int m = 0; m < sc; ++m, p += run) {
+        const uint64_t v = (m & 1) != 0 ? odd : even;
+        std::memcpy(p, &v, 8);
+        if (Two) std::memcpy(p + next, &v, 8);
+    }
+    StoreQuiet(p, quietBytes, quiet);
+    if (Two) StoreQuiet(p + next, quietBytes, quiet);
+}
+
+// The light pixels of the quiet zone's width, in memory order.
+template <int Bytes>
+void QuietBytes(const Painter& r, uint8_t* out) {
+    const uint32_t pixel = PixelBytes<Bytes>(r.back);
+    for (int64_t i = 0; i < kQuietModules * r.runBytes; i += Bytes) std::memcpy(out + i, &pixel, Bytes);
+}
+
+void PaintDirectFrameRows(const Painter& r, int64_t y, int64_t rows, uint64_t even, uint64_t odd,
+                          int sc, const uint8_t* quietBytes) {
+    const RasterTarget& t = *r.target;
+    const int bytes = t.bitsPerPixel / 8;
+    uint8_t* first = RowStart(t, y) + r.x0 * bytes;
+    if (rows >= 2)
+        DirectFrameRow<true>(r, first, t.stride, even, odd, sc, quietBytes);
+    else
+        DirectFrameRow<false>(r, first, 0, even, odd, sc, quietBytes);
+    const int64_t length = int64_t{r.modules} * r.runBytes;
+    for (int64_t k = 2; k < rows; ++k) CopyBytes(RowStart(t, y + k) + r.x0 * bytes, first, length);
+}
+
+template <typename Entry>
+void PaintDirectDataRow(const Painter& r, int64_t y, int64_t rows, const Entry*& entries,
+                        const uint8_t* dark, int sc, int rc, unsigned right,
+                        const uint8_t* quietBytes) {
+    const RasterTarget& t = *r.target;
+    const int bytes = t.bitsPerPixel / 8;
+    uint8_t* first = RowStart(t, y) + r.x0 * bytes;
+    if (rows >= 2)
+        DirectDataRow<true>(r, first, t.stride, entries, dark, sc, rc, right, quietBytes);
+    else
+        DirectDataRow<false>(r, first, 0, entries, dark, sc, rc, right, quietBytes);
+    const int64_t length = int64_t{r.modules} * r.runBytes;
+    for (int64_t k = 2; k < rows; ++k) CopyBytes(RowStart(t, y + k) + r.x0 * bytes, first, length);
+}
+
+template <typename Entry>
+void PaintDirectRows(const Painter& r, int64_t top, const uint8_t* dark, const Entry* matrix,
+                     const SymbolSize& size, int64_t mh) {
+    uint8_t quietBytes[kQuietModules * 8] = {};
+    switch (r.target->bitsPerPixel) {
+    case 8: QuietBytes<1>(r, quietBytes); break;
+    case 16: QuietBytes<2>(r, quietBytes); break;
+    case 24: QuietBytes<3>(r, quietBytes); break;
+    default: QuietBytes<4>(r, quietBytes); break;
+    }
+    const int sc = size.symbolColumns;
+    const int rc = size.regionColumns;
+    const int rr = size.regionRows;
+    const uint64_t light = r.lightWords[0];
+    const uint64_t darkWord = light ^ r.changeWords[0];
+
+    int64_t y = top;
+    const int64_t quietRows = kQuietModules * mh;
+    PaintDirectFrameRows(r, y, quietRows, light, light, sc, quietBytes);
+    y += quietRows;
+    const Entry* p = matrix;
+    for (int rowPos = 0; rowPos < size.symbolRows; rowPos += rr + 2) {
+        PaintDirectFrameRows(r, y, mh, darkWord, light, sc, quietBytes);
+        y += mh;
+        for (int i = 0; i < rr; ++i) {
+            // Data row i is region row i + 1: the right column is dark in odd ones.
+            PaintDirectDataRow(r, y, mh, p, dark, sc, rc, ~i & 1u, quietBytes);
+            y += mh;
+        }
+        PaintDirectFrameRows(r, y, mh, darkWord, darkWord, sc, quietBytes);
+        y += mh;
+    }
+    PaintDirectFrameRows(r, y, quietRows, light, light, sc, quietBytes);
+}
+
+// matrix: the mapping matrix, as the allocated copy or a kept table.
+template <typename Entry>
 void PaintRows(const RasterTarget& target, const SymbolInk& ink, int64_t left, int64_t top,
-               const uint8_t* codewords, const int32_t* matrix, const SymbolSize& size,
+               const uint8_t* codewords, const Entry* matrix, const SymbolSize& size,
                int32_t moduleWidth, int32_t moduleHeight) {
     const int sc = size.symbolColumns;
     const int rc = size.regionColumns;
@@ -618,6 +906,14 @@ void PaintRows(const RasterTarget& target, const SymbolInk& ink, int64_t left, i
 
     uint8_t dark[kMostEntryFlags];
     SpreadCodewords(codewords, size.totalCodewords, dark);
+    if (FitsOneWord(r)) {
+        PaintWordRows(r, ink, top, dark, matrix, size, mh);
+        return;
+    }
+    if (DirectRows(r)) {
+        PaintDirectRows(r, top, dark, matrix, size, mh);
+        return;
+    }
 
     // The rows that every row of regions shares: the alternating top row,
     // dark at the even columns of the symbol, and the solid bottom row.
@@ -654,7 +950,7 @@ void PaintRows(const RasterTarget& target, const SymbolInk& ink, int64_t left, i
     const int64_t quietY = y;
     y += quietRows;
 
-    const int32_t* p = matrix;
+    const Entry* p = matrix;
     int64_t topY = -1;
     int64_t bottomY = -1;
     for (int rowPos = 0; rowPos < size.symbolRows; rowPos += rr + 2) {
@@ -772,10 +1068,17 @@ int RenderSymbol(const RasterTarget& target, const SymbolInk& ink, int64_t left,
         platform::WorkMemAlloc(static_cast<size_t>(mr) * static_cast<size_t>(mc) * sizeof(int32_t)));
     if (matrix == nullptr) return RC_NO_MEMORY;
 
-    PlaceModules(mr, mc, matrix);
+    // The matrix is allocated on every call; a small size is then read from
+    // its kept table instead of being copied into it.
+    const bool unclipped = FitsUnclipped(target, left, top, size, moduleWidth, moduleHeight);
+    const uint16_t* kept = unclipped ? KeptPlacement(mr, mc) : nullptr;
+    if (kept == nullptr) PlaceModulesOnZeroed(mr, mc, matrix);  // working memory starts zeroed
 
-    if (FitsUnclipped(target, left, top, size, moduleWidth, moduleHeight)) {
-        PaintRows(target, ink, left, top, codewords, matrix, size, moduleWidth, moduleHeight);
+    if (kept != nullptr) {
+        PaintRows(target, ink, left, top, codewords, kept, size, moduleWidth, moduleHeight);
+    } else if (unclipped) {
+        PaintRows(target, ink, left, top, codewords, static_cast<const int32_t*>(matrix), size,
+                  moduleWidth, moduleHeight);
     } else {
         if (!ink.noBackground) {
             Paint(target, ink.backPixel, left, top, left + int64_t{moduleWidth} * (sc + 4),
