@@ -1,7 +1,7 @@
 // QX7WriteGetSize, QX7WriteInit and QX7WriteGetVersion.
 #include <cstring>
 
-#include "api/export_alias.h"
+#include "platform/export_alias.h"
 #include "api/symbol_pass.h"
 #include "api/thread_context.h"
 #include "api/validate_request.h"

@@ -1,5 +1,5 @@
 // QX7Write: raw pixel memory described by the caller's ImageDesc.
-#include "api/export_alias.h"
+#include "platform/export_alias.h"
 #include "api/symbol_pass.h"
 #include "api/thread_context.h"
 #include "api/validate_request.h"

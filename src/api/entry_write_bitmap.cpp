@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "api/export_alias.h"
+#include "platform/export_alias.h"
 #include "api/symbol_pass.h"
 #include "api/thread_context.h"
 #include "api/validate_request.h"

@@ -2,7 +2,7 @@
 // 40- or 12-byte header and colour table.
 #include <cstring>
 
-#include "api/export_alias.h"
+#include "platform/export_alias.h"
 #include "api/symbol_pass.h"
 #include "api/thread_context.h"
 #include "api/validate_request.h"
