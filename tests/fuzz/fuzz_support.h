@@ -152,6 +152,56 @@ inline void FillPattern(uint8_t* p, size_t n, uint8_t seed) {
     }
 }
 
+// The caller's pixel memory for one call: fenced pages (0), a movable
+// handle (1) or none (2), filled with a pattern that is remembered.
+class CallerPixels {
+public:
+    CallerPixels(int memory, size_t total, uint8_t fill) {
+        if (memory == 0) {
+            fenced_.Map(total);
+            lowest_ = fenced_.data();
+        } else if (memory == 1) {
+            handle_ = qx::platform::GlobalMemAlloc(qx::platform::kGmemMoveable, total);
+            if (handle_ == nullptr) Fail("image handle could not be allocated");
+            lowest_ = static_cast<uint8_t*>(qx::platform::GlobalMemLock(handle_));
+        }
+        if (lowest_ != nullptr) {
+            FillPattern(lowest_, total, fill);
+            before_.assign(lowest_, lowest_ + total);
+        }
+        if (handle_ != nullptr) qx::platform::GlobalMemUnlock(handle_);
+    }
+    CallerPixels(const CallerPixels&) = delete;
+    CallerPixels& operator=(const CallerPixels&) = delete;
+    ~CallerPixels() {
+        if (handle_ == nullptr) return;
+        if (locked_) qx::platform::GlobalMemUnlock(handle_);
+        qx::platform::GlobalMemFree(handle_);
+    }
+
+    uint8_t* lowest() const { return lowest_; }
+    qx::platform::Handle handle() const { return handle_; }
+    const std::vector<uint8_t>& before() const { return before_; }
+
+    // After the call: the handle must be unlocked again; the pixels as drawn.
+    uint8_t* AfterCall() {
+        if (handle_ != nullptr) {
+            QXFUZZ_CHECK(pt::GlobalLockCount(handle_) == 0, "image handle left locked",
+                         pt::GlobalLockCount(handle_));
+            lowest_ = static_cast<uint8_t*>(qx::platform::GlobalMemLock(handle_));
+            locked_ = true;
+        }
+        return lowest_;
+    }
+
+private:
+    Fenced fenced_;
+    qx::platform::Handle handle_ = nullptr;
+    uint8_t* lowest_ = nullptr;
+    std::vector<uint8_t> before_;
+    bool locked_ = false;
+};
+
 // ---- the message
 
 // A message given by handle is copied to the heap only when it does not

@@ -125,25 +125,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     image.planes = 1;
     image.bitsPerPixel = 8;
 
-    Fenced pixels;
-    qx::platform::Handle handle = nullptr;
-    uint8_t* lowest = nullptr;
+    CallerPixels pixels(memory, total, call.fill);
+    uint8_t* lowest = pixels.lowest();
     if (memory == 0) {
-        pixels.Map(total);
-        lowest = pixels.data();
         image.bits = lowest;
     } else if (memory == 1) {
-        handle = qx::platform::GlobalMemAlloc(qx::platform::kGmemMoveable, total);
-        if (handle == nullptr) Fail("image handle could not be allocated");
-        lowest = static_cast<uint8_t*>(qx::platform::GlobalMemLock(handle));
-        image.bitsHandle = handle;
+        image.bitsHandle = pixels.handle();
     }
-    std::vector<uint8_t> before;
-    if (lowest != nullptr) {
-        FillPattern(lowest, total, call.fill);
-        before.assign(lowest, lowest + total);
-    }
-    if (handle != nullptr) qx::platform::GlobalMemUnlock(handle);
     SealedRecord<ImageDesc> sealedImage(image);
     SealedRecord<WriteParams> sealedParams(params);
 
@@ -181,24 +169,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     balance.Check();
     if (rc == RC_SUCCESS) CheckMeasuredSize(params, r.xResolution, r.yResolution, place);
 
-    if (handle != nullptr) {
-        QXFUZZ_CHECK(pt::GlobalLockCount(handle) == 0, "image handle left locked",
-                     pt::GlobalLockCount(handle));
-        lowest = static_cast<uint8_t*>(qx::platform::GlobalMemLock(handle));
-    }
+    lowest = pixels.AfterCall();
     if (lowest != nullptr && span > 0) {
-        const PixelMemory m{before.data(), lowest, static_cast<size_t>(rowBytes),
+        const PixelMemory m{pixels.before().data(), lowest, static_cast<size_t>(rowBytes),
                             static_cast<size_t>(dib.height), static_cast<int>(dib.bitCount),
                             f.lsbFirst == 1, dib.bottomUp};
         CheckChangesInside(m, rc == RC_SUCCESS ? &place.extent : nullptr,
                            rc == RC_SUCCESS ? "pixel changed outside the symbol's extent"
                                             : "failed call changed the image");
         if (rc == RC_SUCCESS)
-            CheckAgainstRectangleFills(drawn, drawn.bits - lowest, before, lowest);
-    }
-    if (handle != nullptr) {
-        qx::platform::GlobalMemUnlock(handle);
-        qx::platform::GlobalMemFree(handle);
+            CheckAgainstRectangleFills(drawn, drawn.bits - lowest, pixels.before(), lowest);
     }
     return 0;
 }
