@@ -142,12 +142,6 @@ constexpr void PlaceOnEmpty(int nrow, int ncol, int32_t* matrix) {
     }
 }
 
-constexpr void Place(int nrow, int ncol, int32_t* matrix) {
-    // The sweeps decide by the empty test, so stale contents would change the walk.
-    for (int i = 0; i < nrow * ncol; ++i) matrix[i] = PM_EMPTY;
-    PlaceOnEmpty(nrow, ncol, matrix);
-}
-
 // The small symbols are placed by the compiler: for them the walk costs more
 // than painting, and their matrices are small enough to keep. A size is
 // kept when its mapping matrix has at most this many cells.
@@ -175,7 +169,7 @@ constexpr KeptPlacements MakeKeptPlacements() {
         t.offset[i] = -1;
         if (!Kept(s)) continue;
         int32_t cells[kMostKeptCells] = {};
-        Place(s.mappingRows, s.mappingColumns, cells);
+        PlaceOnEmpty(s.mappingRows, s.mappingColumns, cells);
         t.offset[i] = offset;
         for (int k = 0; k < s.mappingRows * s.mappingColumns; ++k)
             t.entries[offset++] = static_cast<uint16_t>(cells[k]);
@@ -199,20 +193,18 @@ const uint16_t* KeptPlacement(int nrow, int ncol) {
     return nullptr;
 }
 
-void PlaceModules(int nrow, int ncol, int32_t* matrix) {
-    if (const uint16_t* kept = KeptPlacement(nrow, ncol)) {
-        for (int k = 0; k < nrow * ncol; ++k) matrix[k] = kept[k];
-        return;
-    }
-    Place(nrow, ncol, matrix);
-}
-
 void PlaceModulesOnZeroed(int nrow, int ncol, int32_t* matrix) {
     if (const uint16_t* kept = KeptPlacement(nrow, ncol)) {
         for (int k = 0; k < nrow * ncol; ++k) matrix[k] = kept[k];
         return;
     }
     PlaceOnEmpty(nrow, ncol, matrix);
+}
+
+void PlaceModules(int nrow, int ncol, int32_t* matrix) {
+    // The sweeps decide by the empty test, so stale contents would change the walk.
+    for (int i = 0; i < nrow * ncol; ++i) matrix[i] = PM_EMPTY;
+    PlaceModulesOnZeroed(nrow, ncol, matrix);
 }
 
 }  // namespace qx

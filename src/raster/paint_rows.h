@@ -1,0 +1,27 @@
+// Whole rows of modules painted at once: each pixel written once, exactly
+// what the background fill and one fill per dark module would paint.
+#pragma once
+
+#include <cstdint>
+
+#include "encode/symbol_size_table.h"
+#include "raster/render_symbol.h"
+
+namespace qx {
+
+// True when the symbol with its quiet zone lies wholly inside the pixels and
+// rows that the fills would paint, so that nothing needs clipping.
+bool FitsUnclipped(const RasterTarget& target, int64_t left, int64_t top, const SymbolSize& size,
+                   int32_t moduleWidth, int32_t moduleHeight);
+
+// The background (unless ink.noBackground) and every module of the symbol
+// whose quiet zone starts at (left, top), where FitsUnclipped holds. matrix
+// is the placement in the working memory, or a kept table.
+void PaintRows(const RasterTarget& target, const SymbolInk& ink, int64_t left, int64_t top,
+               const uint8_t* codewords, const int32_t* matrix, const SymbolSize& size,
+               int32_t moduleWidth, int32_t moduleHeight);
+void PaintRows(const RasterTarget& target, const SymbolInk& ink, int64_t left, int64_t top,
+               const uint8_t* codewords, const uint16_t* matrix, const SymbolSize& size,
+               int32_t moduleWidth, int32_t moduleHeight);
+
+}  // namespace qx
