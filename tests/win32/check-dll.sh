@@ -28,34 +28,23 @@ exports=$(printf '%s\n' "$tables" | awk '
   mode == "eat" && /Export RVA/ {gsub(/[][]/, " "); rva[$1] = $(NF - 2)}
   mode == "names" && /^\t\[/ {gsub(/[][]/, " "); print $2, rva[$1]}
 ' | LC_ALL=C sort)
-expected="QX7Write
-QX7WriteBitmap
-QX7WriteDIB
-QX7WriteGetSize
-QX7WriteGetVersion
-QX7WriteInit
-qxbarw_GetSize
-qxbarw_GetVersion
-qxbarw_Init
-qxbarw_Write
-qxbarw_WriteBitmap
-qxbarw_WriteDib"
+# Each line of the list: a function and its second name.
+list=$(dirname "$0")/../public/exported-names
+expected=$(tr ' ' '\n' < "$list" | LC_ALL=C sort)
 names=$(printf '%s\n' "$exports" | awk '{print $1}')
 if [ "$names" != "$expected" ]; then
   echo "exported names differ:"; printf '%s\n' "$exports"; fail=1
 fi
 rva_of() { printf '%s\n' "$exports" | awk -v n="$1" '$1 == n {print $2}'; }
 rvas=""
-for pair in QX7WriteInit:qxbarw_Init QX7Write:qxbarw_Write QX7WriteBitmap:qxbarw_WriteBitmap \
-            QX7WriteDIB:qxbarw_WriteDib QX7WriteGetSize:qxbarw_GetSize QX7WriteGetVersion:qxbarw_GetVersion; do
-  a=${pair%%:*}; b=${pair##*:}
+while read -r a b; do
   ra=$(rva_of "$a"); rb=$(rva_of "$b")
   if [ -z "$ra" ] || [ "$ra" != "$rb" ]; then
     echo "$b is not at $a's address ($ra vs $rb)"; fail=1
   fi
   rvas="$rvas$ra
 "
-done
+done < "$list"
 if [ "$(printf '%s' "$rvas" | sort -u | wc -l)" -ne 6 ]; then
   echo "the six functions do not have six addresses"; fail=1
 fi
