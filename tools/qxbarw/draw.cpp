@@ -36,6 +36,19 @@ uint8_t Red(uint32_t c) { return static_cast<uint8_t>(c); }
 uint8_t Green(uint32_t c) { return static_cast<uint8_t>(c >> 8); }
 uint8_t Blue(uint32_t c) { return static_cast<uint8_t>(c >> 16); }
 
+// The canvas as a top-down image of the library, rows of rowBytes.
+ImageDesc CanvasImage(const ImageDesc& resolution, const Canvas& canvas, uint64_t rowBytes,
+                      uint16_t bitsPerPixel, std::vector<uint8_t>& pixels) {
+    ImageDesc image = resolution;
+    image.width = static_cast<uint32_t>(canvas.width);
+    image.height = static_cast<uint32_t>(canvas.height);
+    image.stride = static_cast<int32_t>(rowBytes);
+    image.planes = 1;
+    image.bitsPerPixel = bitsPerPixel;
+    image.bits = pixels.data();
+    return image;
+}
+
 // The library writes a 32-bit colour word low byte first: red, green,
 // blue, top byte. That is PNG's RGBA order.
 int32_t DrawRgba(const Options& o, const WriteParams& base, const ImageDesc& resolution,
@@ -50,13 +63,7 @@ int32_t DrawRgba(const Options& o, const WriteParams& base, const ImageDesc& res
     p.flags |= WF_COLORS | (transparent ? WF_TRANSPARENT : 0u);
     p.foreColor = o.foreColor | kOpaque;
     p.backColor = o.backColor | kOpaque;
-    ImageDesc image = resolution;
-    image.width = static_cast<uint32_t>(canvas.width);
-    image.height = static_cast<uint32_t>(canvas.height);
-    image.stride = static_cast<int32_t>(rowBytes);
-    image.planes = 1;
-    image.bitsPerPixel = 32;
-    image.bits = pixels.data();
+    ImageDesc image = CanvasImage(resolution, canvas, rowBytes, 32, pixels);
     return QX7Write(&image, &p);
 }
 
@@ -68,13 +75,7 @@ int32_t DrawBilevel(const WriteParams& base, const ImageDesc& resolution, const 
     if (!Allocate(pixels, rowBytes, static_cast<uint32_t>(canvas.height), oneIsLight ? 0xFF : 0x00)) {
         return RC_NO_MEMORY;
     }
-    ImageDesc image = resolution;
-    image.width = static_cast<uint32_t>(canvas.width);
-    image.height = static_cast<uint32_t>(canvas.height);
-    image.stride = static_cast<int32_t>(rowBytes);
-    image.planes = 1;
-    image.bitsPerPixel = 1;
-    image.bits = pixels.data();
+    ImageDesc image = CanvasImage(resolution, canvas, rowBytes, 1, pixels);
     image.lsbFirst = 0;
     image.oneIsLight = oneIsLight ? 1 : 0;
     return QX7Write(&image, &base);
