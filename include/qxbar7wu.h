@@ -149,6 +149,72 @@ QX7_API int32_t QX7_CALL qxbarw_WriteDib(const ImageDesc *image, const WritePara
 QX7_API int32_t QX7_CALL qxbarw_GetSize(const ImageDesc *image, WriteParams *params);
 QX7_API int32_t QX7_CALL qxbarw_GetVersion(void);
 
+/* The name of a result code ("RC_DATA_TOO_LONG"), or "RC_UNKNOWN".
+   Header-only, so the library's exports stay the twelve functions. */
+static inline const char *QX7ResultName(int32_t rc)
+{
+    switch (rc) {
+    case RC_SUCCESS:                return "RC_SUCCESS";
+    case RC_NO_PARAMS:              return "RC_NO_PARAMS";
+    case RC_NO_IMAGE:               return "RC_NO_IMAGE";
+    case RC_BAD_WIDTH:              return "RC_BAD_WIDTH";
+    case RC_BAD_HEIGHT:             return "RC_BAD_HEIGHT";
+    case RC_BAD_STRIDE:             return "RC_BAD_STRIDE";
+    case RC_NO_DATA:                return "RC_NO_DATA";
+    case RC_BAD_BITS_PER_PIXEL:     return "RC_BAD_BITS_PER_PIXEL";
+    case RC_BAD_PLANES:             return "RC_BAD_PLANES";
+    case RC_NO_RESOLUTION:          return "RC_NO_RESOLUTION";
+    case RC_BAD_BITMAP:             return "RC_BAD_BITMAP";
+    case RC_TOO_WIDE:               return "RC_TOO_WIDE";
+    case RC_TOO_HIGH:               return "RC_TOO_HIGH";
+    case RC_DATA_TOO_LONG:          return "RC_DATA_TOO_LONG";
+    case RC_BAD_STRUCTURED_APPEND:  return "RC_BAD_STRUCTURED_APPEND";
+    case RC_NO_MEMORY:              return "RC_NO_MEMORY";
+    default:                        return "RC_UNKNOWN";
+    }
+}
+
+/* One sentence on what a result code means. */
+static inline const char *QX7ResultText(int32_t rc)
+{
+    switch (rc) {
+    case RC_SUCCESS:
+        return "Done.";
+    case RC_NO_PARAMS:
+        return "No WriteParams record was given.";
+    case RC_NO_IMAGE:
+        return "No ImageDesc record was given.";
+    case RC_BAD_WIDTH:
+        return "The image width is 0.";
+    case RC_BAD_HEIGHT:
+        return "The image height and its default height are both 0.";
+    case RC_BAD_STRIDE:
+        return "The image stride is 0, or a DIB row is too long to address.";
+    case RC_NO_DATA:
+        return "There is no message: no data pointer, and no data handle that can be locked.";
+    case RC_BAD_BITS_PER_PIXEL:
+        return "The image depth is not 1, 4, 8, 16, 24 or 32 bits per pixel.";
+    case RC_BAD_PLANES:
+        return "The image does not have exactly one plane.";
+    case RC_NO_RESOLUTION:
+        return "Inches or millimetres were asked for, but the image has no resolution.";
+    case RC_BAD_BITMAP:
+        return "The bitmap or DIB header is missing or cannot be read.";
+    case RC_TOO_WIDE:
+        return "The symbol with its quiet zone is wider than the target rectangle.";
+    case RC_TOO_HIGH:
+        return "The symbol with its quiet zone is higher than the target rectangle.";
+    case RC_DATA_TOO_LONG:
+        return "The message does not fit the requested symbol size, or any size.";
+    case RC_BAD_STRUCTURED_APPEND:
+        return "The structured-append position, count or file id is out of range.";
+    case RC_NO_MEMORY:
+        return "There is no image memory, or working memory could not be had.";
+    default:
+        return "Unknown result code.";
+    }
+}
+
 /* The layout is the interface: check it wherever pointers are 4 bytes. */
 #if defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #  define QX7_STATIC_ASSERT(c, m) _Static_assert(c, m)
