@@ -1,0 +1,417 @@
+// SPDX-License-Identifier: MIT
+// Keyword arguments into a WriteParams record: every value is checked
+// against the field it lands in, so that nothing wraps silently.
+#include <cstring>
+
+#include "binding.h"
+
+namespace qxpy {
+namespace {
+
+const char* const kKeywordNames[kwCount] = {
+    "size", "rectangular", "base256", "append", "module", "dpi", "fg", "bg",
+    "transparent", "mode", "left", "top", "width", "height", "align", "units",
+};
+
+// The 30 sizes by name (rows x columns), in symbol-number order.
+const char* const kSizeNames[30] = {
+    "10x10", "12x12", "14x14", "16x16", "18x18", "20x20", "22x22", "24x24",
+    "26x26", "32x32", "36x36", "40x40", "44x44", "48x48", "52x52", "64x64",
+    "72x72", "80x80", "88x88", "96x96", "104x104", "120x120", "132x132", "144x144",
+    "8x18", "8x32", "12x26", "12x36", "16x36", "16x48",
+};
+
+struct AlignName {
+    const char* name;
+    uint32_t flags;
+};
+constexpr AlignName kAlignNames[] = {
+    {"top-left", 0},
+    {"top", WF_ALIGN_HCENTER},
+    {"top-right", WF_ALIGN_RIGHT},
+    {"left", WF_ALIGN_VCENTER},
+    {"center", WF_ALIGN_HCENTER | WF_ALIGN_VCENTER},
+    {"right", WF_ALIGN_RIGHT | WF_ALIGN_VCENTER},
+    {"bottom-left", WF_ALIGN_BOTTOM},
+    {"bottom", WF_ALIGN_BOTTOM | WF_ALIGN_HCENTER},
+    {"bottom-right", WF_ALIGN_BOTTOM | WF_ALIGN_RIGHT},
+};
+
+constexpr int kMaxDpi = 0x1FFFFFFF;  // the library ignores bits 29 and 30
+
+bool TypeError(const char* function, const char* name, const char* wanted, PyObject* got) {
+    PyObject* type = PyObject_Type(got);
+    PyObject* typeName = type ? PyObject_GetAttrString(type, "__name__") : nullptr;
+    const char* shown = typeName ? PyUnicode_AsUTF8AndSize(typeName, nullptr) : nullptr;
+    PyErr_Format(PyExc_TypeError, "%s(): %s must be %s, not %s", function, name, wanted,
+                 shown ? shown : "?");
+    Py_XDECREF(typeName);
+    Py_XDECREF(type);
+    return false;
+}
+
+bool ValueError(const char* function, const char* sentence) {
+    PyErr_Format(PyExc_ValueError, "%s(): %s", function, sentence);
+    return false;
+}
+
+// A Python integer (or anything with __index__, such as numpy's) within
+// [lo, hi]; TypeError for other types, ValueError outside the range.
+bool GetInt(const char* function, const char* name, PyObject* value, long long lo, long long hi,
+            long long& out) {
+    if (PyBool_Check(value) || !PyIndex_Check(value)) return TypeError(function, name, "an int", value);
+    PyObject* index = PyNumber_Index(value);
+    if (!index) return false;
+    int overflow = 0;
+    long long v = PyLong_AsLongLongAndOverflow(index, &overflow);
+    Py_DECREF(index);
+    if (v == -1 && PyErr_Occurred()) return false;
+    if (overflow != 0 || v < lo || v > hi) {
+        PyErr_Format(PyExc_ValueError, "%s(): %s must lie in %lld to %lld", function, name, lo, hi);
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+bool GetBool(const char* function, const char* name, PyObject* value, bool& out) {
+    if (!PyBool_Check(value)) return TypeError(function, name, "True or False", value);
+    out = value == Py_True;
+    return true;
+}
+
+// The UTF-8 text of a str argument, or null with TypeError set.
+const char* GetText(const char* function, const char* name, PyObject* value, const char* wanted) {
+    if (!PyUnicode_Check(value)) {
+        TypeError(function, name, wanted, value);
+        return nullptr;
+    }
+    return PyUnicode_AsUTF8AndSize(value, nullptr);
+}
+
+bool ParseSize(const char* function, PyObject* value, WriteParams& p) {
+    if (value == Py_None) return true;
+    if (PyUnicode_Check(value)) {
+        const char* text = PyUnicode_AsUTF8AndSize(value, nullptr);
+        if (!text) return false;
+        if (std::strcmp(text, "auto") == 0) return true;
+        for (int i = 0; i < 30; ++i) {
+            if (std::strcmp(text, kSizeNames[i]) == 0) {
+                p.symbolNumber = static_cast<int16_t>(i + 1);
+                return true;
+            }
+        }
+        PyErr_Format(PyExc_ValueError,
+                     "%s(): unknown size '%s': give rows x columns such as '14x14' or '8x32' "
+                     "(10x10 to 144x144, 8x18, 8x32, 12x26, 12x36, 16x36, 16x48), a symbol "
+                     "number 1 to 30, or None",
+                     function, text);
+        return false;
+    }
+    long long n = 0;
+    if (PyBool_Check(value) || !PyIndex_Check(value)) {
+        return TypeError(function, "size", "a name such as '14x14', a symbol number or None", value);
+    }
+    if (!GetInt(function, "size", value, 1, 30, n)) return false;
+    p.symbolNumber = static_cast<int16_t>(n);
+    return true;
+}
+
+// (position, count) or (position, count, file_id1, file_id2). Values the
+// record cannot hold are out of range for the library as well.
+bool ParseAppend(State* state, const char* function, PyObject* value, WriteParams& p) {
+    if (value == Py_None) return true;
+    if (!PyTuple_Check(value) || (PyTuple_Size(value) != 2 && PyTuple_Size(value) != 4)) {
+        return TypeError(function, "append", "a tuple (position, count) or "
+                         "(position, count, file_id1, file_id2)", value);
+    }
+    long long v[4] = {0, 0, 1, 1};
+    for (Py_ssize_t i = 0; i < PyTuple_Size(value); ++i) {
+        PyObject* item = PyTuple_GetItem(value, i);
+        if (!item) return false;
+        if (!GetInt(function, "each append value", item, -(1LL << 62), 1LL << 62, v[i])) return false;
+    }
+    if (v[0] < -128 || v[0] > 127 || v[1] < -128 || v[1] > 127 || v[2] < 0 || v[2] > 255 ||
+        v[3] < 0 || v[3] > 255) {
+        RaiseResult(state, RC_BAD_STRUCTURED_APPEND);
+        return false;
+    }
+    p.flags |= WF_STRUCTURED_APPEND;
+    p.appendPosition = static_cast<int8_t>(v[0]);
+    p.appendCount = static_cast<int8_t>(v[1]);
+    p.appendFileId1 = static_cast<uint8_t>(v[2]);
+    p.appendFileId2 = static_cast<uint8_t>(v[3]);
+    return true;
+}
+
+// An int is pixels; a str is "<n>px" or "<n>mil".
+bool ParseModule(const char* function, PyObject* value, long long& amount, bool& pixels) {
+    if (PyUnicode_Check(value)) {
+        const char* text = PyUnicode_AsUTF8AndSize(value, nullptr);
+        if (!text) return false;
+        size_t n = std::strlen(text), digits = 0;
+        while (digits < n && text[digits] >= '0' && text[digits] <= '9') ++digits;
+        const char* unit = text + digits;
+        bool px = std::strcmp(unit, "px") == 0, mil = std::strcmp(unit, "mil") == 0;
+        if (digits == 0 || digits > 6 || (!px && !mil)) {
+            PyErr_Format(PyExc_ValueError,
+                         "%s(): module '%s' is not understood: give pixels as an int or "
+                         "'<n>px', or thousandths of an inch as '<n>mil'",
+                         function, text);
+            return false;
+        }
+        amount = std::atoll(std::string(text, digits).c_str());
+        pixels = px;
+    } else {
+        if (!GetInt(function, "module", value, -(1LL << 62), 1LL << 62, amount)) {
+            if (PyErr_ExceptionMatches(PyExc_TypeError)) {
+                PyErr_Clear();
+                return TypeError(function, "module", "pixels as an int, or a str such as "
+                                 "'20mil' or '4px'", value);
+            }
+            return false;
+        }
+        pixels = true;
+    }
+    if (pixels && (amount < 2 || amount > 32767)) {
+        return ValueError(function, "a module is 2 to 32767 pixels");
+    }
+    if (!pixels && amount > 32767) return ValueError(function, "a module is at most 32767 mil");
+    return true;
+}
+
+bool ParseColor(const char* function, const char* name, PyObject* value, Color& out) {
+    out = Color{};
+    if (value == Py_None) return true;
+    if (PyUnicode_Check(value)) {
+        const char* text = PyUnicode_AsUTF8AndSize(value, nullptr);
+        if (!text) return false;
+        size_t n = std::strlen(text);
+        unsigned digits[8];
+        bool ok = text[0] == '#' && (n == 7 || n == 9);
+        for (size_t i = 1; ok && i < n; ++i) {
+            char c = text[i];
+            if (c >= '0' && c <= '9') digits[i - 1] = static_cast<unsigned>(c - '0');
+            else if (c >= 'a' && c <= 'f') digits[i - 1] = static_cast<unsigned>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') digits[i - 1] = static_cast<unsigned>(c - 'A' + 10);
+            else ok = false;
+        }
+        if (!ok) {
+            PyErr_Format(PyExc_ValueError,
+                         "%s(): %s '%s' is not a colour: give '#RRGGBB', '#RRGGBBAA', a tuple "
+                         "(r, g, b) or (r, g, b, a), or an int",
+                         function, name, text);
+            return false;
+        }
+        out.kind = Color::Rgb;
+        out.r = static_cast<uint8_t>(digits[0] * 16 + digits[1]);
+        out.g = static_cast<uint8_t>(digits[2] * 16 + digits[3]);
+        out.b = static_cast<uint8_t>(digits[4] * 16 + digits[5]);
+        out.a = n == 9 ? static_cast<uint8_t>(digits[6] * 16 + digits[7]) : 255;
+        return true;
+    }
+    if (PyTuple_Check(value)) {
+        Py_ssize_t n = PyTuple_Size(value);
+        if (n != 3 && n != 4) {
+            return ValueError(function, "a colour tuple is (r, g, b) or (r, g, b, a)");
+        }
+        long long c[4] = {0, 0, 0, 255};
+        for (Py_ssize_t i = 0; i < n; ++i) {
+            PyObject* item = PyTuple_GetItem(value, i);
+            if (!item || !GetInt(function, "each colour component", item, 0, 255, c[i])) return false;
+        }
+        out.kind = Color::Rgb;
+        out.r = static_cast<uint8_t>(c[0]);
+        out.g = static_cast<uint8_t>(c[1]);
+        out.b = static_cast<uint8_t>(c[2]);
+        out.a = static_cast<uint8_t>(c[3]);
+        return true;
+    }
+    if (!PyBool_Check(value) && PyIndex_Check(value)) {
+        long long v = 0;
+        if (!GetInt(function, name, value, 0, 0xFFFFFFFFLL, v)) return false;
+        out.kind = Color::Number;
+        out.number = v;
+        return true;
+    }
+    return TypeError(function, name, "a colour ('#RRGGBB', a tuple or an int) or None", value);
+}
+
+bool ParseChoice(const char* function, const char* name, PyObject* value,
+                 const char* const* choices, int count, const char* list, int& out) {
+    const char* text = GetText(function, name, value, "a str");
+    if (!text) return false;
+    for (int i = 0; i < count; ++i) {
+        if (std::strcmp(text, choices[i]) == 0) {
+            out = i;
+            return true;
+        }
+    }
+    PyErr_Format(PyExc_ValueError, "%s(): %s '%s' is not one of %s", function, name, text, list);
+    return false;
+}
+
+bool ParseMessage(const char* function, PyObject* message, Request& r) {
+    if (PyUnicode_Check(message)) {
+        r.data = PyUnicode_AsUTF8AndSize(message, &r.length);
+        if (!r.data) return false;
+    } else if (PyBytes_Check(message)) {
+        char* data = nullptr;
+        if (PyBytes_AsStringAndSize(message, &data, &r.length) < 0) return false;
+        r.data = data;
+    } else if (PyObject_CheckBuffer(message)) {
+        if (PyObject_GetBuffer(message, &r.messageView, PyBUF_SIMPLE) < 0) return false;
+        r.haveMessageView = true;
+        r.data = static_cast<const char*>(r.messageView.buf);
+        r.length = r.messageView.len;
+    } else {
+        return TypeError(function, "message", "str or a bytes-like object", message);
+    }
+    if (r.length > INT32_MAX) return ValueError(function, "the message is longer than 2 GiB");
+    // Length 0 would mean "up to the first zero byte": give an empty string then.
+    if (r.length == 0) r.data = "";
+    r.params.data = r.data;
+    r.params.dataLength = static_cast<int32_t>(r.length);
+    return true;
+}
+
+}  // namespace
+
+bool ParseArguments(State* state, const char* function, PyObject* const* args, Py_ssize_t nargs,
+                    PyObject* kwnames, int positionalCount, PyObject** out, uint32_t allowed,
+                    Request& r) {
+    if (nargs != positionalCount) {
+        PyErr_Format(PyExc_TypeError, "%s() takes %d positional argument%s but %zd were given",
+                     function, positionalCount, positionalCount == 1 ? "" : "s", nargs);
+        return false;
+    }
+    PyObject* given[kwCount] = {};
+    Py_ssize_t nkw = kwnames ? PyTuple_Size(kwnames) : 0;
+    for (Py_ssize_t i = 0; i < nkw; ++i) {
+        PyObject* name = PyTuple_GetItem(kwnames, i);
+        int found = -1;
+        for (int k = 0; k < kwCount && found < 0; ++k) {
+            if (name == state->keywords[k]) found = k;
+        }
+        for (int k = 0; k < kwCount && found < 0; ++k) {
+            if (PyUnicode_Compare(name, state->keywords[k]) == 0) found = k;
+        }
+        if (found < 0 || !(allowed & (1u << found))) {
+            PyErr_Format(PyExc_TypeError, "%s() got an unexpected keyword argument '%U'", function,
+                         name);
+            return false;
+        }
+        given[found] = args[nargs + i];
+    }
+    for (int i = 0; i < positionalCount; ++i) out[i] = args[i];
+
+    WriteParams& p = r.params;
+    QX7WriteInit(&p, sizeof p);
+    if (!ParseMessage(function, args[positionalCount - 1], r)) return false;
+
+    bool flag = false;
+    if (given[kwSize] && !ParseSize(function, given[kwSize], p)) return false;
+    if (given[kwRectangular]) {
+        if (!GetBool(function, "rectangular", given[kwRectangular], flag)) return false;
+        if (flag) p.flags |= WF_RECTANGULAR;
+    }
+    if (given[kwBase256]) {
+        if (!GetBool(function, "base256", given[kwBase256], flag)) return false;
+        if (flag) p.flags |= WF_BASE256;
+    }
+    if (given[kwAppend] && !ParseAppend(state, function, given[kwAppend], p)) return false;
+
+    long long dpi = 300;
+    if (given[kwDpi] && !GetInt(function, "dpi", given[kwDpi], 1, kMaxDpi, dpi)) return false;
+    r.dpi = static_cast<int>(dpi);
+    long long amount = 20;
+    bool pixels = false;
+    if (given[kwModule] && !ParseModule(function, given[kwModule], amount, pixels)) return false;
+    if (pixels) {
+        // n mil at 1000 dpi is n pixels exactly, whatever the caller's dpi.
+        p.moduleSize = static_cast<int16_t>(amount);
+        r.resolution = 1000;
+        r.moduleMillimetres = static_cast<double>(amount) * 25.4 / static_cast<double>(dpi);
+    } else {
+        p.moduleSize = static_cast<int16_t>(amount);
+        r.resolution = r.dpi;
+        r.moduleMillimetres = static_cast<double>(amount) * 0.0254;
+    }
+
+    if (given[kwFg] && !ParseColor(function, "fg", given[kwFg], r.fg)) return false;
+    if (given[kwBg] && !ParseColor(function, "bg", given[kwBg], r.bg)) return false;
+    if (given[kwTransparent] && !GetBool(function, "transparent", given[kwTransparent], r.transparent)) {
+        return false;
+    }
+    if (r.transparent) p.flags |= WF_TRANSPARENT;
+
+    if (given[kwMode]) {
+        static const char* const modes[] = {"L", "1", "RGB", "RGBA"};
+        if (!ParseChoice(function, "mode", given[kwMode], modes, 4, "'1', 'L', 'RGB', 'RGBA'", r.mode)) {
+            return false;
+        }
+    }
+    if (given[kwUnits]) {
+        static const char* const units[] = {"px", "mm", "in"};
+        if (!ParseChoice(function, "units", given[kwUnits], units, 3, "'px', 'mm', 'in'", r.units)) {
+            return false;
+        }
+    }
+
+    // The rectangle, in pixels. Negative edges are the library's to refuse;
+    // a negative extent would read as "to the edge", so it is refused here.
+    long long v = 0;
+    if (given[kwLeft]) {
+        if (!GetInt(function, "left", given[kwLeft], INT32_MIN, INT32_MAX, v)) return false;
+        p.rectLeft = static_cast<int32_t>(v);
+    }
+    if (given[kwTop]) {
+        if (!GetInt(function, "top", given[kwTop], INT32_MIN, INT32_MAX, v)) return false;
+        p.rectTop = static_cast<int32_t>(v);
+    }
+    if (given[kwWidth]) {
+        if (!GetInt(function, "width", given[kwWidth], 0, INT32_MAX, v)) return false;
+        p.rectWidth = static_cast<int32_t>(v);
+    }
+    if (given[kwHeight]) {
+        if (!GetInt(function, "height", given[kwHeight], 0, INT32_MAX, v)) return false;
+        p.rectHeight = static_cast<int32_t>(v);
+    }
+    if (given[kwAlign]) {
+        const char* text = GetText(function, "align", given[kwAlign], "a str");
+        if (!text) return false;
+        bool ok = false;
+        for (const AlignName& a : kAlignNames) {
+            if (std::strcmp(text, a.name) == 0) {
+                p.flags |= a.flags;
+                ok = true;
+            }
+        }
+        if (!ok) {
+            PyErr_Format(PyExc_ValueError,
+                         "%s(): align '%s' is not one of 'top-left', 'top', 'top-right', 'left', "
+                         "'center', 'right', 'bottom-left', 'bottom', 'bottom-right'",
+                         function, text);
+            return false;
+        }
+    }
+    return true;
+}
+
+void ReleaseRequest(Request& r) {
+    if (r.haveMessageView) {
+        PyBuffer_Release(&r.messageView);
+        r.haveMessageView = false;
+    }
+}
+
+// Interned once, so that keyword names from call sites compare by identity.
+bool InternKeywords(State* state) {
+    for (int k = 0; k < kwCount; ++k) {
+        state->keywords[k] = PyUnicode_InternFromString(kKeywordNames[k]);
+        if (!state->keywords[k]) return false;
+    }
+    return true;
+}
+
+}  // namespace qxpy

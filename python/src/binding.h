@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: MIT
+// The qxbar7wu extension module: what its files share. Everything here
+// reaches the library through the public header only, and Python through
+// the stable ABI of 3.11 (the first with the buffer protocol in it).
+#pragma once
+
+#ifndef Py_LIMITED_API
+#define Py_LIMITED_API 0x030B0000
+#endif
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "qxbar7wu.h"
+
+namespace qxpy {
+
+// ---- module state ------------------------------------------------------
+
+enum Keyword {
+    kwSize, kwRectangular, kwBase256, kwAppend, kwModule, kwDpi, kwFg, kwBg,
+    kwTransparent, kwMode, kwLeft, kwTop, kwWidth, kwHeight, kwAlign, kwUnits,
+    kwCount
+};
+
+struct State {
+    PyObject* error;                // qxbar7wu.Error
+    PyObject* keywords[kwCount];    // interned names, compared by identity first
+    PyObject* numpyEmpty;           // numpy.empty, imported on the first draw()
+    PyObject* numpyZeros;
+    PyObject* pillowImage;          // PIL.Image.Image, imported when a target needs it
+    bool pillowMissing;
+};
+
+State* GetState(PyObject* module);
+
+// Raises qxbar7wu.Error for a result code other than RC_SUCCESS.
+void RaiseResult(State* state, int32_t rc);
+
+// ---- arguments -----------------------------------------------------------
+
+// A colour as the caller gave it: nothing, a number (grey level, palette
+// index or raw pixel value, by target) or red, green, blue and alpha.
+struct Color {
+    enum Kind { None, Number, Rgb } kind = None;
+    int64_t number = 0;
+    uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+
+// The keyword arguments, converted and checked, with the message.
+struct Request {
+    Py_buffer messageView{};
+    bool haveMessageView = false;
+    const char* data = "";
+    Py_ssize_t length = 0;
+
+    WriteParams params{};          // symbol options, module and rectangle
+    int32_t resolution = 300;      // given to the library with the module
+    double modulePixelsAtDpi = 0;  // for the sizes in mm and in
+    double moduleMillimetres = 0;  // nominal module edge, for SVG
+    int dpi = 300;
+    Color fg, bg;
+    bool transparent = false;
+    int mode = 0;   // draw(): 0 "L", 1 "1", 2 "RGB", 3 "RGBA"
+    int units = 0;  // measure(): 0 px, 1 mm, 2 in
+};
+
+// Parses a vectorcall argument list: the positionals named in `positional`
+// (each one object, returned in `out`), then the keywords allowed by the
+// mask. Returns false with a Python exception set.
+bool ParseArguments(State* state, const char* function, PyObject* const* args, Py_ssize_t nargs,
+                    PyObject* kwnames, int positionalCount, PyObject** out, uint32_t allowed,
+                    Request& request);
+
+void ReleaseRequest(Request& request);
+
+// The keyword names, interned at import.
+bool InternKeywords(State* state);
+
+constexpr uint32_t Bit(Keyword k) { return 1u << k; }
+constexpr uint32_t kSymbolKeywords = Bit(kwSize) | Bit(kwRectangular) | Bit(kwBase256) |
+                                     Bit(kwAppend) | Bit(kwModule) | Bit(kwDpi);
+constexpr uint32_t kColorKeywords = Bit(kwFg) | Bit(kwBg) | Bit(kwTransparent);
+constexpr uint32_t kPlaceKeywords = Bit(kwLeft) | Bit(kwTop) | Bit(kwWidth) | Bit(kwHeight) |
+                                    Bit(kwAlign);
+
+// ---- targets ---------------------------------------------------------------
+
+// How the pixels of a target hold a colour.
+enum class PixelKind {
+    Grey8,     // uint8 plane, Pillow "L": grey levels
+    Bilevel8,  // Pillow "1": 0 or 255
+    Palette8,  // Pillow "P": indexes into its palette
+    Word16,    // uint16 plane: raw values
+    Word32,    // uint32 plane: raw values, colours packed R, G, B, A from the low byte
+    Rgb24,     // H x W x 3 uint8
+    Rgba32,    // H x W x 4 uint8, Pillow "RGBA"
+    Rgbx32,    // Pillow "RGB": four bytes a pixel, the fourth kept at 255
+};
+
+struct Target {
+    uint8_t* top = nullptr;  // first byte of row 0
+    int32_t stride = 0;      // bytes to the row below; negative: bottom-up
+    uint32_t width = 0, height = 0;
+    uint16_t bitsPerPixel = 8;
+    PixelKind kind = PixelKind::Grey8;
+    std::vector<uint8_t> palette;  // Palette8: 256 entries of R, G, B
+
+    // What keeps the memory alive and how it goes back, when it is a copy.
+    Py_buffer view{};
+    bool haveView = false;
+    PyObject* pillow = nullptr;      // the Pillow image, new reference
+    PyObject* keepAlive = nullptr;   // its core object while we draw straight into it
+    std::vector<uint8_t> copy;       // the pixels, when Pillow cannot lend them in one piece
+    const char* rawMode = nullptr;   // how the copy goes back
+};
+
+// Describes any writable buffer or Pillow image; false with TypeError or
+// ValueError set.
+bool DescribeTarget(State* state, PyObject* object, Target& target);
+
+// Writes the copy back into the Pillow image (after a successful draw only).
+bool FinishTarget(Target& target);
+void ReleaseTarget(Target& target);
+
+// ---- drawing ---------------------------------------------------------------
+
+// Turns fg and bg into the colour words that make the library write the
+// target's pixel values; false with an exception set.
+bool ResolveColors(State* state, const Request& request, const Target& target, WriteParams& params);
+
+// QX7Write with the GIL released.
+int32_t WriteUnlocked(const Target& target, const WriteParams& params, int32_t resolution);
+
+// The symbol's size in pixels with its quiet zone (QX7WriteGetSize).
+int32_t MeasurePixels(const Request& request, int32_t& width, int32_t& height);
+
+// The light/dark module matrix, quiet zone included, row by row.
+int32_t ModuleMatrix(const Request& request, int& columns, int& rows, std::vector<uint8_t>& dark);
+
+// ---- the functions -------------------------------------------------------
+
+PyObject* Draw(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* DrawInto(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* Measure(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* ToSvg(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+
+}  // namespace qxpy

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+// What help() shows. The first lines are the signatures that inspect reads.
+#pragma once
+
+#define QXPY_SYMBOL_ARGS \
+    "size=None, rectangular=False, base256=False, append=None, module='20mil', dpi=300"
+
+#define QXPY_SYMBOL_DOC                                                                         \
+    "message      str (encoded as UTF-8) or any bytes-like object; every byte 0-255,\n"        \
+    "             zero bytes included.\n"                                                      \
+    "size         None for the smallest size that fits, a name 'ROWSxCOLUMNS'\n"               \
+    "             ('10x10' ... '144x144', '8x18', '8x32', '12x26', '12x36', '16x36',\n"        \
+    "             '16x48') or a symbol number 1-30.\n"                                         \
+    "rectangular  automatic size among the rectangular ones.\n"                                \
+    "base256      encode the whole message as one Base 256 field.\n"                           \
+    "append       structured append: (position, count) or\n"                                   \
+    "             (position, count, file_id1, file_id2); count 2-16, ids 1-254\n"              \
+    "             (default 1, 1).\n"                                                           \
+    "module       module edge: pixels as an int or '<n>px' (2 or more), or\n"                  \
+    "             thousandths of an inch as '<n>mil' (turned into whole pixels at\n"           \
+    "             dpi, at least 2).\n"                                                         \
+    "dpi          resolution in dots per inch, for mil modules and for sizes in mm\n"          \
+    "             and inches.\n"
+
+#define QXPY_COLOR_DOC                                                                          \
+    "fg, bg       colours of the dark modules and of the light modules and quiet\n"            \
+    "             zone: '#RRGGBB', '#RRGGBBAA', (r, g, b) or (r, g, b, a), or an int:\n"       \
+    "             a grey level for 8-bit pixels, a palette index for Pillow 'P'\n"             \
+    "             images, a raw pixel value for uint16 and uint32 arrays. Default:\n"          \
+    "             black on white (0 and the largest value for uint16 and uint32).\n"           \
+    "transparent  leave the light modules and the quiet zone unpainted.\n"
+
+#define QXPY_ERRORS_DOC                                                                         \
+    "Raises qxbar7wu.Error (a ValueError, with .code such as 'RC_DATA_TOO_LONG'\n"             \
+    "and .rc, the number) when the library refuses the request, TypeError for\n"               \
+    "arguments of the wrong type, ValueError for values out of range.\n"
+
+constexpr const char kDrawDoc[] =
+    "draw($module, message, /, *, " QXPY_SYMBOL_ARGS
+    ", fg=None, bg=None, transparent=False, mode='L')\n"
+    "--\n\n"
+    "Draw a Data Matrix symbol, quiet zone included, into a new numpy array.\n\n"
+    "mode 'L' and '1' give a uint8 array of H x W, 0 dark and 255 light ('1'\n"
+    "makes every colour black or white); 'RGB' and 'RGBA' give H x W x 3 and\n"
+    "H x W x 4 uint8 arrays. transparent=True needs mode 'RGBA' and leaves the\n"
+    "light pixels at (0, 0, 0, 0).\n\n" QXPY_SYMBOL_DOC QXPY_COLOR_DOC "\n" QXPY_ERRORS_DOC
+    "\nExample: Image.fromarray(qxbar7wu.draw('LOT 4711', module=4)).save('lot.png')\n";
+
+constexpr const char kDrawIntoDoc[] =
+    "draw_into($module, target, message, /, *, left=0, top=0, width=0, height=0, "
+    "align='top-left', " QXPY_SYMBOL_ARGS ", fg=None, bg=None, transparent=False)\n"
+    "--\n\n"
+    "Draw a Data Matrix symbol into an image you already have, without copying it.\n\n"
+    "target       a writable buffer: a 2-D uint8, uint16 or uint32 array, or an\n"
+    "             H x W x 3 (RGB) or H x W x 4 (RGBA) uint8 array, with any row\n"
+    "             stride, negative (rows bottom-up) included; the pixels of a row\n"
+    "             must lie side by side. Or a Pillow image of mode '1', 'L', 'P'\n"
+    "             (its palette picks the nearest colours), 'RGB' or 'RGBA'.\n"
+    "left, top    the target rectangle's top left corner, in pixels.\n"
+    "width, height  its size in pixels; 0 reaches the image's right or bottom edge.\n"
+    "align        where the symbol lies in the rectangle: 'top-left', 'top',\n"
+    "             'top-right', 'left', 'center', 'right', 'bottom-left', 'bottom',\n"
+    "             'bottom-right'.\n"
+    QXPY_SYMBOL_DOC QXPY_COLOR_DOC "\n"
+    "Only the symbol's own pixels (quiet zone included) change; on any error\n"
+    "nothing does. The interpreter lock is released while the library draws.\n\n"
+    QXPY_ERRORS_DOC "RC_TOO_WIDE and RC_TOO_HIGH say that the symbol does not fit the\n"
+    "rectangle.\n";
+
+constexpr const char kMeasureDoc[] =
+    "measure($module, message, /, *, " QXPY_SYMBOL_ARGS ", units='px')\n"
+    "--\n\n"
+    "The size of the symbol with its quiet zone: (width, height).\n\n"
+    "units 'px' gives whole pixels as draw() would draw them; 'mm' and 'in' give\n"
+    "floats, those pixels at dpi.\n\n" QXPY_SYMBOL_DOC "\n" QXPY_ERRORS_DOC;
+
+constexpr const char kToSvgDoc[] =
+    "to_svg($module, message, /, *, " QXPY_SYMBOL_ARGS
+    ", fg=None, bg=None, transparent=False)\n"
+    "--\n\n"
+    "The symbol as SVG text: one path of dark runs on an optional background,\n"
+    "in modules (the quiet zone included), sized in millimetres from module\n"
+    "and dpi.\n\n" QXPY_SYMBOL_DOC QXPY_COLOR_DOC "\n" QXPY_ERRORS_DOC;
+
+constexpr const char kModuleDoc[] =
+    "Data Matrix ECC 200 symbols drawn straight into numpy arrays, buffers and\n"
+    "Pillow images.\n\n"
+    "draw(message, ...)              a new numpy array\n"
+    "draw_into(target, message, ...) into an image of your own, without copies\n"
+    "measure(message, ...)           (width, height)\n"
+    "to_svg(message, ...)            SVG text\n\n"
+    "Errors of the library raise qxbar7wu.Error (a ValueError).\n";
+
+constexpr const char kErrorDoc[] =
+    "The library refused the request. .code is the result code's name\n"
+    "('RC_DATA_TOO_LONG'), .rc its number; the message says what it means.";

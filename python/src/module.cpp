@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+// The module itself: its functions, its Error type and its state.
+#include "binding.h"
+#include "docs.h"
+
+namespace qxpy {
+
+State* GetState(PyObject* module) { return static_cast<State*>(PyModule_GetState(module)); }
+
+void RaiseResult(State* state, int32_t rc) {
+    PyObject* message = PyUnicode_FromFormat("%s: %s", QX7ResultName(rc), QX7ResultText(rc));
+    PyObject* error = message ? PyObject_CallFunctionObjArgs(state->error, message, nullptr) : nullptr;
+    Py_XDECREF(message);
+    if (!error) return;
+    PyObject* code = PyUnicode_FromString(QX7ResultName(rc));
+    PyObject* number = PyLong_FromLong(rc);
+    if (code && number && PyObject_SetAttrString(error, "code", code) == 0 &&
+        PyObject_SetAttrString(error, "rc", number) == 0) {
+        PyErr_SetObject(state->error, error);
+    }
+    Py_XDECREF(code);
+    Py_XDECREF(number);
+    Py_DECREF(error);
+}
+
+namespace {
+
+// The table wants the vectorcall shape behind a plain function pointer.
+template <PyObject* (*F)(PyObject*, PyObject* const*, Py_ssize_t, PyObject*)>
+PyCFunction Fast() {
+    return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(F));
+}
+
+PyMethodDef kMethods[] = {
+    {"draw", Fast<Draw>(), METH_FASTCALL | METH_KEYWORDS, kDrawDoc},
+    {"draw_into", Fast<DrawInto>(), METH_FASTCALL | METH_KEYWORDS, kDrawIntoDoc},
+    {"measure", Fast<Measure>(), METH_FASTCALL | METH_KEYWORDS, kMeasureDoc},
+    {"to_svg", Fast<ToSvg>(), METH_FASTCALL | METH_KEYWORDS, kToSvgDoc},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+int Exec(PyObject* module) {
+    State* state = GetState(module);
+    state->error = PyErr_NewExceptionWithDoc("qxbar7wu.Error", kErrorDoc, PyExc_ValueError, nullptr);
+    if (!state->error || !InternKeywords(state)) return -1;
+    Py_INCREF(state->error);
+    if (PyModule_AddObject(module, "Error", state->error) < 0) {
+        Py_DECREF(state->error);
+        return -1;
+    }
+    int32_t v = QX7WriteGetVersion();
+    PyObject* version = PyUnicode_FromFormat("%d.%d", static_cast<int>(v >> 16), static_cast<int>(v & 0xFFFF));
+    if (!version || PyModule_AddObject(module, "__version__", version) < 0) {
+        Py_XDECREF(version);
+        return -1;
+    }
+    return 0;
+}
+
+int Traverse(PyObject* module, visitproc visit, void* arg) {
+    State* s = GetState(module);
+    if (!s) return 0;
+    Py_VISIT(s->error);
+    Py_VISIT(s->numpyEmpty);
+    Py_VISIT(s->numpyZeros);
+    Py_VISIT(s->pillowImage);
+    return 0;
+}
+
+int Clear(PyObject* module) {
+    State* s = GetState(module);
+    if (!s) return 0;
+    Py_CLEAR(s->error);
+    for (PyObject*& k : s->keywords) Py_CLEAR(k);
+    Py_CLEAR(s->numpyEmpty);
+    Py_CLEAR(s->numpyZeros);
+    Py_CLEAR(s->pillowImage);
+    return 0;
+}
+
+void Free(void* module) { Clear(static_cast<PyObject*>(module)); }
+
+PyModuleDef_Slot kSlots[] = {
+    {Py_mod_exec, reinterpret_cast<void*>(Exec)},
+    {0, nullptr},
+};
+
+PyModuleDef kModule = {
+    PyModuleDef_HEAD_INIT, "qxbar7wu._qxbar7wu", kModuleDoc, sizeof(State), kMethods, kSlots,
+    Traverse, Clear, Free,
+};
+
+}  // namespace
+}  // namespace qxpy
+
+PyMODINIT_FUNC PyInit__qxbar7wu(void) { return PyModuleDef_Init(&qxpy::kModule); }

@@ -1,0 +1,252 @@
+// SPDX-License-Identifier: MIT
+// From the caller's fg and bg to the colour words that make the library
+// write the target's own pixel values, and the library calls themselves.
+#include <cstring>
+
+#include "binding.h"
+
+namespace qxpy {
+namespace {
+
+// QX7Write at 8 bits per pixel picks from the library's default palette,
+// an 8 x 8 x 4 cube of red, green and blue levels whose 256 entries all
+// differ; asking for entry v's exact colour writes the byte v.
+uint32_t CubeColor(uint8_t v) {
+    static constexpr uint8_t kLevels8[8] = {0, 32, 64, 96, 128, 160, 192, 255};
+    static constexpr uint8_t kLevels4[4] = {0, 64, 128, 255};
+    uint32_t red = kLevels8[v >> 5], green = kLevels8[(v >> 2) & 7], blue = kLevels4[v & 3];
+    return red | (green << 8) | (blue << 16);
+}
+
+uint32_t Word(uint8_t r, uint8_t g, uint8_t b, uint8_t top) {
+    return uint32_t{r} | (uint32_t{g} << 8) | (uint32_t{b} << 16) | (uint32_t{top} << 24);
+}
+
+bool Range(const char* name, const Color& c, int64_t max, const char* what) {
+    if (c.number <= max) return true;
+    PyErr_Format(PyExc_ValueError, "%s is %lld, but %s", name, static_cast<long long>(c.number), what);
+    return false;
+}
+
+// A grey level 0..255: the number itself, or the luma of a colour.
+bool Grey(const char* name, const Color& c, uint8_t fallback, uint8_t& out) {
+    switch (c.kind) {
+        case Color::None: out = fallback; return true;
+        case Color::Number:
+            if (!Range(name, c, 255, "a grey level is 0 to 255 for this target")) return false;
+            out = static_cast<uint8_t>(c.number);
+            return true;
+        case Color::Rgb:
+            out = static_cast<uint8_t>((299u * c.r + 587u * c.g + 114u * c.b + 500u) / 1000u);
+            return true;
+    }
+    return false;
+}
+
+// The nearest entries of a palette, as the library chooses them: a small
+// picture drawn through QX7WriteDIB with the palette as its colour table.
+bool PaletteIndexes(const Target& t, uint32_t fore, uint32_t back, uint8_t& foreIndex,
+                    uint8_t& backIndex) {
+    constexpr int kSide = 28;  // 10x10 with its quiet zone at 2-pixel modules
+    uint8_t dib[40 + 256 * 4] = {};
+    auto put32 = [&dib](int at, uint32_t v) { std::memcpy(&dib[at], &v, 4); };
+    put32(0, 40);
+    put32(4, kSide);
+    put32(8, static_cast<uint32_t>(-kSide));  // top-down
+    dib[12] = 1;
+    dib[14] = 8;
+    for (int i = 0; i < 256; ++i) {
+        dib[40 + 4 * i] = t.palette[3 * i + 2];
+        dib[40 + 4 * i + 1] = t.palette[3 * i + 1];
+        dib[40 + 4 * i + 2] = t.palette[3 * i];
+    }
+    uint8_t pixels[kSide * kSide];
+    WriteParams p;
+    QX7WriteInit(&p, sizeof p);
+    p.data = "";
+    p.moduleSize = 2;
+    p.flags = WF_COLORS;
+    p.foreColor = fore;
+    p.backColor = back;
+    ImageDesc image{};
+    image.bits = pixels;
+    image.xResolution = 1000;
+    if (QX7WriteDIB(&image, &p, dib) != RC_SUCCESS) {
+        PyErr_SetString(PyExc_RuntimeError, "draw_into(): the palette could not be matched");
+        return false;
+    }
+    backIndex = pixels[0];               // quiet zone
+    foreIndex = pixels[4 * kSide + 4];   // the finder's corner module
+    return true;
+}
+
+bool PaletteColor(const char* name, const Color& c, uint8_t r, uint8_t g, uint8_t b, uint32_t& word,
+                  bool& isIndex, uint8_t& index) {
+    isIndex = false;
+    switch (c.kind) {
+        case Color::None: word = Word(r, g, b, 0); return true;
+        case Color::Rgb: word = Word(c.r, c.g, c.b, 0); return true;
+        case Color::Number:
+            if (!Range(name, c, 255, "a palette index is 0 to 255")) return false;
+            isIndex = true;
+            index = static_cast<uint8_t>(c.number);
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ResolveColors(State*, const Request& r, const Target& t, WriteParams& p) {
+    uint32_t fore = 0, back = 0;
+    switch (t.kind) {
+        case PixelKind::Grey8:
+        case PixelKind::Bilevel8: {
+            uint8_t f = 0, b = 0;
+            if (!Grey("fg", r.fg, 0, f) || !Grey("bg", r.bg, 255, b)) return false;
+            if (t.kind == PixelKind::Bilevel8) {
+                f = f >= 128 ? 255 : 0;
+                b = b >= 128 ? 255 : 0;
+            }
+            if (f == 0 && b == 255) return true;  // the library's own defaults
+            fore = CubeColor(f);
+            back = CubeColor(b);
+            break;
+        }
+        case PixelKind::Palette8: {
+            uint32_t fw = 0, bw = 0;
+            bool fIsIndex = false, bIsIndex = false;
+            uint8_t f = 0, b = 0;
+            if (!PaletteColor("fg", r.fg, 0, 0, 0, fw, fIsIndex, f) ||
+                !PaletteColor("bg", r.bg, 255, 255, 255, bw, bIsIndex, b)) {
+                return false;
+            }
+            if (!fIsIndex || !bIsIndex) {
+                uint8_t nf = 0, nb = 0;
+                if (!PaletteIndexes(t, fw, bw, nf, nb)) return false;
+                if (!fIsIndex) f = nf;
+                if (!bIsIndex) b = nb;
+            }
+            fore = CubeColor(f);
+            back = CubeColor(b);
+            break;
+        }
+        case PixelKind::Word16:
+        case PixelKind::Word32: {
+            const bool wide = t.kind == PixelKind::Word32;
+            const int64_t max = wide ? 0xFFFFFFFFLL : 0xFFFF;
+            const Color* colors[2] = {&r.fg, &r.bg};
+            uint32_t* words[2] = {&fore, &back};
+            const char* names[2] = {"fg", "bg"};
+            for (int i = 0; i < 2; ++i) {
+                const Color& c = *colors[i];
+                if (c.kind == Color::None) {
+                    *words[i] = i == 0 ? 0u : static_cast<uint32_t>(max);
+                } else if (c.kind == Color::Number) {
+                    if (!Range(names[i], c, max, wide ? "a uint32 pixel is at most 4294967295"
+                                                      : "a uint16 pixel is at most 65535")) {
+                        return false;
+                    }
+                    *words[i] = static_cast<uint32_t>(c.number);
+                } else if (wide) {
+                    *words[i] = Word(c.r, c.g, c.b, c.a);
+                } else {
+                    PyErr_Format(PyExc_TypeError,
+                                 "%s: a uint16 target takes pixel values (int), not colours",
+                                 names[i]);
+                    return false;
+                }
+            }
+            break;
+        }
+        case PixelKind::Rgb24:
+        case PixelKind::Rgba32:
+        case PixelKind::Rgbx32: {
+            const Color* colors[2] = {&r.fg, &r.bg};
+            uint32_t* words[2] = {&fore, &back};
+            const char* names[2] = {"fg", "bg"};
+            for (int i = 0; i < 2; ++i) {
+                const Color& c = *colors[i];
+                uint8_t v = i == 0 ? 0 : 255;
+                uint8_t red = v, green = v, blue = v, alpha = 255;
+                if (c.kind == Color::Number) {
+                    if (!Grey(names[i], c, v, v)) return false;
+                    red = green = blue = v;
+                } else if (c.kind == Color::Rgb) {
+                    red = c.r;
+                    green = c.g;
+                    blue = c.b;
+                    alpha = c.a;
+                }
+                // Pillow keeps the fourth byte of its RGB pixels at 255.
+                if (t.kind != PixelKind::Rgba32) alpha = 255;
+                *words[i] = Word(red, green, blue, alpha);
+            }
+            break;
+        }
+    }
+    p.flags |= WF_COLORS;
+    p.foreColor = fore;
+    p.backColor = back;
+    return true;
+}
+
+int32_t WriteUnlocked(const Target& t, const WriteParams& p, int32_t resolution) {
+    ImageDesc image{};
+    image.width = t.width;
+    image.height = t.height;
+    image.stride = t.stride;
+    image.planes = 1;
+    image.bitsPerPixel = t.bitsPerPixel;
+    image.bits = t.top;
+    image.xResolution = resolution;
+    int32_t rc;
+    Py_BEGIN_ALLOW_THREADS
+    rc = QX7Write(&image, &p);
+    Py_END_ALLOW_THREADS
+    return rc;
+}
+
+int32_t MeasurePixels(const Request& r, int32_t& width, int32_t& height) {
+    ImageDesc image{};
+    image.xResolution = r.resolution;
+    WriteParams p = r.params;
+    p.units = UNITS_PIXELS;
+    p.rectLeft = p.rectTop = p.rectWidth = p.rectHeight = 0;
+    int32_t rc = QX7WriteGetSize(&image, &p);
+    width = p.rectWidth;
+    height = p.rectHeight;
+    return rc;
+}
+
+int32_t ModuleMatrix(const Request& r, int& columns, int& rows, std::vector<uint8_t>& dark) {
+    // Two-pixel modules (the library's smallest), one pixel read per module.
+    Request twoPixels = r;
+    twoPixels.params.moduleSize = 2;
+    twoPixels.resolution = 1000;
+    twoPixels.params.flags &= ~(WF_COLORS | WF_TRANSPARENT);
+    int32_t width = 0, height = 0;
+    int32_t rc = MeasurePixels(twoPixels, width, height);
+    if (rc != RC_SUCCESS) return rc;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0x80);
+    Target t;
+    t.top = pixels.data();
+    t.stride = width;
+    t.width = static_cast<uint32_t>(width);
+    t.height = static_cast<uint32_t>(height);
+    t.bitsPerPixel = 8;
+    rc = WriteUnlocked(t, twoPixels.params, 1000);
+    if (rc != RC_SUCCESS) return rc;
+    columns = width / 2;
+    rows = height / 2;
+    dark.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < columns; ++x) {
+            dark[static_cast<size_t>(y) * columns + x] =
+                pixels[static_cast<size_t>(2 * y) * width + 2 * x] == 0 ? 1 : 0;
+        }
+    }
+    return RC_SUCCESS;
+}
+
+}  // namespace qxpy
