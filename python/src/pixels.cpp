@@ -180,7 +180,9 @@ bool ResolveColors(State*, const Request& r, const Target& t, WriteParams& p) {
                 }
                 // Pillow keeps the fourth byte of its RGB pixels at 255.
                 if (t.kind != PixelKind::Rgba32) alpha = 255;
-                *words[i] = Word(red, green, blue, alpha);
+                // At 24 bits the library stores a word's high byte first.
+                *words[i] = t.kind == PixelKind::Rgb24 ? Word(blue, green, red, 0)
+                                                       : Word(red, green, blue, alpha);
             }
             break;
         }

@@ -1,0 +1,130 @@
+# SPDX-License-Identifier: MIT
+"""Readers used as oracles, and the native C API reached through ctypes
+for byte-for-byte comparisons."""
+import ctypes
+import os
+
+import numpy as np
+import pytest
+import zxingcpp
+from PIL import Image
+from pylibdmtx import pylibdmtx
+
+import qxbar7wu
+
+
+def grey(pixels):
+    """Any picture the module draws as a 2-D uint8 array of luma."""
+    a = np.asarray(pixels)
+    if a.ndim == 3:
+        rgb = a[:, :, :3].astype(np.uint32)
+        a = ((299 * rgb[:, :, 0] + 587 * rgb[:, :, 1] + 114 * rgb[:, :, 2] + 500) // 1000)
+    return np.ascontiguousarray(a.astype(np.uint8))
+
+
+def framed(pixels, margin=8):
+    """The picture on a white margin, so that readers find the quiet zone."""
+    return np.pad(grey(pixels), margin, constant_values=255)
+
+
+def read_zxing(pixels):
+    result = zxingcpp.read_barcode(framed(pixels), formats=zxingcpp.BarcodeFormat.DataMatrix)
+    assert result is not None and result.valid, "zxing-cpp found no symbol"
+    return result.bytes
+
+
+def read_dmtx(pixels):
+    found = pylibdmtx.decode(Image.fromarray(framed(pixels)), max_count=1, timeout=5000)
+    assert found, "libdmtx found no symbol"
+    return found[0].data
+
+
+def assert_reads(pixels, expected, dmtx=True):
+    """zxing-cpp reads exactly `expected`; so does libdmtx, whose Python
+    binding ends the message at its first zero byte."""
+    assert read_zxing(pixels) == expected
+    if dmtx:
+        assert read_dmtx(pixels) == expected.split(b"\0")[0]
+
+
+# ---- the native C API ---------------------------------------------------
+
+
+class WriteParams(ctypes.Structure):
+    _fields_ = [
+        ("size", ctypes.c_uint32), ("units", ctypes.c_int32),
+        ("rectLeft", ctypes.c_int32), ("rectTop", ctypes.c_int32),
+        ("rectWidth", ctypes.c_int32), ("rectHeight", ctypes.c_int32),
+        ("flags", ctypes.c_uint32), ("data", ctypes.c_void_p), ("dataHandle", ctypes.c_void_p),
+        ("dataLength", ctypes.c_int32), ("appendPosition", ctypes.c_int8),
+        ("appendCount", ctypes.c_int8), ("appendFileId1", ctypes.c_uint8),
+        ("appendFileId2", ctypes.c_uint8), ("symbolNumber", ctypes.c_int16),
+        ("moduleSize", ctypes.c_int16), ("foreColor", ctypes.c_uint32),
+        ("backColor", ctypes.c_uint32),
+    ]
+
+
+class ImageDesc(ctypes.Structure):
+    _fields_ = [
+        ("type", ctypes.c_int32), ("width", ctypes.c_uint32), ("height", ctypes.c_uint32),
+        ("stride", ctypes.c_int32), ("planes", ctypes.c_uint16),
+        ("bitsPerPixel", ctypes.c_uint16), ("bits", ctypes.c_void_p),
+        ("defaultHeight", ctypes.c_uint32), ("xResolution", ctypes.c_int32),
+        ("yResolution", ctypes.c_int32), ("size", ctypes.c_uint32),
+        ("bitsHandle", ctypes.c_void_p), ("lsbFirst", ctypes.c_uint8),
+        ("oneIsLight", ctypes.c_uint8),
+    ]
+
+
+def library_path():
+    """QX_LIBRARY, or the libqxbar7wu that the extension module loaded."""
+    if os.environ.get("QX_LIBRARY"):
+        return os.environ["QX_LIBRARY"]
+    with open("/proc/self/maps") as maps:
+        for line in maps:
+            if "libqxbar7wu.so" in line:
+                return line.split()[-1]
+    return None
+
+
+class Native:
+    """QX7Write into a numpy array, as a C caller would call it."""
+
+    def __init__(self, path):
+        self.lib = ctypes.CDLL(path)
+        self.lib.QX7WriteInit.argtypes = [ctypes.POINTER(WriteParams), ctypes.c_uint32]
+        self.lib.QX7Write.argtypes = [ctypes.POINTER(ImageDesc), ctypes.POINTER(WriteParams)]
+        self.lib.QX7Write.restype = ctypes.c_int32
+
+    def params(self, message, **fields):
+        p = WriteParams()
+        self.lib.QX7WriteInit(ctypes.byref(p), ctypes.sizeof(p))
+        keep = ctypes.create_string_buffer(message, len(message) + 1)
+        p.data = ctypes.cast(keep, ctypes.c_void_p)
+        p.dataLength = len(message)
+        for name, value in fields.items():
+            setattr(p, name, value)
+        return p, keep
+
+    def write(self, array, message, bits_per_pixel, x_resolution, **fields):
+        p, keep = self.params(message, **fields)
+        image = ImageDesc()
+        image.width = array.shape[1]
+        image.height = array.shape[0]
+        image.stride = array.strides[0]
+        image.planes = 1
+        image.bitsPerPixel = bits_per_pixel
+        image.bits = array.ctypes.data
+        image.xResolution = x_resolution
+        rc = self.lib.QX7Write(ctypes.byref(image), ctypes.byref(p))
+        del keep
+        return rc
+
+
+@pytest.fixture(scope="session")
+def native():
+    qxbar7wu.measure("load")  # the extension, and with it the library, is loaded
+    path = library_path()
+    if path is None:
+        pytest.skip("the module is linked statically and QX_LIBRARY is not set")
+    return Native(path)
