@@ -45,12 +45,12 @@ def pillow_kind(mode, palette=None):
         if mode == "1":
             image = Image.fromarray(noise((h, w)) > 127).convert("1")
         elif mode in ("RGB", "RGBA"):
-            image = Image.fromarray(noise((h, w, len(mode))), mode)
+            image = Image.frombytes(mode, (w, h), noise((h, w, len(mode))).tobytes())
         elif mode == "P":
             image = Image.frombytes("P", (w, h), (noise((h, w)) % 4).tobytes())
             image.putpalette(palette)
         else:
-            image = Image.fromarray(noise((h, w)), "L")
+            image = Image.frombytes("L", (w, h), noise((h, w)).tobytes())
         return image, (lambda: pillow_pixels(image)), (lambda observed: observed)
     return make
 
