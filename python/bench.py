@@ -1,0 +1,327 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""Side by side in one process, interleaved: qxbar7wu.draw, qxbar7wu.draw_into
+into a reused array, pylibdmtx.encode and zxingcpp.write_barcode on the
+benchmark classes a-g, and QX7Write called from C in a plain loop, which
+gives the binding's own cost per call.
+
+    PYTHONPATH=build-python/python /usr/bin/python3 python/bench.py [--reps 5]
+
+Every contestant's symbols are read back by zxing-cpp before any timing.
+Needs a C compiler for the loop (cc) and the shared library that the
+module loaded (or --library).
+"""
+import argparse
+import ctypes
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+import numpy as np
+import zxingcpp
+from PIL import Image
+from pylibdmtx import pylibdmtx
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The sources beside this script are not the built module.
+sys.path = [p for p in sys.path if os.path.abspath(p or ".") != HERE]
+import qxbar7wu  # noqa: E402
+MODULE = 2  # pixels, as in the C benchmark
+
+# ---- the corpus: the same bytes as bench/corpus.cpp ----------------------
+
+MASK = (1 << 64) - 1
+
+
+class Rng:
+    def __init__(self, seed):
+        self.state = seed & MASK
+
+    def next(self):
+        s = self.state
+        s ^= (s << 13) & MASK
+        s ^= s >> 7
+        s ^= (s << 17) & MASK
+        self.state = s
+        return (s >> 11) & 0xFFFFFFFF
+
+    def below(self, n):
+        return self.next() % n
+
+    def pick(self, chars):
+        return chars[self.below(len(chars))]
+
+
+CAPITALS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+SMALL = "abcdefghijklmnopqrstuvwxyz"
+DIGITS = "0123456789"
+WORDS = ["Order", "QTY", "lot", "Ship-to:", "REF#", "batch", "(blue)", "N/A", "kg", "Box",
+         "ID=", "date", "2024-06-30", "x", "SN:", "Widget"]
+
+
+def part_number(r):
+    return ("".join(r.pick(CAPITALS) for _ in range(3)) + "".join(r.pick(DIGITS) for _ in range(3))
+            + "-" + "".join(r.pick(DIGITS) for _ in range(4)))
+
+
+def mixed_text(r, length):
+    s = ""
+    while len(s) < length:
+        k = r.below(4)
+        if k == 0:
+            s += WORDS[r.below(16)]
+        elif k == 1:
+            s += "".join(r.pick(DIGITS) for _ in range(1 + r.below(5)))
+        elif k == 2:
+            s += "".join(r.pick(SMALL) for _ in range(2 + r.below(6)))
+        else:
+            s += "".join(r.pick(CAPITALS) for _ in range(2 + r.below(4)))
+        s += ", " if r.below(5) == 0 else " "
+    return s[:length]
+
+
+def lower_prose(r, length):
+    s = ""
+    while len(s) < length:
+        s += "".join(r.pick(SMALL) for _ in range(1 + r.below(9)))
+        p = r.below(12)
+        s += ", " if p == 0 else ". " if p == 1 else " "
+    return s[:length]
+
+
+def digits(r, length):
+    return "".join(r.pick(DIGITS) for _ in range(length))
+
+
+def binary(r, length):
+    return bytes(r.below(256) for _ in range(length))
+
+
+def upper_text(r, length):
+    s = ""
+    while len(s) < length:
+        s += "".join(r.pick(CAPITALS) for _ in range(2 + r.below(8))) + " "
+    s = s[:length]
+    return s[:-1] + "Z" if s.endswith(" ") else s
+
+
+def alternating(rotation, length):
+    return "".join("aA1!"[(i + rotation) % 4] for i in range(length))
+
+
+CLASSES = [
+    ("a", "part numbers, 11 B", lambda r, i: part_number(r)),
+    ("b", "mixed text, 100 B", lambda r, i: mixed_text(r, 100)),
+    ("c", "lower-case prose, 500 B", lambda r, i: lower_prose(r, 500)),
+    ("d", "digits, 1000 B", lambda r, i: digits(r, 1000)),
+    ("e", "binary, 300 B", lambda r, i: binary(r, 300)),
+    ("f", "upper-case text, 2250 B", lambda r, i: upper_text(r, 2250)),
+    ("g", "aA1! repeated, 600 B", lambda r, i: alternating(i % 4, 600)),
+]
+
+
+def corpus(class_id, make):
+    r = Rng(0x9E3779B97F4A7C15 ^ ((ord(class_id) * 0x100000001B3) & MASK))
+    messages = []
+    for i in range(16):
+        m = make(r, i)
+        messages.append(m if isinstance(m, bytes) else m.encode("latin-1"))
+    return messages
+
+
+# ---- reading back ----------------------------------------------------------
+
+
+def read(picture, scale=1):
+    grey = np.asarray(picture.convert("L")) if isinstance(picture, Image.Image) else np.asarray(picture)
+    if grey.ndim == 3:
+        grey = grey[:, :, 0]
+    if scale > 1:
+        grey = np.kron(grey, np.ones((scale, scale), np.uint8))
+    grey = np.pad(grey, 8, constant_values=255)
+    result = zxingcpp.read_barcode(np.ascontiguousarray(grey), formats=zxingcpp.BarcodeFormat.DataMatrix)
+    return result.bytes if result is not None and result.valid else None
+
+
+def check(name, message, picture, scale=1):
+    if read(picture, scale) != message:
+        sys.exit("bench.py: %s drew a symbol that does not read back (%r...)" % (name, message[:20]))
+
+
+def peer_reads_back(message, picture, scale=1):
+    return read(picture, scale) == message
+
+
+# ---- the native loop ---------------------------------------------------------
+
+
+def library_path(given):
+    if given:
+        return given
+    with open("/proc/self/maps") as maps:
+        for line in maps:
+            if "libqxbar7wu.so" in line:
+                return line.split()[-1]
+    sys.exit("bench.py: the module is not linked against libqxbar7wu.so; give --library")
+
+
+def native_loop(library, workdir):
+    include = os.path.join(os.path.dirname(HERE), "include")
+    out = os.path.join(workdir, "bench_native.so")
+    subprocess.run(["cc", "-O2", "-shared", "-fPIC", "-I", include,
+                    os.path.join(HERE, "bench_native.c"), library, "-o", out], check=True)
+    loop = ctypes.CDLL(out).qx_bench_loop
+    loop.restype = ctypes.c_double
+    loop.argtypes = [ctypes.POINTER(ctypes.c_char_p), ctypes.POINTER(ctypes.c_int32), ctypes.c_int32,
+                     ctypes.c_int64, ctypes.c_void_p, ctypes.c_uint32, ctypes.c_uint32,
+                     ctypes.c_int32, ctypes.c_uint16, ctypes.c_int16]
+    return loop
+
+
+# ---- contestants ----------------------------------------------------------------
+
+
+def contestants(messages, loop):
+    w = max(qxbar7wu.measure(m, module=MODULE)[0] for m in messages)
+    h = max(qxbar7wu.measure(m, module=MODULE)[1] for m in messages)
+    grey = np.full((h, w), 255, np.uint8)
+    words = np.full((h, w), 0xFFFFFFFF, np.uint32)
+    texts = [m.decode("latin-1") for m in messages]
+    draw, draw_into = qxbar7wu.draw, qxbar7wu.draw_into
+    write, matrix = zxingcpp.write_barcode, zxingcpp.BarcodeFormat.DataMatrix
+    # pylibdmtx's default (ASCII) cannot hold class f; its AutoBest is refused
+    # by the Python binding, so C40, which suits capitals and spaces.
+    scheme = {}
+    try:
+        for m in messages:
+            pylibdmtx.encode(m)
+    except pylibdmtx.PyLibDMTXError:
+        scheme = {"scheme": "C40"}
+
+    def encode(m):
+        return pylibdmtx.encode(m, **scheme)
+    c_messages = (ctypes.c_char_p * len(messages))(*messages)
+    c_lengths = (ctypes.c_int32 * len(messages))(*[len(m) for m in messages])
+
+    def python_loop(one):
+        def run(count):
+            n = len(messages)
+            start = time.perf_counter()
+            for i in range(count):
+                one(i % n)
+            return time.perf_counter() - start
+        return run
+
+    def c_loop(target, bits):
+        def run(count):
+            seconds = loop(c_messages, c_lengths, len(messages), count, target.ctypes.data,
+                           target.shape[1], target.shape[0], target.strides[0], bits, MODULE)
+            if seconds < 0:
+                sys.exit("bench.py: QX7Write returned %d" % -seconds)
+            return seconds
+        return run
+
+    return {
+        "draw": python_loop(lambda i: draw(messages[i], module=MODULE)),
+        "draw_into": python_loop(lambda i: draw_into(grey, messages[i], module=MODULE)),
+        "draw_into32": python_loop(lambda i: draw_into(words, messages[i], module=MODULE)),
+        "QX7Write": c_loop(grey, 8),
+        "QX7Write32": c_loop(words, 32),
+        "zxingcpp": python_loop(lambda i: write(matrix, texts[i], 0, 0)),
+        "pylibdmtx": python_loop(lambda i: encode(messages[i])),
+    }, (grey, words, encode, scheme)
+
+
+def read_everything_back(messages, runs, targets, loop):
+    """Our symbols must read back; a peer's that do not are named."""
+    unread = set()
+    grey, words, encode, _ = targets
+    for i, m in enumerate(messages):
+        check("draw", m, qxbar7wu.draw(m, module=MODULE))
+        for name, target in (("draw_into", grey), ("draw_into32", words)):
+            target[...] = target.dtype.type(np.iinfo(target.dtype).max)
+            qxbar7wu.draw_into(target, m, module=MODULE)
+            check(name, m, (target & 0xFF).astype(np.uint8))
+        if not peer_reads_back(m, zxingcpp.write_barcode(zxingcpp.BarcodeFormat.DataMatrix,
+                                                         m.decode("latin-1"), 0, 0), scale=4):
+            unread.add("zxingcpp")
+        e = encode(m)
+        if not peer_reads_back(m, Image.frombytes("RGB", (e.width, e.height), e.pixels)):
+            unread.add("pylibdmtx")
+    for name, target, bits in (("QX7Write", grey, 8), ("QX7Write32", words, 32)):
+        for i, m in enumerate(messages):
+            target[...] = target.dtype.type(np.iinfo(target.dtype).max)
+            one = (ctypes.c_char_p * 1)(m)
+            loop(one, (ctypes.c_int32 * 1)(len(m)), 1, 1, target.ctypes.data, target.shape[1],
+                 target.shape[0], target.strides[0], bits, MODULE)
+            check(name, m, (target & 0xFF).astype(np.uint8))
+    return unread
+
+
+def per_symbol(run, min_time):
+    """Seconds per symbol, over at least min_time."""
+    count = 1
+    while True:
+        seconds = run(count)
+        if seconds >= min_time:
+            return seconds / count
+        count = max(count * 2, int(count * min_time / max(seconds, 1e-9) * 1.2))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--reps", type=int, default=5, help="interleaved repetitions (median)")
+    parser.add_argument("--classes", default="abcdefg")
+    parser.add_argument("--min-time", type=float, default=0.05, help="seconds per measurement")
+    parser.add_argument("--library", help="libqxbar7wu.so.1 for the C loop")
+    args = parser.parse_args()
+
+    with tempfile.TemporaryDirectory() as workdir:
+        loop = native_loop(library_path(args.library), workdir)
+        print("qxbar7wu %s, %d-pixel modules, median of %d interleaved repetitions; "
+              "symbols per second" % (qxbar7wu.__version__, MODULE, args.reps))
+        header = ("class", "size", "draw", "draw_into", "into32", "zxingcpp", "pylibdmtx",
+                  "into/zx", "into/dmtx", "into32/zx", "cost/call")
+        print("%-5s %-9s %10s %10s %10s %10s %10s %8s %9s %9s %10s" % header)
+        for class_id, name, make in CLASSES:
+            if class_id not in args.classes:
+                continue
+            messages = corpus(class_id, make)
+            runs, targets = contestants(messages, loop)
+            unread = read_everything_back(messages, runs, targets, loop)
+            times = {k: [] for k in runs}
+            ratios = {"into/zx": [], "into/dmtx": [], "into32/zx": [], "cost": [], "cost32": []}
+            for _ in range(args.reps):
+                t = {k: per_symbol(run, args.min_time) for k, run in runs.items()}
+                for k, v in t.items():
+                    times[k].append(v)
+                ratios["into/zx"].append(t["zxingcpp"] / t["draw_into"])
+                ratios["into/dmtx"].append(t["pylibdmtx"] / t["draw_into"])
+                ratios["into32/zx"].append(t["zxingcpp"] / t["draw_into32"])
+                ratios["cost"].append(t["draw_into"] - t["QX7Write"])
+                ratios["cost32"].append(t["draw_into32"] - t["QX7Write32"])
+            med = {k: statistics.median(v) for k, v in times.items()}
+            r = {k: statistics.median(v) for k, v in ratios.items()}
+            w, h = qxbar7wu.measure(messages[0], module=MODULE)
+            size = "%dx%d" % (h // MODULE - 4, w // MODULE - 4)
+            print("%-5s %-9s %10.0f %10.0f %10.0f %10.0f %10.0f %7.1fx %8.0fx %8.1fx %6.0f ns" % (
+                class_id, size, 1 / med["draw"], 1 / med["draw_into"], 1 / med["draw_into32"],
+                1 / med["zxingcpp"], 1 / med["pylibdmtx"], r["into/zx"], r["into/dmtx"],
+                r["into32/zx"], r["cost"] * 1e9))
+            if targets[3]:
+                print("      pylibdmtx: scheme C40 (its default cannot hold these messages)")
+            for peer in sorted(unread):
+                print("      %s: some of its symbols do not read back with zxing-cpp" % peer)
+            sys.stdout.flush()
+            if class_id == "a":
+                print("      binding's cost per call on class a: %.0f ns into uint8 (QX7Write at "
+                      "8 bits: %.0f ns), %.0f ns into uint32 (QX7Write at 32 bits: %.0f ns)" % (
+                          r["cost"] * 1e9, med["QX7Write"] * 1e9, r["cost32"] * 1e9,
+                          med["QX7Write32"] * 1e9))
+
+
+if __name__ == "__main__":
+    main()
