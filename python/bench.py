@@ -284,8 +284,8 @@ def main():
         print("qxbar7wu %s, %d-pixel modules, median of %d interleaved repetitions; "
               "symbols per second" % (qxbar7wu.__version__, MODULE, args.reps))
         header = ("class", "size", "draw", "draw_into", "into32", "zxingcpp", "pylibdmtx",
-                  "into/zx", "into/dmtx", "into32/zx", "cost/call")
-        print("%-5s %-9s %10s %10s %10s %10s %10s %8s %9s %9s %10s" % header)
+                  "into/zx", "into/dmtx", "into32/zx", "into32/dmtx", "cost/call")
+        print("%-5s %-9s %10s %10s %10s %10s %10s %8s %9s %9s %11s %10s" % header)
         for class_id, name, make in CLASSES:
             if class_id not in args.classes:
                 continue
@@ -293,7 +293,8 @@ def main():
             runs, targets = contestants(messages, loop)
             unread = read_everything_back(messages, runs, targets, loop)
             times = {k: [] for k in runs}
-            ratios = {"into/zx": [], "into/dmtx": [], "into32/zx": [], "cost": [], "cost32": []}
+            ratios = {"into/zx": [], "into/dmtx": [], "into32/zx": [], "into32/dmtx": [],
+                      "cost": [], "cost32": []}
             for _ in range(args.reps):
                 t = {k: per_symbol(run, args.min_time) for k, run in runs.items()}
                 for k, v in t.items():
@@ -301,16 +302,17 @@ def main():
                 ratios["into/zx"].append(t["zxingcpp"] / t["draw_into"])
                 ratios["into/dmtx"].append(t["pylibdmtx"] / t["draw_into"])
                 ratios["into32/zx"].append(t["zxingcpp"] / t["draw_into32"])
+                ratios["into32/dmtx"].append(t["pylibdmtx"] / t["draw_into32"])
                 ratios["cost"].append(t["draw_into"] - t["QX7Write"])
                 ratios["cost32"].append(t["draw_into32"] - t["QX7Write32"])
             med = {k: statistics.median(v) for k, v in times.items()}
             r = {k: statistics.median(v) for k, v in ratios.items()}
             w, h = qxbar7wu.measure(messages[0], module=MODULE)
             size = "%dx%d" % (h // MODULE - 4, w // MODULE - 4)
-            print("%-5s %-9s %10.0f %10.0f %10.0f %10.0f %10.0f %7.1fx %8.0fx %8.1fx %6.0f ns" % (
+            print("%-5s %-9s %10.0f %10.0f %10.0f %10.0f %10.0f %7.1fx %8.0fx %8.1fx %10.0fx %7.0f ns" % (
                 class_id, size, 1 / med["draw"], 1 / med["draw_into"], 1 / med["draw_into32"],
                 1 / med["zxingcpp"], 1 / med["pylibdmtx"], r["into/zx"], r["into/dmtx"],
-                r["into32/zx"], r["cost"] * 1e9))
+                r["into32/zx"], r["into32/dmtx"], r["cost"] * 1e9))
             if targets[3]:
                 print("      pylibdmtx: scheme C40 (its default cannot hold these messages)")
             for peer in sorted(unread):

@@ -223,7 +223,9 @@ bool DescribePillow(PyObject* image, Target& t) {
     if (!loaded) return false;
     Py_DECREF(loaded);
     long long readOnly = 0;
-    if (!LongAttribute(image, "readonly", readOnly)) return false;
+    if (PyObject_HasAttrString(image, "readonly") && !LongAttribute(image, "readonly", readOnly)) {
+        return false;
+    }
     if (readOnly) {
         const char* name = PyObject_HasAttrString(image, "_ensure_mutable") ? "_ensure_mutable" : "_copy";
         PyObject* done = CallMethod(image, name);

@@ -1,0 +1,23 @@
+# SPDX-License-Identifier: MIT
+"""The README's five-line example runs and its PNG reads back."""
+import os
+import re
+
+import numpy as np
+from PIL import Image
+
+from conftest import assert_reads
+
+README = os.path.join(os.path.dirname(__file__), "..", "..", "README.md")
+
+
+def test_the_readme_example(tmp_path, monkeypatch):
+    with open(README) as f:
+        text = f.read()
+    section = text[text.index("## From Python"):]
+    code = re.search(r"```python\n(.*?)```", section, re.S).group(1)
+    assert len([line for line in code.splitlines() if line.strip()]) <= 5
+    monkeypatch.chdir(tmp_path)
+    exec(compile(code, "README.md", "exec"), {})
+    saved = Image.open(tmp_path / "label.png")
+    assert_reads(np.array(saved), b"LOT 4711-0815")
