@@ -271,12 +271,44 @@ def per_symbol(run, min_time):
         count = max(count * 2, int(count * min_time / max(seconds, 1e-9) * 1.2))
 
 
+def thread_scaling(messages, threads, seconds=0.3):
+    """Symbols per second of `threads` threads drawing at once, against one:
+    the interpreter lock is released while the library draws."""
+    import threading
+
+    def rate(n):
+        counts = [0] * n
+        stop = time.perf_counter() + seconds
+        start = threading.Barrier(n)
+
+        def work(slot):
+            w, h = qxbar7wu.measure(messages[0], module=MODULE)
+            target = np.zeros((h + 64, w + 64), np.uint32)
+            start.wait()
+            k = 0
+            while time.perf_counter() < stop:
+                qxbar7wu.draw_into(target, messages[k % len(messages)], module=MODULE)
+                k += 1
+            counts[slot] = k
+
+        pool = [threading.Thread(target=work, args=(i,)) for i in range(n)]
+        for t in pool:
+            t.start()
+        for t in pool:
+            t.join()
+        return sum(counts)
+
+    return rate(threads) / rate(1)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--reps", type=int, default=5, help="interleaved repetitions (median)")
     parser.add_argument("--classes", default="abcdefg")
     parser.add_argument("--min-time", type=float, default=0.05, help="seconds per measurement")
     parser.add_argument("--library", help="libqxbar7wu.so.1 for the C loop")
+    parser.add_argument("--threads", type=int, default=4,
+                        help="threads for the scaling line on class c (0: none)")
     args = parser.parse_args()
 
     with tempfile.TemporaryDirectory() as workdir:
@@ -323,6 +355,9 @@ def main():
                       "8 bits: %.0f ns), %.0f ns into uint32 (QX7Write at 32 bits: %.0f ns)" % (
                           r["cost"] * 1e9, med["QX7Write"] * 1e9, r["cost32"] * 1e9,
                           med["QX7Write32"] * 1e9))
+            if class_id == "c" and args.threads > 1:
+                print("      %d threads drawing at once into uint32 arrays: %.1fx the symbols of one"
+                      % (args.threads, thread_scaling(messages, args.threads)))
 
 
 if __name__ == "__main__":
