@@ -63,3 +63,44 @@ def test_threads_draw_into_one_shared_image_in_separate_places():
         h, w = picture.shape
         assert np.array_equal(canvas[:h, 60 * i:60 * i + w], picture)
         assert (canvas[h:, 60 * i:60 * (i + 1)] == 128).all()
+
+
+def test_the_interpreter_lock_is_released_while_drawing():
+    # With a switch interval of minutes a thread keeps the lock until it
+    # lets go of it. The counting thread is made to wait for the lock
+    # before the call starts, and the call lasts milliseconds (a large
+    # symbol); the counting thread runs its whole loop only if the call
+    # lets go of the lock.
+    import sys
+    import time
+    counter = [0]
+    ready = threading.Event()
+    steps = 100000
+    message = "Z" * 2000
+    w, h = qxbar7wu.measure(message, module=24)
+
+    def count():
+        ready.wait()
+        for _ in range(steps):
+            counter[0] += 1
+
+    old = sys.getswitchinterval()
+    sys.setswitchinterval(300)
+    try:
+        for call in (lambda: qxbar7wu.draw_into(np.zeros((h, w), np.uint8), message, module=24),
+                     lambda: qxbar7wu.draw(message, module=24)):
+            counter[0] = 0
+            ready.clear()
+            other = threading.Thread(target=count)
+            other.start()
+            ready.set()
+            until = time.perf_counter() + 0.05
+            while time.perf_counter() < until:
+                pass  # holding the lock while the other thread wakes and waits for it
+            before = counter[0]
+            call()
+            after = counter[0]
+            other.join()
+            assert (before, after) == (0, steps)
+    finally:
+        sys.setswitchinterval(old)
