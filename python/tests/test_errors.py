@@ -57,10 +57,7 @@ FITS = [
 @pytest.mark.parametrize("name,shape,options,code", FITS, ids=[f[0] for f in FITS])
 def test_a_target_too_small_changes_nothing(name, shape, options, code):
     # ABCDEF at 2-pixel modules: 36 x 36 pixels.
-    for target, observe in (
-        (np.full(shape, 5, np.uint8), None),
-        (Image.new("RGB", shape[::-1], (1, 2, 3)), None),
-    ):
+    for target in (np.full(shape, 5, np.uint8), Image.new("RGB", shape[::-1], (1, 2, 3))):
         before = np.array(target).copy()
         with pytest.raises(qxbar7wu.Error) as caught:
             qxbar7wu.draw_into(target, "ABCDEF", module=2, **options)
