@@ -33,7 +33,7 @@ extern "C" QX7_API int32_t QX7_CALL QX7WriteGetSize(const ImageDesc* image, Writ
     placeholder.size = 46;
 
     int rc = ValidateRequest(c, params, &placeholder);
-    if (rc == RC_SUCCESS) rc = RunSymbolPass(c, 0);
+    if (rc == RC_SUCCESS) rc = RunSymbolPass(c, SymbolPass::Measure);
     if (rc == RC_SUCCESS) {
         int32_t width = static_cast<int32_t>(c.rectWidth);
         int32_t height = static_cast<int32_t>(c.rectHeight);

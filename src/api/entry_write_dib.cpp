@@ -134,7 +134,7 @@ extern "C" QX7_API int32_t QX7_CALL QX7WriteDIB(const ImageDesc* image, const Wr
             SelectPixelValues(c.dibHeader, c.palette, c.foreColor, c.backColor, &c.forePixel,
                               &c.backPixel);
         }
-        rc = RunSymbolPass(c, 1);
+        rc = RunSymbolPass(c, SymbolPass::Draw);
     }
     ReleaseLockedHandles(c);
     return rc;
