@@ -22,8 +22,10 @@ int FitSymbol(int32_t moduleWidth, int32_t moduleHeight, int symbolIndex, uint32
               uint32_t& rectLeft, uint32_t& rectTop, uint32_t& rectWidth, uint32_t& rectHeight) {
     const SymbolSize& size = SymbolSizeTable[symbolIndex];
     // 64-bit so that a huge module size cannot wrap into a symbol that "fits".
-    uint64_t w = static_cast<uint64_t>(WithQuietZone(size.symbolColumns)) * static_cast<uint32_t>(moduleWidth);
-    uint64_t h = static_cast<uint64_t>(WithQuietZone(size.symbolRows)) * static_cast<uint32_t>(moduleHeight);
+    uint64_t w = static_cast<uint64_t>(WithQuietZone(size.symbolColumns)) *
+                 static_cast<uint32_t>(moduleWidth);
+    uint64_t h = static_cast<uint64_t>(WithQuietZone(size.symbolRows)) *
+                 static_cast<uint32_t>(moduleHeight);
     if (w > rectWidth) return RC_TOO_WIDE;
     if (h > rectHeight) return RC_TOO_HIGH;
     uint32_t w32 = static_cast<uint32_t>(w);
