@@ -183,8 +183,8 @@ static_assert(kKeptPlacements.entries[0] == 16 && kKeptPlacements.entries[2] == 
 const int32_t* KeptOfDimensions(int nrow, int ncol) {
     for (int i = 0; i < kSymbolCount; ++i) {
         const SymbolSize& s = SymbolSizeTable[i];
-        if (s.mappingRows != nrow || s.mappingColumns != ncol) continue;
-        if (const int32_t* kept = KeptPlacement(i)) return kept;
+        if (s.mappingRows == nrow && s.mappingColumns == ncol && kKeptPlacements.offset[i] >= 0)
+            return kKeptPlacements.entries + kKeptPlacements.offset[i];
     }
     return nullptr;
 }

@@ -1,3 +1,6 @@
+// Chooses how an unclipped symbol is painted: the small-symbol words
+// (word_rows.cpp), the direct stores (direct_rows.cpp) or whole module rows
+// at any depth (module_rows.cpp). Clipped symbols take PaintModules.
 #include "raster/paint_rows.h"
 
 #include "raster/fill_rect.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The per-symbol set-up that every row painter starts from.
 #include "raster/row_painter.h"
 
 namespace qx {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The data modules' dark flags, indexed by placement entry.
 #include "raster/symbol_layout.h"
 
 #include <cstring>

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Where the modules of a symbol lie: the quiet zone, the frame of each data
 // region (solid left column and bottom row, alternating top row and right
-// column) and the data modules between. Every painter walks the symbol
-// through these two templates, so the frame is written down once.
+// column) and the data modules between. Every painter, PaintModules
+// included, walks the symbol with ForEachModuleRow and builds its rows with
+// PutModuleRow, so the frame is written down once.
 #pragma once
 
 #include <cstdint>
