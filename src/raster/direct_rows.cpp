@@ -32,7 +32,6 @@ inline void StoreQuiet(uint8_t* p, const uint8_t* quietBytes, int64_t n) {
     }
 }
 
-
 // A module row into the row at p and, when Two, the same at p + next: rows
 // of two pixels are the usual case for small symbols, and storing twice
 // costs less than copying. Light modules take the word light, dark ones
