@@ -22,4 +22,7 @@ int layout_probe(void) { return (int)sizeof(qx_is_32_bit) + (int)sizeof(qx_param
 printf '%s\n' "$probe" | "$cc" -std=c99 -Wall -Wextra -pedantic -Werror -I"$include_dir" -I"$generated_dir" -fsyntax-only -x c -
 printf '%s\n' "$probe" | "$cc" -std=c11 -Wall -Wextra -pedantic -Werror -I"$include_dir" -I"$generated_dir" -fsyntax-only -x c -
 printf '%s\n' "$probe" | "$cxx" -std=c++17 -Wall -Wextra -pedantic -Werror -I"$include_dir" -I"$generated_dir" -fsyntax-only -x c++ -
-echo "layout assertions hold on i686-w64-mingw32 (C99, C11, C++17)"
+# The C++ header over the stdcall declarations.
+printf '#include "qxbar7wu.hpp"\nint hpp_probe(void) { return qx::Options().size("auto").error() ? 1 : 0; }\n' |
+  "$cxx" -std=c++17 -Wall -Wextra -pedantic -Werror -I"$include_dir" -fsyntax-only -x c++ -
+echo "layout assertions hold on i686-w64-mingw32 (C99, C11, C++17); qxbar7wu.hpp compiles there"
