@@ -17,6 +17,9 @@
 set(QX_DEB_VERSION ${PROJECT_VERSION})
 
 function(qx_debian_package)
+  if(WIN32)
+    return()  # Debian packages hold the POSIX build only
+  endif()
   cmake_parse_arguments(QX "SHLIBDEPS" "COMPONENT;NAME;SECTION;SUMMARY;DESCRIPTION;DEPENDS" "" ${ARGN})
   foreach(field COMPONENT NAME SECTION SUMMARY)
     if(NOT QX_${field})
@@ -41,10 +44,12 @@ qx_debian_package(COMPONENT development NAME libqxbar7wu-dev SECTION libdevel
   DEPENDS "libqxbar7wu1 (= ${QX_DEB_VERSION})"
   SUMMARY "Data Matrix ECC 200 writer library - development files"
   DESCRIPTION "Headers (C and C++), the static library, the link to the shared library,\na pkg-config file and a CMake package for Qxbar7wu.")
-qx_debian_package(COMPONENT qxbarw NAME qxbarw SECTION graphics SHLIBDEPS
-  DEPENDS "libqxbar7wu1 (= ${QX_DEB_VERSION})"
-  SUMMARY "Draw Data Matrix ECC 200 symbols into PNG, BMP, PBM and PGM files"
-  DESCRIPTION "qxbarw draws a message as a Data Matrix symbol into an image file, or\nmeasures the symbol, through the Qxbar7wu library.")
+if(QX_BUILD_TOOLS)
+  qx_debian_package(COMPONENT qxbarw NAME qxbarw SECTION graphics SHLIBDEPS
+    DEPENDS "libqxbar7wu1 (= ${QX_DEB_VERSION})"
+    SUMMARY "Draw Data Matrix ECC 200 symbols into PNG, BMP, PBM and PGM files"
+    DESCRIPTION "qxbarw draws a message as a Data Matrix symbol into an image file, or\nmeasures the symbol, through the Qxbar7wu library.")
+endif()
 
 function(qx_finish_packaging)
   if(WIN32)
