@@ -6,6 +6,7 @@
 #include "api/thread_context.h"
 #include "api/validate_request.h"
 #include "qxbar7wu.h"
+#include "qxbar7wu_version.h"
 
 using namespace qx;
 
@@ -66,7 +67,7 @@ extern "C" QX7_API int32_t QX7_CALL QX7WriteInit(WriteParams* params, uint32_t s
     return RC_SUCCESS;
 }
 
-extern "C" QX7_API int32_t QX7_CALL QX7WriteGetVersion(void) { return 0x0001000F; }
+extern "C" QX7_API int32_t QX7_CALL QX7WriteGetVersion(void) { return QX7_VERSION; }
 
 QX_EXPORT_ALIAS(int32_t, qxbarw_GetSize, QX7WriteGetSize, (const ImageDesc*, WriteParams*))
 QX_EXPORT_ALIAS(int32_t, qxbarw_Init, QX7WriteInit, (WriteParams*, uint32_t))
