@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,7 @@ bool Has(const std::vector<std::string>& args, const char* option) {
 
 constexpr uint32_t kBlack = 0x000000FF;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kClear = 0x00000000;  // fully transparent
+constexpr uint32_t kClearWhite = 0xFFFFFF00;  // the background colour, fully transparent
 
 struct DrawCase {
     const char* name;
@@ -75,7 +76,8 @@ const DrawCase kDrawCases[] = {
     {"png_rectangular", {"-r", "--module", "2px"}, "s.png", Reader::Png, kBlack, kWhite, 72, 24, "ABCDEF"},
     {"png_symbol_number", {"--size", "27", "-m", "2px"}, "s.png", Reader::Png, kBlack, kWhite, 60, 32, "ABC"},
     {"png_colours", {"--fg", "#B00020", "--bg", "#FFF8E1"}, "s.png", Reader::Png, 0xB00020FF, 0xFFF8E1FF},
-    {"png_transparent", {"--transparent", "--fg", "#003366"}, "s.png", Reader::Png, 0x003366FF, kClear},
+    {"png_transparent", {"--transparent", "--fg", "#003366"}, "s.png", Reader::Png, 0x003366FF, kClearWhite},
+    {"png_transparent_background_colour", {"--transparent", "--bg", "#FFF8E1"}, "s.png", Reader::Png, kBlack, 0xFFF8E100},
     {"png_mils_at_600dpi", {"--dpi", "600", "--module", "10"}, "s.png", Reader::Png, kBlack, kWhite, 108, 108, "ABCDEF"},
     {"bmp1", {}, "s.bmp", Reader::Bmp, kBlack, kWhite},
     {"bmp1_colours", {"--depth", "1", "--fg", "#1B5E20", "--bg", "#FFEB3B"}, "s.bmp", Reader::Bmp, 0x1B5E20FF, 0xFFEB3BFF},
@@ -245,7 +247,7 @@ TEST(Tool, CanvasAroundTheSymbolIsBackground) {
         {{"--fg", "#263238", "--bg", "#FFE0B2"}, "s.bmp", Reader::Bmp, 0x263238FF, 0xFFE0B2FF},
         {{"--fg", "#263238", "--bg", "#FFE0B2", "--depth", "32"}, "s.bmp", Reader::Bmp, 0x263238FF, 0xFFE0B2FF},
         {{"--fg", "#263238", "--bg", "#FFE0B2", "--depth", "4"}, "s.bmp", Reader::Bmp, 0x263238FF, 0xFFE0B2FF},
-        {{"--transparent"}, "s.png", Reader::Png, kBlack, kClear},
+        {{"--transparent"}, "s.png", Reader::Png, kBlack, kClearWhite},
         {{"--bg", "#E0F7FA"}, "s.pgm", Reader::Pnm, 0, 0},
         {{}, "s.pbm", Reader::Pnm, kBlack, kWhite},
     };
@@ -291,8 +293,11 @@ TEST(Tool, MeasurePrintsTheSizeInTheChosenUnits) {
     };
     const Case cases[] = {
         {{"--module", "2px"}, "width=36 height=36 units=px\n"},
-        {{"--module", "7", "--units", "hin"}, "width=12 height=12 units=hin\n"},
-        {{"--module", "7", "--units", "mm"}, "width=3 height=3 units=mm\n"},
+        {{"--module", "7", "--units", "hin"}, "width=12.00 height=12.00 units=hin pixels=36x36\n"},
+        {{"--module", "7", "--units", "mm"}, "width=3.05 height=3.05 units=mm pixels=36x36\n"},
+        {{"--module", "15", "--units", "hin"}, "width=30.00 height=30.00 units=hin pixels=90x90\n"},
+        {{"--module", "0.5mm", "--units", "mm", "--format", "svg"}, "width=9.00 height=9.00 units=mm modules=18x18\n"},
+        {{"--module", "0.5mm", "--units", "mm", "--format", "svg", "-r"}, "width=18.00 height=6.00 units=mm modules=36x12\n"},
         {{"--module", "2px", "-r"}, "width=72 height=24 units=px\n"},
         {{"--module", "2px", "--size", "10"}, "width=72 height=72 units=px\n"},
         {{"--dpi", "0"}, "width=36 height=36 units=px\n"},
@@ -314,8 +319,12 @@ TEST(Tool, BadInputIsRefusedClearlyAndLeavesNoFile) {
         const char* file;
         int status;
         std::vector<std::string> said;
+        std::string input = "";  // standard input
     };
     const std::string hundred(100, 'x');
+    std::string random1557;
+    std::mt19937 generator(1557);
+    for (int i = 0; i < 1557; ++i) random1557.push_back(static_cast<char>(generator() & 0xFF));
     const Case cases[] = {
         {"unknown option", {"--frobnicate", "ABC"}, "s.png", 2, {"unknown option '--frobnicate'", "--help"}},
         {"bad size name", {"--size", "11x11", "ABC"}, "s.png", 2, {"unknown symbol size '11x11'", "16x48", "auto"}},
@@ -323,9 +332,24 @@ TEST(Tool, BadInputIsRefusedClearlyAndLeavesNoFile) {
         {"colour that does not parse", {"--fg", "red", "ABC"}, "s.png", 2, {"colour 'red'", "#RRGGBB"}},
         {"short colour", {"--bg", "#FFF", "ABC"}, "s.bmp", 2, {"colour '#FFF'", "#RRGGBB"}},
         {"too long for the fixed size", {"--size", "10x10", "ABCDEFGHIJ"}, "s.png", 1,
-         {"RC_DATA_TOO_LONG (47)", "10 bytes", "10x10 holds 3 data codewords", "larger --size"}},
+         {"RC_DATA_TOO_LONG (47)", "10 bytes", "needs more than the 3 data codewords that the requested size 10x10 holds",
+          "smallest size that holds it is 14x14", "--size 14x14"}},
         {"too long for any rectangle", {"-r", hundred}, "s.pbm", 1,
-         {"RC_DATA_TOO_LONG", "100 bytes", "16x48", "holds 49 data codewords", "--rectangular"}},
+         {"RC_DATA_TOO_LONG", "100 bytes", "needs more than the 49 data codewords", "16x48", "--rectangular"}},
+        {"1557 random bytes, too long for any size", {"-i", "-"}, "s.png", 1,
+         {"RC_DATA_TOO_LONG", "1557 bytes", "needs more than the 1558 data codewords", "144x144", "only its first"}, random1557},
+        {"empty message argument", {""}, "s.png", 2, {"message is empty", "--allow-empty"}},
+        {"empty standard input", {"-i", "-"}, "s.png", 2, {"message is empty", "--allow-empty"}},
+        {"empty line in a batch", {"--batch", "-"}, "s-%n.png", 4, {"line 2: the message is empty", "1 of 2 lines failed"}, "A\n\n"},
+        {"rectangular with a fixed size", {"-s", "10x10", "-r", "ABC"}, "s.png", 2, {"-r", "--size 10x10", "drop one"}},
+        {"module beyond 65535 pixels", {"-m", "32767", "A"}, "s.png", 2, {"137620 x 137620 pixels", "at most 65535"}},
+        {"picture beyond 1 GiB", {"--canvas", "30000x30000", "--fg", "#000000", "A"}, "s.png", 2, {"3433 MiB", "1 GiB"}},
+        {"canvas for a vector file", {"--canvas", "100x100", "A"}, "s.svg", 2, {"--canvas", "SVG"}},
+        {"colours in a text matrix", {"--fg", "#102030", "A"}, "s.txt", 2, {"TXT holds no colours"}},
+        {"pixel module in print without resolution", {"--dpi", "0", "-m", "4px", "A"}, "s.pdf", 2, {"--dpi"}},
+        {"module of no size", {"-m", "0mm", "A"}, "s.png", 2, {"bad module size '0mm'"}},
+        {"batch template without a number", {"--batch", "-"}, "s.png", 2, {"every line of the batch", "%n"}, "A\nB\n"},
+        {"batch and a message", {"--batch", "-", "ABC"}, "s-%n.png", 2, {"--batch reads every message"}, "A\n"},
         {"canvas smaller than the symbol", {"--canvas", "30x30", "-m", "2px", "ABCDEF"}, "s.png", 1,
          {"RC_TOO_WIDE (44)", "36 x 36 pixels", "30 x 30", "--canvas"}},
         {"canvas too low", {"--canvas", "40x30", "-m", "2px", "ABCDEF"}, "s.bmp", 1, {"RC_TOO_HIGH (45)", "higher"}},
@@ -333,7 +357,7 @@ TEST(Tool, BadInputIsRefusedClearlyAndLeavesNoFile) {
         {"file id 255", {"--append", "1/2", "--file-id", "1,255", "ABC"}, "s.png", 1, {"RC_BAD_STRUCTURED_APPEND", "1 to 254"}},
         {"millimetres without resolution", {"--dpi", "0", "--units", "mm", "--canvas", "20x20", "ABC"}, "s.pgm", 1,
          {"RC_NO_RESOLUTION (27)", "--dpi"}},
-        {"transparency in a BMP", {"--transparent", "ABC"}, "s.bmp", 2, {"only PNG stores transparency"}},
+        {"transparency in a BMP", {"--transparent", "ABC"}, "s.bmp", 2, {"only PNG, SVG, EPS, PDF store transparency", "BMP"}},
         {"depth 16", {"--depth", "16", "ABC"}, "s.bmp", 2, {"1, 4, 8, 24 or 32"}},
         {"no message", {}, "s.png", 2, {"no message"}},
         {"two messages", {"ABC", "DEF"}, "s.png", 2, {"more than one message", "quotes"}},
@@ -344,12 +368,18 @@ TEST(Tool, BadInputIsRefusedClearlyAndLeavesNoFile) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         std::string path = dir.File(c.file);
-        RunResult r = RunProgram(kTool, With(c.args, {"-o", path}));
+        RunResult r = RunProgram(kTool, With(c.args, {"-o", path}), c.input);
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind("qxbarw: ", 0), 0u) << r.err;
         for (const std::string& words : c.said) EXPECT_NE(r.err.find(words), std::string::npos) << r.err;
-        EXPECT_TRUE(dir.Entries().empty());
+        std::vector<std::string> left = dir.Entries();
+        if (c.status == 4) {
+            // A batch writes its good lines; only those.
+            EXPECT_EQ(left, std::vector<std::string>{"s-1.png"});
+        } else {
+            EXPECT_TRUE(left.empty());
+        }
     }
 }
 
