@@ -85,9 +85,11 @@ TempDir::~TempDir() {
     if (!path_.empty()) RemoveTree(path_);
 }
 
-std::vector<std::string> TempDir::Entries() const {
+std::vector<std::string> TempDir::Entries() const { return qxtool::Entries(path_); }
+
+std::vector<std::string> Entries(const std::string& path) {
     std::vector<std::string> names;
-    DIR* dir = opendir(path_.c_str());
+    DIR* dir = opendir(path.c_str());
     if (dir == nullptr) return names;
     while (dirent* e = readdir(dir)) {
         std::string name = e->d_name;

@@ -34,6 +34,9 @@ private:
     std::string path_;
 };
 
+// Names in a directory, sorted.
+std::vector<std::string> Entries(const std::string& directory);
+
 bool ReadFile(const std::string& path, std::string& bytes);
 bool WriteFile(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
