@@ -748,4 +748,44 @@ TEST(Tool, DemoScriptHelpDrawsNothing) {
     EXPECT_EQ(r.out.find("qxbarw wrote"), std::string::npos);
 }
 
+// `word` in `text`, not as a part of a longer word.
+bool HasWord(const std::string& text, const std::string& word) {
+    auto part = [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '\\'; };
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        bool before = at == 0 || !part(text[at - 1]) || text.compare(at - 1, 1, "B") == 0;
+        bool after = at + word.size() == text.size() || !part(text[at + word.size()]);
+        if (before && after) return true;
+    }
+    return false;
+}
+
+// The man page and the bash completion know every option the help
+// lists, and the completion every format.
+TEST(Tool, ManPageAndCompletionKnowEveryOption) {
+    std::string man, completion;
+    ASSERT_TRUE(qxtool::ReadFile(QX_SOURCE_DIR "/tools/qxbarw/qxbarw.1", man));
+    ASSERT_TRUE(qxtool::ReadFile(QX_SOURCE_DIR "/tools/qxbarw/qxbarw.bash-completion", completion));
+    RunResult h = RunProgram(kTool, {"--help"});
+    ASSERT_EQ(h.status, 0);
+    std::vector<std::string> options;
+    for (size_t at = h.out.find("  -"); at != std::string::npos; at = h.out.find("\n  ", at + 1)) {
+        size_t dash = h.out.find("--", at);
+        if (dash == std::string::npos || h.out.compare(dash - 1, 1, " ") != 0) continue;
+        size_t end = h.out.find_first_of(" \n", dash);
+        std::string option = h.out.substr(dash, end - dash);
+        if (option.size() > 2 && h.out.find('\n', at + 1) > dash) options.push_back(option);
+    }
+    ASSERT_GE(options.size(), 25u);
+    for (const std::string& option : options) {
+        std::string roff;  // the man page writes each - as \-
+        for (char ch : option) roff += ch == '-' ? std::string("\\-") : std::string(1, ch);
+        EXPECT_TRUE(HasWord(man, roff)) << option << " missing from the man page";
+        EXPECT_TRUE(HasWord(completion, option)) << option << " missing from the completion";
+    }
+    for (const qx::tool::FormatRow& row : qx::tool::kFormats) {
+        EXPECT_TRUE(HasWord(completion, row.name)) << row.name;
+        EXPECT_NE(man.find(std::string("\\fB") + row.name + "\\fR"), std::string::npos) << row.name;
+    }
+}
+
 }  // namespace
