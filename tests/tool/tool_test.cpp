@@ -523,6 +523,7 @@ TEST(Tool, OutputThroughASymbolicLinkKeepsTheLinkAndTheMode) {
         {"chain.png", "sub/real.png", 0640},
         {"dangling.png", "sub/new.png", 0666 & ~mask},
         {"plain.png", "plain.png", 0604},
+        {"fresh.png", "fresh.png", 0666 & ~mask},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -543,7 +544,7 @@ TEST(Tool, OutputThroughASymbolicLinkKeepsTheLinkAndTheMode) {
         ASSERT_EQ(lstat(dir.File(link).c_str(), &st), 0);
         EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
     }
-    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"chain.png", "dangling.png", "link.png", "plain.png", "sub"}));
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"chain.png", "dangling.png", "fresh.png", "link.png", "plain.png", "sub"}));
 }
 
 // "width=W height=H units=U pixels=PxQ": the physical size, fed back into

@@ -2,6 +2,8 @@
 // Batch mode: one symbol per line (or NUL-ended record), every option
 // applied to each, drawn and written on all cores. The library keeps its
 // working state per thread, so each worker simply calls it.
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -113,6 +115,12 @@ int RunBatch(const Options& o, const Plan& plan) {
             job.status = kExitUsage;
         }
     }
+
+    // Each PNG takes and frees some 300 KB of compressor state; returning
+    // that to the kernel after every file (madvise) serialises the threads
+    // on the address space. Keep freed memory for the next file instead.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
 
     unsigned threads = o.jobs > 0 ? static_cast<unsigned>(o.jobs) : std::thread::hardware_concurrency();
     threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(jobs.size())));

@@ -77,6 +77,33 @@ bool ReadAll(int fd, size_t limit, std::string& bytes, bool& tooLong) {
     }
 }
 
+// A name that does not exist yet gets an unnamed file, linked into place
+// once complete: one change to the directory instead of two, which is what
+// a batch of many files waits for. False, having changed nothing, when the
+// name exists (a file, a link) or the system offers no unnamed files.
+bool WriteNew(const std::string& path, const std::vector<uint8_t>& bytes, mode_t mode) {
+#ifdef O_TMPFILE
+    int fd = ::open(DirectoryOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd < 0) return false;
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    // The mode is the caller's, already masked: open applies the same mask.
+    if (!WriteAll(fd, bytes.data(), bytes.size()) ||
+        ::linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        ::close(fd);
+        return false;
+    }
+    if (::close(fd) != 0) {
+        ::unlink(path.c_str());  // ours, just made, and not whole
+        return false;
+    }
+    return true;
+#else
+    (void)path, (void)bytes, (void)mode;
+    return false;
+#endif
+}
+
 }  // namespace
 
 bool ReadBatch(const std::string& path, std::string& bytes, std::string& error) {
@@ -136,6 +163,7 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mod
         }
         return true;
     }
+    if (WriteNew(path, bytes, newFileMode)) return true;
     std::string target;
     if (!FollowLinks(path, target)) {
         error = "cannot write '" + path + "': " + std::strerror(errno) + ". Check its symbolic links.";
