@@ -29,7 +29,8 @@ int main(int argc, char **argv)
     image.xResolution = 300;
     rc = QX7WriteGetSize(&image, &params);
     if (rc != RC_SUCCESS) {
-        fprintf(stderr, "cannot measure the symbol: result code %d\n", (int)rc);
+        fprintf(stderr, "cannot measure the symbol: %s (%d): %s\n", QX7ResultName(rc), (int)rc,
+                QX7ResultText(rc));
         return 1;
     }
 
@@ -53,7 +54,8 @@ int main(int argc, char **argv)
     params.rectHeight = 0;
     rc = QX7Write(&image, &params);
     if (rc != RC_SUCCESS) {
-        fprintf(stderr, "cannot draw the symbol: result code %d\n", (int)rc);
+        fprintf(stderr, "cannot draw the symbol: %s (%d): %s\n", QX7ResultName(rc), (int)rc,
+                QX7ResultText(rc));
         free(pixels);
         return 1;
     }

@@ -1,28 +1,105 @@
-/*
- * Qxbar7wu: Data Matrix ECC 200 symbols drawn straight into caller-owned
- * images (raw pixel memory, device-dependent bitmaps, packed DIBs).
- *
- * Plain C99; also compiles as C++. Needs no platform header.
- *
- * Record layout
- *   On 32-bit targets the records have the exact byte layout that 32-bit
- *   Windows callers were written against: little-endian, pointers and
- *   handles 4 bytes wide, every field at the offset noted beside it.
- *   WriteParams is 56 bytes; the fields of ImageDesc end at byte 46
- *   (sizeof may round it up to 48; the library reads 46 bytes at most).
- *   On 64-bit targets the fields are the same and in the same order, but
- *   pointers and handles are 8 bytes wide and naturally aligned, so the
- *   offsets move. There WriteParams is 72 bytes: the "56" that
- *   QX7WriteInit stores and accepts as the full record size becomes
- *   sizeof(WriteParams) on that target.
- *
- * Result codes
- *   Every function returns one of the RC_* codes. When the calling
- *   thread's working context cannot be created (first call on a thread,
- *   out of memory), every entry point that needs one returns RC_NO_MEMORY
- *   without touching the caller's records or image. A negative
- *   dataLength is reported as RC_NO_DATA.
- */
+/* qxbar7wu.h -- interface of the Qxbar7wu library
+
+  Qxbar7wu draws Data Matrix ECC 200 symbols (ISO/IEC 16022) straight into
+  images that belong to the caller: raw pixel memory (QX7Write), device-
+  dependent bitmaps (QX7WriteBitmap) and packed DIBs (QX7WriteDIB), at 1, 4,
+  8, 16, 24 and 32 bits per pixel. QX7WriteGetSize only measures.
+
+  Plain C99; also compiles as C++ (C++11 and later). Needs no platform
+  header. Released under the MIT licence (see the LICENSE file).
+
+  The version of these headers is in <qxbar7wu_version.h> (QX7_VERSION,
+  QX7_VERSION_MAJOR, QX7_VERSION_MINOR), installed beside this file;
+  QX7WriteGetVersion() gives the version of the library actually loaded.
+  C++ callers may prefer <qxbar7wu.hpp>, a header-only layer over these
+  functions.
+
+  How a request goes
+
+    1. Fill a WriteParams with QX7WriteInit(&params, sizeof params), then
+       set what you need: at least data (and dataLength for binary data),
+       usually moduleSize, and the flags.
+    2. Optionally ask QX7WriteGetSize for the width and height of the
+       symbol with its quiet zone, and make an image that large.
+    3. Describe the image in an ImageDesc (or hand over a bitmap or a DIB
+       header) and draw with QX7Write, QX7WriteBitmap or QX7WriteDIB.
+
+  Result codes
+
+    Every function returns one of the RC_* codes below; RC_SUCCESS is 0.
+    When several things are wrong with a request, the first check in this
+    order decides the code: RC_NO_IMAGE, RC_NO_PARAMS, RC_NO_MEMORY (no
+    image memory), RC_BAD_WIDTH, RC_BAD_HEIGHT, RC_BAD_STRIDE,
+    RC_BAD_BITS_PER_PIXEL, RC_BAD_PLANES, RC_BAD_STRUCTURED_APPEND,
+    RC_NO_DATA, RC_NO_RESOLUTION, RC_TOO_WIDE, RC_TOO_HIGH (the rectangle's
+    position), then RC_DATA_TOO_LONG and RC_TOO_WIDE, RC_TOO_HIGH (the
+    symbol's size). QX7WriteBitmap and QX7WriteDIB check their bitmap or
+    header first (RC_BAD_BITMAP, RC_BAD_BITS_PER_PIXEL). QX7ResultName()
+    and QX7ResultText() below give a code's name and a sentence on it.
+
+    When the calling thread's working context cannot be created (first call
+    on a thread, out of memory), every entry point that needs one returns
+    RC_NO_MEMORY without touching the caller's records or image. A negative
+    dataLength is reported as RC_NO_DATA.
+
+  What is read and written
+
+    Records, messages, images, bitmaps and DIB headers belong to the
+    caller. The library reads them during the call only and keeps no
+    pointer to them afterwards. It writes into a WriteParams only in
+    QX7WriteInit (the defaults) and QX7WriteGetSize (rectWidth and
+    rectHeight, and only on success); it never writes into an ImageDesc or
+    a DIB header. A drawing call changes the image only inside the
+    symbol's extent (the rectangle that QX7WriteGetSize reports, placed by
+    the alignment flags), quiet zone included; with WF_TRANSPARENT above
+    1 bit per pixel only the dark modules. On any failure the image is
+    left exactly as it was.
+
+  Threads
+
+    Any number of threads may call at once. Each calling thread gets a
+    working context of its own on its first call, reused by its later
+    calls and freed when the thread ends; no lock is taken, and nothing
+    that one call leaves behind changes what a later call does.
+    QX7WriteInit and QX7WriteGetVersion use no context at all. Two calls
+    that draw into the same image at the same time, or a record changed
+    while a call reads it, are the callers' concern.
+
+  Handles (QX7_HANDLE)
+
+    On Windows, dataHandle and bitsHandle are HGLOBALs from GlobalAlloc:
+    they are used only when the matching pointer (data, bits) is null, are
+    locked with GlobalLock for the call and unlocked before it returns,
+    whatever the result. The bitmap of QX7WriteBitmap is an HBITMAP
+    (device-dependent bitmaps and DIB sections both work).
+    Elsewhere (Linux) the library has no way for a caller to make a memory
+    or bitmap handle: leave the handle fields null and pass pointers. A
+    handle that the library did not make is recognised and refused, never
+    dereferenced: a dataHandle instead of data gives RC_NO_DATA, a
+    bitsHandle instead of bits gives RC_NO_MEMORY, and QX7WriteBitmap
+    always gives RC_BAD_BITMAP.
+
+  Record layout
+
+    On 32-bit targets the records have the exact byte layout that 32-bit
+    Windows callers were written against: little-endian, pointers and
+    handles 4 bytes wide, every field at the offset noted beside it.
+    WriteParams is 56 bytes; the fields of ImageDesc end at byte 46
+    (sizeof may round it up to 48; the library reads 46 bytes at most).
+    On 64-bit targets the fields are the same and in the same order, but
+    pointers and handles are 8 bytes wide and naturally aligned, so the
+    offsets move. There WriteParams is 72 bytes: the "56" that
+    QX7WriteInit stores and accepts as the full record size becomes
+    sizeof(WriteParams) on that target. Always pass sizeof params.
+
+  Calling convention and names
+
+    Every function uses the stdcall convention on 32-bit Windows (QX7_CALL)
+    and the platform's C convention elsewhere, returns a signed 32-bit
+    result, and exists under two names that share one implementation:
+    QX7WriteInit and qxbarw_Init, and so on. The library exports these
+    twelve names and nothing else.
+*/
 #ifndef QXBAR7WU_H
 #define QXBAR7WU_H
 
@@ -48,26 +125,34 @@
 extern "C" {
 #endif
 
-/* A movable global-memory handle (HGLOBAL) or a bitmap handle (HBITMAP). */
+/* A memory or bitmap handle: an HGLOBAL or an HBITMAP on Windows; see
+   "Handles" above for what it means elsewhere. */
 typedef void *QX7_HANDLE;
 
 /* Flags of WriteParams.flags; other bits have no effect. */
-#define WF_STRUCTURED_APPEND 0x0002u
-#define WF_ALIGN_RIGHT       0x0010u
-#define WF_ALIGN_HCENTER     0x0020u
-#define WF_ALIGN_BOTTOM      0x0040u
-#define WF_ALIGN_VCENTER     0x0080u
-#define WF_BASE256           0x0100u
-#define WF_COLORS            0x0200u
-#define WF_TRANSPARENT       0x0400u
-#define WF_RECTANGULAR       0x0800u
+#define WF_STRUCTURED_APPEND 0x0002u /* one of 2..16 symbols; see the append fields */
+#define WF_ALIGN_RIGHT       0x0010u /* at the rectangle's right edge */
+#define WF_ALIGN_HCENTER     0x0020u /* centred across (no effect with WF_ALIGN_RIGHT) */
+#define WF_ALIGN_BOTTOM      0x0040u /* at the rectangle's bottom edge */
+#define WF_ALIGN_VCENTER     0x0080u /* centred down (no effect with WF_ALIGN_BOTTOM) */
+#define WF_BASE256           0x0100u /* the whole message as one Base 256 field */
+#define WF_COLORS            0x0200u /* use foreColor and backColor */
+#define WF_TRANSPARENT       0x0400u /* paint only the dark modules (not at 1 bpp) */
+#define WF_RECTANGULAR       0x0800u /* automatic size among the six rectangular ones */
 
-/* Unit codes of WriteParams.units; any other value counts as pixels. */
+/* Unit codes of WriteParams.units; any other value counts as pixels.
+   Inches and millimetres are turned into pixels with the image's
+   resolution, rounded to the nearest pixel. Millimetres are whole
+   millimetres: a size that QX7WriteGetSize reports in millimetres is
+   rounded to the nearest one, so given back as the rectangle it can be up
+   to half a millimetre too small (6 pixels at 300 dpi) and the drawing
+   then fails with RC_TOO_WIDE or RC_TOO_HIGH; measure in pixels when the
+   result becomes a rectangle or the size of an image. */
 #define UNITS_PIXELS             0
 #define UNITS_HUNDREDTHS_OF_INCH 1
 #define UNITS_MILLIMETRES        2
 
-/* Result codes. */
+/* Result codes; QX7ResultText() below says what each one means. */
 #define RC_SUCCESS                0
 #define RC_NO_PARAMS             10
 #define RC_NO_IMAGE              20
@@ -90,7 +175,49 @@ typedef void *QX7_HANDLE;
 #define QX7_DEFAULT_FORE_COLOR    0x00000000u
 #define QX7_DEFAULT_BACK_COLOR    0xFFFFFFFFu
 
-/* What to encode, where and how. Offsets are those of 32-bit targets. */
+/* What to encode, where and how. Offsets are those of 32-bit targets.
+
+   size        written by QX7WriteInit (the bytes it filled); never read.
+   units       UNITS_* of rectLeft, rectTop, rectWidth and rectHeight, both
+               on input and in what QX7WriteGetSize writes back.
+   rectLeft, rectTop
+               the target rectangle's top left corner, counted from the
+               image's left edge and top row. A value at or beyond the
+               image's edge (negative values included) gives RC_TOO_WIDE or
+               RC_TOO_HIGH.
+   rectWidth, rectHeight
+               the target rectangle's size; 0, or more than is left of the
+               image, means up to the image's right or bottom edge. The
+               symbol with its quiet zone must fit inside, else RC_TOO_WIDE
+               or RC_TOO_HIGH. QX7WriteGetSize writes the symbol's size
+               here.
+   flags       WF_* bits.
+   data        the message bytes, any values 0..255.
+   dataHandle  a memory handle holding the message, used only when data is
+               null (see "Handles" above).
+   dataLength  the number of message bytes; 0 means up to the first zero
+               byte (give the length for binary data); negative gives
+               RC_NO_DATA.
+   appendPosition, appendCount, appendFileId1, appendFileId2
+               read only with WF_STRUCTURED_APPEND: this symbol's position
+               1..appendCount in a sequence of 2..16 symbols, and the two
+               file identification bytes, each 1..254. Out of range:
+               RC_BAD_STRUCTURED_APPEND.
+   symbolNumber
+               1..30 asks for that size (1..24 the square sizes 10x10 to
+               144x144, 25..30 the rectangular 8x18, 8x32, 12x26, 12x36,
+               16x36, 16x48); any other value chooses the smallest size
+               that holds the message (square, or rectangular with
+               WF_RECTANGULAR).
+   moduleSize  the edge of one module in 1/1000 inch, whatever units says,
+               turned into pixels with the image's X resolution; never less
+               than 2 pixels (so 0 gives 2-pixel modules).
+   foreColor, backColor
+               COLORREF words 0x00BBGGRR (red in the low byte) of the dark
+               modules and of the light modules with the quiet zone; read
+               only with WF_COLORS, and without effect at 1 bit per pixel.
+               Without WF_COLORS: black on white. At 4 and 8 bits per pixel
+               the nearest entries of the palette are used. */
 typedef struct WriteParams {
     uint32_t   size;           /*  0 bytes written by QX7WriteInit; never read */
     int32_t    units;          /*  4 UNITS_* of the four rectangle fields */
@@ -112,7 +239,48 @@ typedef struct WriteParams {
     uint32_t   backColor;      /* 52 COLORREF, used with WF_COLORS */
 } WriteParams;
 
-/* The destination image; its first part has the shape of a GDI BITMAP. */
+/* The destination image; its first part has the shape of a GDI BITMAP.
+   QX7Write reads every field but type and size; QX7WriteBitmap and
+   QX7WriteGetSize read only the two resolutions; QX7WriteDIB reads bits,
+   bitsHandle, the resolutions and lsbFirst (the rest comes from the DIB
+   header).
+
+   type        never read.
+   width       the image width in pixels; 0 gives RC_BAD_WIDTH.
+   height      the number of rows; 0 means defaultHeight (both 0:
+               RC_BAD_HEIGHT).
+   stride      bytes from the start of one row to the start of the row
+               below; negative for an image stored bottom-up, with bits at
+               the top row, the last in memory. 0 gives RC_BAD_STRIDE. Row y
+               (0 at the top) begins at bits + y * stride; the library
+               touches no byte outside the rows of the symbol's extent.
+   planes      must be 1 (else RC_BAD_PLANES).
+   bitsPerPixel
+               1, 4, 8, 16, 24 or 32 (else RC_BAD_BITS_PER_PIXEL). At 4 and
+               8 bits the pixels are indexes into the library's default
+               16- and 256-colour palettes (black 0, white 15 or 255). At
+               16, 24 and 32 bits the colour word goes in as it is: its low
+               16 bits, its bytes blue, green, red, or its 32-bit value in
+               the machine's byte order (white is 0xFFFFFFFF without
+               WF_COLORS).
+   bits        the first byte of the top row; null means use bitsHandle
+               (both null: RC_NO_MEMORY).
+   defaultHeight
+               the number of rows when height is 0.
+   xResolution, yResolution
+               dots per inch, for moduleSize and for units other than
+               pixels (RC_NO_RESOLUTION when those are asked for and
+               xResolution is 0). Bits 29 and 30 of xResolution are
+               ignored; yResolution 0 means the same as xResolution.
+   size        46 by convention; never read.
+   bitsHandle  a memory handle holding the pixels, used only when bits is
+               null (see "Handles" above).
+   lsbFirst    at 1 and 4 bits per pixel: 1 puts the leftmost pixel in the
+               low-order bits, 0 (and any other value) in the high-order
+               bits.
+   oneIsLight  read by QX7Write at 1 bit per pixel only: non-zero makes the
+               pixel value 1 light (dark modules are 0-bits), 0 makes it
+               dark. */
 typedef struct ImageDesc {
     int32_t    type;           /*  0 never read */
     uint32_t   width;          /*  4 pixels */
@@ -131,15 +299,104 @@ typedef struct ImageDesc {
 } ImageDesc;
 
 QX7_API int32_t QX7_CALL QX7WriteInit(WriteParams *params, uint32_t size);
+/*
+     Fills params with the defaults: units in pixels, the rectangle 0, 0,
+   0, 0 (the whole image), no flags, no message, symbolNumber
+   QX7_DEFAULT_SYMBOL_NUMBER (automatic size), moduleSize 0 (2-pixel
+   modules), foreColor QX7_DEFAULT_FORE_COLOR and backColor
+   QX7_DEFAULT_BACK_COLOR. size is the number of bytes of params to fill,
+   counted from its start; pass sizeof params. Sizes of sizeof(WriteParams)
+   or more fill the whole record, smaller ones only their first size bytes
+   (the bytes from size on are left as they were). The number of bytes
+   filled is stored in params->size. A record of all zeros behaves as the
+   defaults do, but on a 64-bit target a size of 56, the record's size on
+   32-bit targets, leaves the colours and the size choice unset.
+
+     Returns RC_SUCCESS, or RC_NO_PARAMS (nothing written) when params is
+   null or size is below 4, too small for the size word. Uses no thread
+   context.
+*/
+
+QX7_API int32_t QX7_CALL QX7WriteGetSize(const ImageDesc *image, WriteParams *params);
+/*
+     Measures: encodes params' message, chooses or checks the symbol size,
+   and writes the width and height of the symbol with its two-module quiet
+   zone into params->rectWidth and params->rectHeight, in params->units.
+   Only the resolutions of image are read (needed for moduleSize and for
+   units other than pixels); the rest of image may hold anything. The
+   rectangle of params is checked as if against an image of 65535 by 65535
+   pixels: a rectangle of 0, 0, 0, 0 always has room, a smaller one must
+   hold the symbol. Nothing but rectWidth and rectHeight is written, and
+   nothing at all on failure.
+
+     Returns RC_SUCCESS, or RC_NO_IMAGE, RC_NO_PARAMS, RC_NO_MEMORY,
+   RC_BAD_STRUCTURED_APPEND, RC_NO_DATA, RC_NO_RESOLUTION, RC_TOO_WIDE,
+   RC_TOO_HIGH or RC_DATA_TOO_LONG.
+*/
+
 QX7_API int32_t QX7_CALL QX7Write(const ImageDesc *image, const WriteParams *params);
+/*
+     Draws the symbol into the raw pixel memory that image describes, at the
+   place in the target rectangle that the alignment flags give (top left
+   without them). At 1 bit per pixel oneIsLight chooses the pixel values
+   and the colours have no effect; at 4 and 8 bits the colours are taken
+   from the default palettes; at 16, 24 and 32 bits they are written as
+   they are. Only the symbol's extent changes; neither record is written.
+
+     Returns RC_SUCCESS, or RC_NO_IMAGE, RC_NO_PARAMS, RC_NO_MEMORY,
+   RC_BAD_WIDTH, RC_BAD_HEIGHT, RC_BAD_STRIDE, RC_BAD_BITS_PER_PIXEL,
+   RC_BAD_PLANES, RC_BAD_STRUCTURED_APPEND, RC_NO_DATA, RC_NO_RESOLUTION,
+   RC_TOO_WIDE, RC_TOO_HIGH or RC_DATA_TOO_LONG; on failure the image is
+   unchanged.
+*/
+
 QX7_API int32_t QX7_CALL QX7WriteBitmap(const ImageDesc *image, const WriteParams *params,
                                         QX7_HANDLE bitmap);
+/*
+     Draws the symbol into a device-dependent bitmap (an HBITMAP on
+   Windows): its pixels are copied into a working buffer, drawn into there
+   and copied back only when the drawing succeeded. image supplies only the
+   resolutions; size and depth come from the bitmap. In a monochrome bitmap
+   the dark modules are 0-bits. On Linux no caller can make a bitmap
+   handle, and this function always returns RC_BAD_BITMAP (or RC_NO_IMAGE).
+
+     Returns RC_SUCCESS, or RC_NO_IMAGE, RC_BAD_BITMAP (bitmap null or
+   unreadable), RC_NO_MEMORY, then the codes of QX7Write; on failure the
+   bitmap is unchanged.
+*/
+
 QX7_API int32_t QX7_CALL QX7WriteDIB(const ImageDesc *image, const WriteParams *params,
                                      const void *dibHeader);
-QX7_API int32_t QX7_CALL QX7WriteGetSize(const ImageDesc *image, WriteParams *params);
-QX7_API int32_t QX7_CALL QX7WriteGetVersion(void);
+/*
+     Draws the symbol into a packed device-independent bitmap. dibHeader
+   points at a 40-byte BITMAPINFOHEADER (1, 4, 8, 16, 24 or 32 bits per
+   pixel; biHeight negative for rows stored top-down, else bottom-up) or a
+   12-byte BITMAPCOREHEADER (1, 4, 8 or 24 bits, always bottom-up), each
+   followed directly by its full colour table of 2, 16 or 256 entries at 1,
+   4 and 8 bits per pixel. The size, depth and row order come from the
+   header, the row length is the DIB's (whole 32-bit words); the pixels are
+   at image->bits (or image->bitsHandle), the first row in memory as a DIB
+   stores it. image also supplies the resolutions and lsbFirst. The colours
+   are matched against the DIB's colour table; at 1 bit per pixel the dark
+   modules take index 1 when entry 0 is white or entry 1 is black, else
+   index 0. Neither the header nor the records are written.
 
-/* The same functions under their second names. */
+     Returns RC_SUCCESS, or RC_NO_IMAGE, RC_BAD_BITMAP (header null, or its
+   size word neither 40 nor 12), RC_BAD_BITS_PER_PIXEL, RC_BAD_STRIDE (a
+   row longer than 2^31 bytes), RC_NO_MEMORY, then the codes of QX7Write;
+   on failure the pixels are unchanged.
+*/
+
+QX7_API int32_t QX7_CALL QX7WriteGetVersion(void);
+/*
+     Returns the library's version as (major << 16) | minor: 0x0001000F
+   (65551) for version 1.15. QX7_VERSION in <qxbar7wu_version.h> is the
+   same number for the headers that you compiled against. Has no other
+   effect.
+*/
+
+/* The same functions under their second names: the same code, the same
+   arguments, the same results. */
 QX7_API int32_t QX7_CALL qxbarw_Init(WriteParams *params, uint32_t size);
 QX7_API int32_t QX7_CALL qxbarw_Write(const ImageDesc *image, const WriteParams *params);
 QX7_API int32_t QX7_CALL qxbarw_WriteBitmap(const ImageDesc *image, const WriteParams *params,
@@ -149,8 +406,9 @@ QX7_API int32_t QX7_CALL qxbarw_WriteDib(const ImageDesc *image, const WritePara
 QX7_API int32_t QX7_CALL qxbarw_GetSize(const ImageDesc *image, WriteParams *params);
 QX7_API int32_t QX7_CALL qxbarw_GetVersion(void);
 
-/* The name of a result code ("RC_DATA_TOO_LONG"), or "RC_UNKNOWN".
-   Header-only, so the library's exports stay the twelve functions. */
+/* The name of a result code ("RC_DATA_TOO_LONG"), or "RC_UNKNOWN" for a
+   value that is none. Defined here, not in the library, so that its exports
+   stay the twelve functions; the string is static and never freed. */
 static inline const char *QX7ResultName(int32_t rc)
 {
     switch (rc) {
@@ -174,14 +432,15 @@ static inline const char *QX7ResultName(int32_t rc)
     }
 }
 
-/* One sentence on what a result code means. */
+/* One sentence, in English, on what a result code means and, for a
+   failure, what to change. Static strings, like QX7ResultName's. */
 static inline const char *QX7ResultText(int32_t rc)
 {
     switch (rc) {
     case RC_SUCCESS:
-        return "Done.";
+        return "The request was carried out.";
     case RC_NO_PARAMS:
-        return "No WriteParams record was given.";
+        return "No WriteParams record was given, or QX7WriteInit was given a size below 4.";
     case RC_NO_IMAGE:
         return "No ImageDesc record was given.";
     case RC_BAD_WIDTH:
@@ -191,27 +450,27 @@ static inline const char *QX7ResultText(int32_t rc)
     case RC_BAD_STRIDE:
         return "The image stride is 0, or a DIB row is too long to address.";
     case RC_NO_DATA:
-        return "There is no message: no data pointer, and no data handle that can be locked.";
+        return "There is no message: no data pointer and no data handle that can be locked, or a negative length.";
     case RC_BAD_BITS_PER_PIXEL:
-        return "The image depth is not 1, 4, 8, 16, 24 or 32 bits per pixel.";
+        return "The image depth is not 1, 4, 8, 16, 24 or 32 bits per pixel (1, 4, 8 or 24 for a 12-byte DIB header).";
     case RC_BAD_PLANES:
         return "The image does not have exactly one plane.";
     case RC_NO_RESOLUTION:
-        return "Inches or millimetres were asked for, but the image has no resolution.";
+        return "Hundredths of an inch or millimetres were asked for, but the image's X resolution is 0.";
     case RC_BAD_BITMAP:
-        return "The bitmap or DIB header is missing or cannot be read.";
+        return "The bitmap or DIB header is missing or cannot be read, or the DIB header size is neither 40 nor 12.";
     case RC_TOO_WIDE:
-        return "The symbol with its quiet zone is wider than the target rectangle.";
+        return "The target rectangle starts at or beyond the image's right edge, or is narrower than the symbol with its quiet zone.";
     case RC_TOO_HIGH:
-        return "The symbol with its quiet zone is higher than the target rectangle.";
+        return "The target rectangle starts at or below the image's bottom edge, or is lower than the symbol with its quiet zone.";
     case RC_DATA_TOO_LONG:
-        return "The message does not fit the requested symbol size, or any size.";
+        return "The message does not fit the requested symbol size, or not even the largest size of its group.";
     case RC_BAD_STRUCTURED_APPEND:
-        return "The structured-append position, count or file id is out of range.";
+        return "The structured-append count is not 2 to 16, the position not 1 to the count, or a file id not 1 to 254.";
     case RC_NO_MEMORY:
-        return "There is no image memory, or working memory could not be had.";
+        return "There is no image memory (bits and bitsHandle both null, or the handle cannot be locked), or working memory could not be had.";
     default:
-        return "Unknown result code.";
+        return "The value is not one of the library's result codes.";
     }
 }
 

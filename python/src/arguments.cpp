@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Keyword arguments into a WriteParams record: every value is checked
 // against the field it lands in, so that nothing wraps silently.
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "binding.h"
@@ -144,39 +146,69 @@ bool ParseAppend(State* state, const char* function, PyObject* value, WriteParam
     return true;
 }
 
-// An int is pixels; a str is "<n>px" or "<n>mil".
-bool ParseModule(const char* function, PyObject* value, long long& amount, bool& pixels) {
+// A module edge as given: whole pixels, whole mils (which the library
+// turns into pixels at the resolution), or a physical size.
+struct ModuleArg {
+    enum Kind { Pixels, Mils, Physical } kind = Mils;
+    long long amount = 20;  // pixels or mils
+    double inches = 0;      // Physical
+};
+
+// An int is pixels; a str is "<n>px", or "<x>mil", "<x>mm", "<x>in" with
+// decimals allowed.
+bool ParseModule(const char* function, PyObject* value, ModuleArg& m) {
     if (PyUnicode_Check(value)) {
         const char* text = PyUnicode_AsUTF8AndSize(value, nullptr);
         if (!text) return false;
-        size_t n = std::strlen(text), digits = 0;
-        while (digits < n && text[digits] >= '0' && text[digits] <= '9') ++digits;
-        const char* unit = text + digits;
-        bool px = std::strcmp(unit, "px") == 0, mil = std::strcmp(unit, "mil") == 0;
-        if (digits == 0 || digits > 6 || (!px && !mil)) {
+        size_t n = std::strlen(text), end = 0, dots = 0;
+        while (end < n && ((text[end] >= '0' && text[end] <= '9') || text[end] == '.')) {
+            dots += text[end] == '.';
+            ++end;
+        }
+        const std::string number(text, end), unit(text + end);
+        struct Unit { const char* name; double milsPerUnit; };
+        static const Unit kUnits[] = {{"px", 0}, {"mil", 1}, {"mm", 1000 / 25.4}, {"in", 1000}};
+        const Unit* u = nullptr;
+        for (const Unit& candidate : kUnits) {
+            if (unit == candidate.name) u = &candidate;
+        }
+        bool digits = number.find_first_of("0123456789") != std::string::npos;
+        if (!u || !digits || dots > 1 || end > 12 || (u->milsPerUnit == 0 && dots > 0)) {
             PyErr_Format(PyExc_ValueError,
                          "%s(): module '%s' is not understood: give pixels as an int or "
-                         "'<n>px', or thousandths of an inch as '<n>mil'",
+                         "'<n>px', or a size such as '20mil', '0.5mm' or '0.02in'",
                          function, text);
             return false;
         }
-        amount = std::atoll(std::string(text, digits).c_str());
-        pixels = px;
+        double v = std::strtod(number.c_str(), nullptr);
+        if (u->milsPerUnit == 0) {
+            m.kind = ModuleArg::Pixels;
+            m.amount = static_cast<long long>(v);
+        } else if (dots == 0 && u->milsPerUnit == 1) {
+            m.kind = ModuleArg::Mils;
+            m.amount = static_cast<long long>(v);
+            if (m.amount > 32767) return ValueError(function, "a module is at most 32767 mil");
+            return true;
+        } else {
+            m.kind = ModuleArg::Physical;
+            m.inches = v * u->milsPerUnit / 1000;
+            if (!(m.inches > 0) || m.inches * 1000 > 32767) {
+                return ValueError(function, "a module is more than 0 and at most 32767 mil");
+            }
+            return true;
+        }
     } else {
-        if (!GetInt(function, "module", value, -(1LL << 62), 1LL << 62, amount)) {
+        if (!GetInt(function, "module", value, -(1LL << 62), 1LL << 62, m.amount)) {
             if (PyErr_ExceptionMatches(PyExc_TypeError)) {
                 PyErr_Clear();
                 return TypeError(function, "module", "pixels as an int, or a str such as "
-                                 "'20mil' or '4px'", value);
+                                 "'20mil', '0.5mm' or '4px'", value);
             }
             return false;
         }
-        pixels = true;
+        m.kind = ModuleArg::Pixels;
     }
-    if (pixels && (amount < 2 || amount > 32767)) {
-        return ValueError(function, "a module is 2 to 32767 pixels");
-    }
-    if (!pixels && amount > 32767) return ValueError(function, "a module is at most 32767 mil");
+    if (m.amount < 2 || m.amount > 32767) return ValueError(function, "a module is 2 to 32767 pixels");
     return true;
 }
 
@@ -324,18 +356,26 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
     long long dpi = 300;
     if (given[kwDpi] && !GetInt(function, "dpi", given[kwDpi], 1, kMaxDpi, dpi)) return false;
     r.dpi = static_cast<int>(dpi);
-    long long amount = 20;
-    bool pixels = false;
-    if (given[kwModule] && !ParseModule(function, given[kwModule], amount, pixels)) return false;
-    if (pixels) {
-        // n mil at 1000 dpi is n pixels exactly, whatever the caller's dpi.
-        p.moduleSize = static_cast<int16_t>(amount);
-        r.resolution = 1000;
-        r.moduleMillimetres = static_cast<double>(amount) * 25.4 / static_cast<double>(dpi);
-    } else {
-        p.moduleSize = static_cast<int16_t>(amount);
+    ModuleArg module;
+    if (given[kwModule] && !ParseModule(function, given[kwModule], module)) return false;
+    if (module.kind == ModuleArg::Mils) {
+        p.moduleSize = static_cast<int16_t>(module.amount);
         r.resolution = r.dpi;
-        r.moduleMillimetres = static_cast<double>(amount) * 0.0254;
+        r.moduleMillimetres = static_cast<double>(module.amount) * 0.0254;
+    } else {
+        long long pixels = module.amount;
+        r.moduleMillimetres = static_cast<double>(pixels) * 25.4 / static_cast<double>(dpi);
+        if (module.kind == ModuleArg::Physical) {
+            // The whole pixels nearest to the size asked for, 2 at least;
+            // a vector picture keeps the size itself.
+            pixels = std::llround(module.inches * static_cast<double>(dpi));
+            if (pixels < 2) pixels = 2;
+            if (pixels > 32767) return ValueError(function, "the module comes to more than 32767 pixels at this dpi");
+            r.moduleMillimetres = module.inches * 25.4;
+        }
+        // n mil at 1000 dpi is n pixels exactly, whatever the caller's dpi.
+        p.moduleSize = static_cast<int16_t>(pixels);
+        r.resolution = 1000;
     }
 
     if (given[kwFg] && !ParseColor(function, "fg", given[kwFg], r.fg)) return false;

@@ -16,9 +16,9 @@
     "append       structured append: (position, count) or\n"                                   \
     "             (position, count, file_id1, file_id2); count 2-16, ids 1-254\n"              \
     "             (default 1, 1).\n"                                                           \
-    "module       module edge: pixels as an int or '<n>px' (2 or more), or\n"                  \
-    "             thousandths of an inch as '<n>mil' (turned into whole pixels at\n"           \
-    "             dpi, at least 2).\n"                                                         \
+    "module       module edge: pixels as an int or '<n>px' (2 or more), or a size\n"           \
+    "             such as '20mil', '0.5mm' or '0.02in', drawn as the nearest whole\n"          \
+    "             pixels at dpi (2 at least); SVG keeps the size itself.\n"                    \
     "dpi          resolution in dots per inch, for mil modules and for sizes in mm\n"          \
     "             and inches.\n"
 

@@ -23,6 +23,10 @@ CASES = [
     ("module-mil", "mil", {"module": "10mil", "dpi": 600}, None, 6),
     ("module-mil-rounds", "mil", {"module": "15mil", "dpi": 300}, None, 5),
     ("module-below-two", "mil", {"module": "1mil", "dpi": 300}, None, 2),
+    ("module-mm", "mm", {"module": "0.5mm", "dpi": 300}, None, 6),       # 5.9 pixels
+    ("module-inch", "in", {"module": "0.01in", "dpi": 600}, None, 6),
+    ("module-decimal-mil", "mil", {"module": "12.5mil", "dpi": 300}, None, 4),  # 3.75
+    ("module-tiny-mm", "mm", {"module": "0.05mm", "dpi": 300}, None, 2),
     ("high-bytes-and-zeros", HIGH_AND_ZERO, {"module": 2}, None, 2),
     ("edifact", "ABC>DEF@GHI^JKL?MN", {"module": 2}, None, 2),
     ("digits-1000", "7" * 1000, {"module": 2}, (88, 88), 2),

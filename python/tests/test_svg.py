@@ -67,6 +67,8 @@ def test_the_path_is_the_module_matrix(message, options):
     ({"module": 2, "dpi": 97}, "9.4268"),   # 9.426804... mm: four decimals at most
     ({"module": 7, "dpi": 1000}, "3.2004"),
     ({"module": "25mil"}, "11.43"),
+    ({"module": "0.5mm"}, "9"),             # the size asked for, not the pixels drawn
+    ({"module": "0.02in", "dpi": 203}, "9.144"),
 ])
 def test_size_in_millimetres(options, width):
     w, h, columns, rows, *_ = parse(qxbar7wu.to_svg("ABCDEF", **options))

@@ -4,8 +4,10 @@
 #include "platform/export_alias.h"
 #include "api/symbol_pass.h"
 #include "api/thread_context.h"
+#include "api/units.h"
 #include "api/validate_request.h"
 #include "qxbar7wu.h"
+#include "qxbar7wu_version.h"
 
 using namespace qx;
 
@@ -27,25 +29,14 @@ extern "C" QX7_API int32_t QX7_CALL QX7WriteGetSize(const ImageDesc* image, Writ
     placeholder.bits = const_cast<uint8_t*>(&kNothing);
     placeholder.defaultHeight = 65535;
     placeholder.xResolution = image->xResolution;
-    placeholder.yResolution = image->yResolution != 0
-        ? image->yResolution
-        : static_cast<int32_t>(static_cast<uint32_t>(image->xResolution) & 0x9FFFFFFFu);
+    placeholder.yResolution = EffectiveYResolution(image->yResolution, image->xResolution);
     placeholder.size = 46;
 
     int rc = ValidateRequest(c, params, &placeholder);
-    if (rc == RC_SUCCESS) rc = RunSymbolPass(c, 0);
+    if (rc == RC_SUCCESS) rc = RunSymbolPass(c, SymbolPass::Measure);
     if (rc == RC_SUCCESS) {
-        int32_t width = static_cast<int32_t>(c.rectWidth);
-        int32_t height = static_cast<int32_t>(c.rectHeight);
-        if (params->units == UNITS_HUNDREDTHS_OF_INCH) {
-            width = ScaleRounded(c.rectWidth, 100, c.xResolution);
-            height = ScaleRounded(c.rectHeight, 100, c.yResolution);
-        } else if (params->units == UNITS_MILLIMETRES) {
-            width = ScaleRounded(c.rectWidth, 254, int64_t{c.xResolution} * 10);
-            height = ScaleRounded(c.rectHeight, 254, int64_t{c.yResolution} * 10);
-        }
-        params->rectWidth = width;
-        params->rectHeight = height;
+        params->rectWidth = FromPixels(c.rectWidth, params->units, c.xResolution);
+        params->rectHeight = FromPixels(c.rectHeight, params->units, c.yResolution);
     }
     ReleaseLockedHandles(c);
     return rc;
@@ -66,7 +57,7 @@ extern "C" QX7_API int32_t QX7_CALL QX7WriteInit(WriteParams* params, uint32_t s
     return RC_SUCCESS;
 }
 
-extern "C" QX7_API int32_t QX7_CALL QX7WriteGetVersion(void) { return 0x0001000F; }
+extern "C" QX7_API int32_t QX7_CALL QX7WriteGetVersion(void) { return QX7_VERSION; }
 
 QX_EXPORT_ALIAS(int32_t, qxbarw_GetSize, QX7WriteGetSize, (const ImageDesc*, WriteParams*))
 QX_EXPORT_ALIAS(int32_t, qxbarw_Init, QX7WriteInit, (WriteParams*, uint32_t))

@@ -24,7 +24,7 @@ extern "C" QX7_API int32_t QX7_CALL QX7Write(const ImageDesc* image, const Write
         } else {
             SelectDefaultPixelValues(c);
         }
-        rc = RunSymbolPass(c, 1);
+        rc = RunSymbolPass(c, SymbolPass::Draw);
     }
     ReleaseLockedHandles(c);
     return rc;

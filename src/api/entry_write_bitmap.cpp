@@ -33,7 +33,7 @@ int DrawIntoCopy(ThreadContext& c, const WriteParams* params, ImageDesc& desc,
         } else {
             SelectDefaultPixelValues(c);
         }
-        rc = RunSymbolPass(c, 1);
+        rc = RunSymbolPass(c, SymbolPass::Draw);
         if (rc == RC_SUCCESS) platform::BitmapSetBits(bitmap, bufferSize, buffer);
     }
     ReleaseLockedHandles(c);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/export_alias.h"
+#include "api/pixel_depths.h"
 #include "api/symbol_pass.h"
 #include "api/thread_context.h"
 #include "api/validate_request.h"
@@ -17,15 +18,6 @@ namespace {
 uint32_t ReadU32(const uint8_t* p) { uint32_t v; std::memcpy(&v, p, 4); return v; }
 int32_t ReadI32(const uint8_t* p) { int32_t v; std::memcpy(&v, p, 4); return v; }
 uint16_t ReadU16(const uint8_t* p) { uint16_t v; std::memcpy(&v, p, 2); return v; }
-
-int PaletteEntries(uint16_t bitCount) {
-    switch (bitCount) {
-        case 1: return 2;
-        case 4: return 16;
-        case 8: return 256;
-        default: return 0;
-    }
-}
 
 // Fills the working header and palette from the caller's header.
 int CopyDibHeader(ThreadContext& c, const uint8_t* h) {
@@ -45,10 +37,7 @@ int CopyDibHeader(ThreadContext& c, const uint8_t* h) {
         w.biYPelsPerMeter = ReadI32(h + 28);
         w.biClrUsed = ReadU32(h + 32);
         w.biClrImportant = ReadU32(h + 36);
-        switch (w.biBitCount) {
-            case 1: case 4: case 8: case 16: case 24: case 32: break;
-            default: return RC_BAD_BITS_PER_PIXEL;
-        }
+        if (!IsSupportedDepth(w.biBitCount)) return RC_BAD_BITS_PER_PIXEL;
         const uint8_t* table = h + 40;
         for (int i = 0, n = PaletteEntries(w.biBitCount); i < n; ++i) {
             c.palette[i].blue = table[4 * i];
@@ -63,10 +52,7 @@ int CopyDibHeader(ThreadContext& c, const uint8_t* h) {
         w.biHeight = ReadU16(h + 6);  // unsigned: always stored bottom-up
         w.biPlanes = ReadU16(h + 8);
         w.biBitCount = ReadU16(h + 10);
-        switch (w.biBitCount) {
-            case 1: case 4: case 8: case 24: break;
-            default: return RC_BAD_BITS_PER_PIXEL;
-        }
+        if (!IsSupportedCoreDepth(w.biBitCount)) return RC_BAD_BITS_PER_PIXEL;
         const uint8_t* table = h + 12;
         for (int i = 0, n = PaletteEntries(w.biBitCount); i < n; ++i) {
             c.palette[i].blue = table[3 * i];
@@ -134,7 +120,7 @@ extern "C" QX7_API int32_t QX7_CALL QX7WriteDIB(const ImageDesc* image, const Wr
             SelectPixelValues(c.dibHeader, c.palette, c.foreColor, c.backColor, &c.forePixel,
                               &c.backPixel);
         }
-        rc = RunSymbolPass(c, 1);
+        rc = RunSymbolPass(c, SymbolPass::Draw);
     }
     ReleaseLockedHandles(c);
     return rc;

@@ -5,6 +5,7 @@
 #include "encode/symbol_size_table.h"
 #include "qxbar7wu.h"
 #include "raster/render_symbol.h"
+#include "raster/symbol_layout.h"
 
 namespace qx {
 
@@ -21,8 +22,10 @@ int FitSymbol(int32_t moduleWidth, int32_t moduleHeight, int symbolIndex, uint32
               uint32_t& rectLeft, uint32_t& rectTop, uint32_t& rectWidth, uint32_t& rectHeight) {
     const SymbolSize& size = SymbolSizeTable[symbolIndex];
     // 64-bit so that a huge module size cannot wrap into a symbol that "fits".
-    uint64_t w = static_cast<uint64_t>(size.symbolColumns + 4) * static_cast<uint32_t>(moduleWidth);
-    uint64_t h = static_cast<uint64_t>(size.symbolRows + 4) * static_cast<uint32_t>(moduleHeight);
+    uint64_t w = static_cast<uint64_t>(WithQuietZone(size.symbolColumns)) *
+                 static_cast<uint32_t>(moduleWidth);
+    uint64_t h = static_cast<uint64_t>(WithQuietZone(size.symbolRows)) *
+                 static_cast<uint32_t>(moduleHeight);
     if (w > rectWidth) return RC_TOO_WIDE;
     if (h > rectHeight) return RC_TOO_HIGH;
     uint32_t w32 = static_cast<uint32_t>(w);
@@ -43,12 +46,12 @@ int FitSymbol(int32_t moduleWidth, int32_t moduleHeight, int symbolIndex, uint32
     return RC_SUCCESS;
 }
 
-int RunSymbolPass(ThreadContext& c, int draw) {
+int RunSymbolPass(ThreadContext& c, SymbolPass pass) {
     int rc = EncodeMessage(c);
     if (rc != RC_SUCCESS) return rc;
     rc = FitSymbol(c.moduleWidth, c.moduleHeight, c.symbolIndex, c.flags, c.rectLeft, c.rectTop,
                    c.rectWidth, c.rectHeight);
-    if (rc != RC_SUCCESS || draw == 0) return rc;
+    if (rc != RC_SUCCESS || pass == SymbolPass::Measure) return rc;
 
     if (c.symbolIndex < 0 || c.symbolIndex >= kSymbolCount) return RC_DATA_TOO_LONG;
     AppendErrorCorrection(c.symbolIndex, c.codewords);

@@ -15,7 +15,11 @@ int EncodeMessage(ThreadContext& context);
 int FitSymbol(int32_t moduleWidth, int32_t moduleHeight, int symbolIndex, uint32_t flags,
               uint32_t& rectLeft, uint32_t& rectTop, uint32_t& rectWidth, uint32_t& rectHeight);
 
-// draw 0 measures only; draw 1 goes on to error correction and painting.
-int RunSymbolPass(ThreadContext& context, int draw);
+enum class SymbolPass {
+    Measure,  // encode, choose the size and fit it into the rectangle
+    Draw,     // and then add error correction and paint the symbol
+};
+
+int RunSymbolPass(ThreadContext& context, SymbolPass pass);
 
 }  // namespace qx

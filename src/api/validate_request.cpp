@@ -2,22 +2,11 @@
 
 #include <cstring>
 
+#include "api/pixel_depths.h"
+#include "api/units.h"
 #include "encode/symbol_size_table.h"
 
 namespace qx {
-
-int32_t ScaleRounded(int64_t a, int64_t b, int64_t c) {
-    int64_t ab = 0;
-    int64_t p = 0;
-    // Only results far outside 32 bits overflow here, and they give -1 anyway.
-    if (__builtin_mul_overflow(a, b, &ab) || __builtin_mul_overflow(ab, int64_t{2}, &p)) return -1;
-    if (c == 0) return -1;
-    int64_t q = p / c;
-    if (q > 0) q += 1;
-    q >>= 1;  // arithmetic: halves toward minus infinity
-    if (q < INT32_MIN || q > INT32_MAX) return -1;
-    return static_cast<int32_t>(q);
-}
 
 int ValidateRequest(ThreadContext& c, const WriteParams* params, const ImageDesc* image) {
     c.bitsHandle = nullptr;
@@ -37,8 +26,8 @@ int ValidateRequest(ThreadContext& c, const WriteParams* params, const ImageDesc
         c.bitsHandle = image->bitsHandle;
     }
 
-    c.xResolution = static_cast<int32_t>(static_cast<uint32_t>(image->xResolution) & 0x9FFFFFFFu);
-    c.yResolution = image->yResolution != 0 ? image->yResolution : c.xResolution;
+    c.xResolution = EffectiveXResolution(image->xResolution);
+    c.yResolution = EffectiveYResolution(image->yResolution, image->xResolution);
     c.bitsPerPixel = image->bitsPerPixel;
     c.planes = image->planes;
     c.lsbFirst = image->lsbFirst;
@@ -46,10 +35,7 @@ int ValidateRequest(ThreadContext& c, const WriteParams* params, const ImageDesc
     if (c.imageWidth == 0) return RC_BAD_WIDTH;
     if (c.imageHeight == 0) return RC_BAD_HEIGHT;
     if (c.stride == 0) return RC_BAD_STRIDE;
-    switch (c.bitsPerPixel) {
-        case 1: case 4: case 8: case 16: case 24: case 32: break;
-        default: return RC_BAD_BITS_PER_PIXEL;
-    }
+    if (!IsSupportedDepth(c.bitsPerPixel)) return RC_BAD_BITS_PER_PIXEL;
     if (c.planes != 1) return RC_BAD_PLANES;
     if (c.lsbFirst > 1) c.lsbFirst = 0;
 
@@ -101,23 +87,15 @@ int ValidateRequest(ThreadContext& c, const WriteParams* params, const ImageDesc
         c.dataLength = n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
     }
 
-    c.moduleWidth = ScaleRounded(params->moduleSize, c.xResolution, 1000);
-    if (c.moduleWidth < 2) c.moduleWidth = 2;
+    c.moduleWidth = ModulePixels(params->moduleSize, c.xResolution);
     c.moduleHeight = c.moduleWidth;
 
-    if (params->units == UNITS_HUNDREDTHS_OF_INCH || params->units == UNITS_MILLIMETRES) {
+    if (UnitsNeedResolution(params->units)) {
         if (c.xResolution == 0) return RC_NO_RESOLUTION;
-        if (params->units == UNITS_HUNDREDTHS_OF_INCH) {
-            left = ScaleRounded(left, c.xResolution, 100);
-            width = ScaleRounded(width, c.xResolution, 100);
-            top = ScaleRounded(top, c.yResolution, 100);
-            height = ScaleRounded(height, c.yResolution, 100);
-        } else {
-            left = ScaleRounded(left, int64_t{c.xResolution} * 10, 254);
-            width = ScaleRounded(width, int64_t{c.xResolution} * 10, 254);
-            top = ScaleRounded(top, int64_t{c.yResolution} * 10, 254);
-            height = ScaleRounded(height, int64_t{c.yResolution} * 10, 254);
-        }
+        left = ToPixels(left, params->units, c.xResolution);
+        width = ToPixels(width, params->units, c.xResolution);
+        top = ToPixels(top, params->units, c.yResolution);
+        height = ToPixels(height, params->units, c.yResolution);
     }
 
     // Unsigned from here: a negative value counts as larger than any image.

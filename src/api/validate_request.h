@@ -12,9 +12,4 @@ namespace qx {
 // handles. The caller runs ReleaseLockedHandles afterwards, whatever this returns.
 int ValidateRequest(ThreadContext& context, const WriteParams* params, const ImageDesc* image);
 
-// a * b / c rounded to nearest, halves away from zero; -1 when the result
-// does not fit 32 bits. Wide arguments so that products of resolutions
-// (x 10 for millimetres) never overflow before the division.
-int32_t ScaleRounded(int64_t a, int64_t b, int64_t c);
-
 }  // namespace qx

@@ -1,6 +1,5 @@
 #include "ecc/placement.h"
 
-#include "ecc/placement_kept.h"
 #include "encode/symbol_size_table.h"
 
 namespace qx {
@@ -157,8 +156,8 @@ constexpr int KeptCells() {
 }
 
 struct KeptPlacements {
-    int offset[kSymbolCount];     // -1 for sizes placed at run time
-    uint16_t entries[KeptCells()];  // codeword numbers stay far below 2^13 here
+    int offset[kSymbolCount];       // -1 for sizes placed at run time
+    int32_t entries[KeptCells()];   // as the live matrix holds them
 };
 
 constexpr KeptPlacements MakeKeptPlacements() {
@@ -168,11 +167,9 @@ constexpr KeptPlacements MakeKeptPlacements() {
         const SymbolSize& s = SymbolSizeTable[i];
         t.offset[i] = -1;
         if (!Kept(s)) continue;
-        int32_t cells[kMostKeptCells] = {};
-        PlaceOnEmpty(s.mappingRows, s.mappingColumns, cells);
+        PlaceOnEmpty(s.mappingRows, s.mappingColumns, t.entries + offset);
         t.offset[i] = offset;
-        for (int k = 0; k < s.mappingRows * s.mappingColumns; ++k)
-            t.entries[offset++] = static_cast<uint16_t>(cells[k]);
+        offset += s.mappingRows * s.mappingColumns;
     }
     return t;
 }
@@ -182,9 +179,8 @@ inline constexpr KeptPlacements kKeptPlacements = MakeKeptPlacements();
 static_assert(kKeptPlacements.entries[0] == 16 && kKeptPlacements.entries[2] == 29,
               "the 10x10 matrix starts 16 17 29");
 
-}  // namespace
-
-const uint16_t* KeptPlacement(int nrow, int ncol) {
+// The kept matrix of the size with these mapping dimensions, if any.
+const int32_t* KeptOfDimensions(int nrow, int ncol) {
     for (int i = 0; i < kSymbolCount; ++i) {
         const SymbolSize& s = SymbolSizeTable[i];
         if (s.mappingRows == nrow && s.mappingColumns == ncol && kKeptPlacements.offset[i] >= 0)
@@ -193,8 +189,16 @@ const uint16_t* KeptPlacement(int nrow, int ncol) {
     return nullptr;
 }
 
+}  // namespace
+
+const int32_t* KeptPlacement(int symbolIndex) {
+    if (symbolIndex < 0 || symbolIndex >= kSymbolCount) return nullptr;
+    const int offset = kKeptPlacements.offset[symbolIndex];
+    return offset < 0 ? nullptr : kKeptPlacements.entries + offset;
+}
+
 void PlaceModulesOnZeroed(int nrow, int ncol, int32_t* matrix) {
-    if (const uint16_t* kept = KeptPlacement(nrow, ncol)) {
+    if (const int32_t* kept = KeptOfDimensions(nrow, ncol)) {
         for (int k = 0; k < nrow * ncol; ++k) matrix[k] = kept[k];
         return;
     }

@@ -14,4 +14,13 @@ enum : int32_t {
 // (0 the most significant) of codeword n counted from 1.
 void PlaceModules(int nrow, int ncol, int32_t* matrix);
 
+// PlaceModules into storage that is already all zero (PM_EMPTY), such as
+// fresh working memory: the same matrix without clearing it first.
+void PlaceModulesOnZeroed(int nrow, int ncol, int32_t* matrix);
+
+// The small sizes are placed by the compiler and kept: the mapping matrix of
+// SymbolSizeTable[symbolIndex] as PlaceModules writes it, or null for sizes
+// placed at run time.
+const int32_t* KeptPlacement(int symbolIndex);
+
 }  // namespace qx

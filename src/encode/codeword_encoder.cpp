@@ -1,29 +1,14 @@
 #include "encode/codeword_encoder.h"
 
 #include "encode/char_classes.h"
-#include "encode/encoder_trace.h"
+#include "encode/codewords.h"
+#include "encode/edifact_exit.h"
 #include "encode/look_ahead.h"
 #include "encode/value_sets.h"
 
 namespace qx {
 
 namespace {
-
-constexpr uint8_t kLatchC40 = 230;
-constexpr uint8_t kLatchBase256 = 231;
-constexpr uint8_t kStructuredAppend = 233;
-constexpr uint8_t kUpperShiftAscii = 235;
-constexpr uint8_t kLatchX12 = 238;
-constexpr uint8_t kLatchText = 239;
-constexpr uint8_t kLatchEdifact = 240;
-constexpr uint8_t kUnlatch = 254;
-constexpr uint8_t kEdifactUnlatch = 124;  // value 31 and two zero bits
-constexpr uint8_t kEdifactUnlatchValue = 31;
-
-// A reader in EDIFACT returns to ASCII by itself when it finds at most two
-// codewords left at a group boundary, and would then take a 124 there as
-// data: below this many remaining codewords the unlatch must be left out.
-constexpr int kRoomForEdifactUnlatch = 3;
 
 struct Encoder {
     uint8_t* out;
@@ -38,13 +23,12 @@ struct Encoder {
     int pendingCount;  // set values, EDIFACT values, or bytes in the Base 256 field
     int fieldLengthIndex;  // Base 256: index of the reserved length codeword
     int fieldStart;        // Base 256: message index of the field's first byte
-    EncodeTrace* trace;
+    EdifactExit* exit;  // or null
 };
 
 void WritePair(Encoder& e, int a, int b, int c) {
-    const int v = 1600 * a + 40 * b + c + 1;
-    e.out[e.n++] = uint8_t(v >> 8);
-    e.out[e.n++] = uint8_t(v & 0xFF);
+    PackSetTriple(e.out + e.n, a, b, c);
+    e.n += 2;
 }
 
 const ValueSet& SetOf(int mode) {
@@ -54,35 +38,22 @@ const ValueSet& SetOf(int mode) {
 bool IsSetMode(int mode) { return mode == MODE_C40 || mode == MODE_TEXT || mode == MODE_X12; }
 
 void WriteEdifactUnlatch(Encoder& e) {
-    if (e.trace) e.trace->lastEdifactExit = e.n;
+    if (e.exit) e.exit->unlatchIndex = e.n;
     e.out[e.n++] = kEdifactUnlatch;
 }
 
-// Writes the field's length codeword(s) and its bytes. toEnd gives length 0,
-// which tells the reader that the field runs to the end of the symbol.
+// Writes the field reserved at fieldLengthIndex, which grows by one when its
+// length takes two codewords. toEnd: the field runs to the end of the symbol.
 void CloseBase256Field(Encoder& e, bool toEnd) {
-    const int count = e.pendingCount;
-    const int q = e.fieldLengthIndex + 1;
-    int p = q + 1;
-    if (toEnd) {
-        e.out[e.fieldLengthIndex] = Randomize255(0, q);
-    } else if (count >= 250) {
-        e.out[e.fieldLengthIndex] = Randomize255(count / 250 + 249, q);
-        e.out[e.fieldLengthIndex + 1] = Randomize255(count % 250, q + 1);
-        ++p;
-        ++e.n;
-    } else {
-        e.out[e.fieldLengthIndex] = Randomize255(count, q);
-    }
-    for (int i = 0; i < count; ++i, ++p)
-        e.out[p - 1] = Randomize255(e.bytes[e.fieldStart + i], p);
+    e.n = e.fieldLengthIndex + WriteBase256Field(e.out, e.fieldLengthIndex,
+                                                 e.bytes + e.fieldStart, e.pendingCount, toEnd);
     e.pendingCount = 0;
 }
 
 void SwitchMode(Encoder& e) {
     if (IsSetMode(e.mode)) {
         e.out[e.n++] = kUnlatch;
-    } else if (e.mode == MODE_EDIFACT && e.capacity - e.n >= kRoomForEdifactUnlatch) {
+    } else if (e.mode == MODE_EDIFACT && EdifactUnlatchFits(e.capacity - e.n)) {
         WriteEdifactUnlatch(e);
     }
     switch (e.target) {
@@ -115,7 +86,7 @@ void AsciiStep(Encoder& e) {
     const uint8_t b = e.bytes[e.pos];
     if (e.length - e.pos >= 2 && HasClass(b, CLASS_DIGIT) &&
         HasClass(e.bytes[e.pos + 1], CLASS_DIGIT)) {
-        e.out[e.n++] = uint8_t(130 + 10 * (b - '0') + (e.bytes[e.pos + 1] - '0'));
+        e.out[e.n++] = uint8_t(kAsciiDigitPairBase + 10 * (b - '0') + (e.bytes[e.pos + 1] - '0'));
         e.pos += 2;
         return;
     }
@@ -203,7 +174,7 @@ bool LatchComesBackEmptyHanded(const Encoder& e, int mode) {
     sim.out = scratch;
     sim.n = 0;
     sim.capacity = static_cast<int>(sizeof scratch);
-    sim.trace = nullptr;
+    sim.exit = nullptr;
     sim.target = mode;
     for (int step = 0; step < kSteps; ++step) {
         if (sim.target != sim.mode) SwitchMode(sim);
@@ -256,7 +227,7 @@ void FinishMessage(Encoder& e) {
                              kEdifactUnlatchValue);
             e.n += 3;
         } else {
-            if (room >= kRoomForEdifactUnlatch) WriteEdifactUnlatch(e);
+            if (EdifactUnlatchFits(room)) WriteEdifactUnlatch(e);
             for (int i = e.length - e.pendingCount; i < e.length; ++i)
                 e.n += EncodeAsciiByte(e.out + e.n, e.bytes[i]);
         }
@@ -273,50 +244,8 @@ void FinishMessage(Encoder& e) {
 
 }  // namespace
 
-uint8_t Randomize255(int v, int position) {
-    const int t = v + (149 * position) % 255 + 1;
-    return uint8_t(t <= 255 ? t : t - 256);
-}
-
-int EncodeAsciiByte(uint8_t* output, uint8_t byte) {
-    if (byte < 128) {
-        output[0] = uint8_t(byte + 1);
-        return 1;
-    }
-    output[0] = kUpperShiftAscii;
-    output[1] = uint8_t(byte - 127);
-    return 2;
-}
-
-void PackEdifactGroup(uint8_t* output, int a, int b, int c, int d) {
-    output[0] = uint8_t(4 * a + b / 16);
-    output[1] = uint8_t(16 * (b % 16) + c / 4);
-    output[2] = uint8_t(64 * (c % 4) + d);
-}
-
-int AddSetValues(uint8_t* output, int* n, uint8_t* pending, int count, const ValueSet& set,
-                 uint8_t byte) {
-    if (byte >= 128) {
-        pending[count++] = kShift2;
-        pending[count++] = kUpperShift;
-        byte = uint8_t(byte - 128);
-    }
-    const SetEntry entry = set.entry[byte];
-    pending[count++] = entry.first;
-    if (entry.second != kNoValue) pending[count++] = entry.second;
-
-    int used = 0;
-    for (; count - used >= 3; used += 3) {
-        const int v = 1600 * pending[used] + 40 * pending[used + 1] + pending[used + 2] + 1;
-        output[(*n)++] = uint8_t(v >> 8);
-        output[(*n)++] = uint8_t(v & 0xFF);
-    }
-    for (int i = used; i < count; ++i) pending[i - used] = pending[i];
-    return count - used;
-}
-
-int EncodeCodewordsTraced(uint8_t* output, const uint8_t* bytes, int capacity, int length,
-                          const uint8_t* appendHeader, EncodeTrace* trace) {
+int EncodeCodewordsNotingExit(uint8_t* output, const uint8_t* bytes, int capacity, int length,
+                              const uint8_t* appendHeader, EdifactExit* exit) {
     Encoder e{};
     e.out = output;
     e.bytes = bytes;
@@ -324,16 +253,9 @@ int EncodeCodewordsTraced(uint8_t* output, const uint8_t* bytes, int capacity, i
     e.length = length;
     e.mode = MODE_ASCII;
     e.target = MODE_ASCII;
-    e.trace = trace;
-    if (trace) trace->lastEdifactExit = -1;
-
-    if (appendHeader) {
-        output[0] = kStructuredAppend;
-        output[1] = appendHeader[0];
-        output[2] = appendHeader[1];
-        output[3] = appendHeader[2];
-        e.n = 4;
-    }
+    e.exit = exit;
+    if (exit) exit->unlatchIndex = -1;
+    e.n = WriteAppendHeader(output, appendHeader);
 
     while (e.pos < e.length) {
         if (e.n >= e.capacity) return -1;
@@ -355,7 +277,7 @@ int EncodeCodewordsTraced(uint8_t* output, const uint8_t* bytes, int capacity, i
 
 int EncodeCodewords(uint8_t* output, const uint8_t* bytes, int capacity, int length,
                     const uint8_t* appendHeader) {
-    return EncodeCodewordsTraced(output, bytes, capacity, length, appendHeader, nullptr);
+    return EncodeCodewordsNotingExit(output, bytes, capacity, length, appendHeader, nullptr);
 }
 
 }  // namespace qx

@@ -11,10 +11,4 @@ namespace qx {
 int EncodeCodewords(uint8_t* output, const uint8_t* bytes, int capacity, int length,
                     const uint8_t* appendHeader);
 
-// Base 256 value v as written at 1-based codeword position P.
-uint8_t Randomize255(int v, int position);
-
-int EncodeAsciiByte(uint8_t* output, uint8_t byte);
-void PackEdifactGroup(uint8_t* output, int a, int b, int c, int d);
-
 }  // namespace qx

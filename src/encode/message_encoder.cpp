@@ -1,35 +1,22 @@
 #include "encode/message_encoder.h"
 
 #include "encode/codeword_encoder.h"
-#include "encode/encoder_trace.h"
+#include "encode/codewords.h"
+#include "encode/edifact_exit.h"
 #include "encode/symbol_size_table.h"
 
 namespace qx {
 
 namespace {
 
-constexpr uint8_t kLatchBase256 = 231;
-constexpr uint8_t kStructuredAppend = 233;
-constexpr uint8_t kFirstPad = 129;
-constexpr int kHeaderCodewords = 4;
-
-int WriteHeader(uint8_t* buffer, const uint8_t* appendHeader) {
-    if (!appendHeader) return 0;
-    buffer[0] = kStructuredAppend;
-    buffer[1] = appendHeader[0];
-    buffer[2] = appendHeader[1];
-    buffer[3] = appendHeader[2];
-    return kHeaderCodewords;
-}
-
 int Capacity(int index) { return SymbolSizeTable[index].dataCodewords; }
 
 bool IsLastOfGroup(int index) { return index == kSquareCount - 1 || index == kSymbolCount - 1; }
 
-// A reader in EDIFACT finding at most two codewords left at a group boundary
-// goes back to ASCII on its own and would read a 124 there as a byte.
-bool EdifactExitTooLate(const EncodeTrace& trace, int capacity) {
-    return trace.lastEdifactExit >= 0 && trace.lastEdifactExit >= capacity - 2;
+// True when the stream's last EDIFACT unlatch would be read as data in a
+// symbol of this capacity.
+bool EdifactExitTooLate(const EdifactExit& exit, int capacity) {
+    return exit.unlatchIndex >= 0 && !EdifactUnlatchFits(capacity - exit.unlatchIndex);
 }
 
 // Automatic mixed-mode sizing: returns the index with *count codewords in
@@ -38,15 +25,15 @@ int ChooseMixedSize(int selector, int length, uint8_t* buffer, const uint8_t* by
                     const uint8_t* appendHeader, int* count) {
     const int provisional =
         selector == kAutoRectangular ? kMaxRectangularCapacity : kMaxSquareCapacity;
-    EncodeTrace trace{};
-    *count = EncodeCodewordsTraced(buffer, bytes, provisional, length, appendHeader, &trace);
+    EdifactExit exit{};
+    *count = EncodeCodewordsNotingExit(buffer, bytes, provisional, length, appendHeader, &exit);
     const int index = SmallestSymbol(*count, selector);
-    if (index < 0 || !EdifactExitTooLate(trace, Capacity(index))) return index;
+    if (index < 0 || !EdifactExitTooLate(exit, Capacity(index))) return index;
 
     // Encoded against the real capacity the stream leaves the unlatch out
     // where the reader needs none, and it never grows by doing so.
-    *count = EncodeCodewordsTraced(buffer, bytes, Capacity(index), length, appendHeader, &trace);
-    if (*count >= 0 && !EdifactExitTooLate(trace, Capacity(index))) return index;
+    *count = EncodeCodewordsNotingExit(buffer, bytes, Capacity(index), length, appendHeader, &exit);
+    if (*count >= 0 && !EdifactExitTooLate(exit, Capacity(index))) return index;
 
     // Not expected to happen; the described stream is safe one size up,
     // since every next capacity of a group is at least two larger.
@@ -77,30 +64,19 @@ void PadCodewords(int capacity, int count, uint8_t* buffer) {
 
 int EncodeBase256Message(uint8_t* buffer, const uint8_t* bytes, int capacity, int length,
                          const uint8_t* appendHeader) {
-    const int headerSize = appendHeader ? kHeaderCodewords : 0;
+    const int headerSize = appendHeader ? kAppendHeaderCodewords : 0;
     if (length == 0) {
         // Any field here would read as running over the pads: write none.
         if (capacity < headerSize) return -1;
-        return WriteHeader(buffer, appendHeader);
+        return WriteAppendHeader(buffer, appendHeader);
     }
     // Compared before adding, so that no length can wrap the sum past the check.
     if (length > capacity - 2 - headerSize) return -1;
-    int total = length + 2 + headerSize;
+    const bool toEnd = capacity == length + 2 + headerSize;
 
-    int n = WriteHeader(buffer, appendHeader);
+    int n = WriteAppendHeader(buffer, appendHeader);
     buffer[n++] = kLatchBase256;
-    const int q = n + 1;
-    if (capacity == total) {
-        buffer[n++] = Randomize255(0, q);  // to the end of the symbol
-    } else if (length >= 250) {
-        buffer[n++] = Randomize255(length / 250 + 249, q);
-        buffer[n++] = Randomize255(length % 250, q + 1);
-        ++total;
-    } else {
-        buffer[n++] = Randomize255(length, q);
-    }
-    for (int i = 0; i < length; ++i, ++n) buffer[n] = Randomize255(bytes[i], n + 1);
-    return total;
+    return n + WriteBase256Field(buffer, n, bytes, length, toEnd);
 }
 
 int ChooseSymbolAndEncode(int symbolIndex, bool base256Only, int length, uint8_t* buffer,
@@ -115,7 +91,7 @@ int ChooseSymbolAndEncode(int symbolIndex, bool base256Only, int length, uint8_t
                     : EncodeCodewords(buffer, bytes, Capacity(index), length, appendHeader);
         if (count <= 0) return -1;
     } else if (base256Only) {
-        const int headerSize = appendHeader ? kHeaderCodewords : 0;
+        const int headerSize = appendHeader ? kAppendHeaderCodewords : 0;
         // Beyond the largest capacity nothing fits, and the sum could wrap.
         const int required = length == 0                  ? headerSize
                              : length > kMaxSquareCapacity ? -1

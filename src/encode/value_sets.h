@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "encode/codewords.h"
+
 namespace qx {
 
 constexpr uint8_t kNoValue = 255;
@@ -65,7 +67,25 @@ inline constexpr ValueSet kX12Set = MakeX12Set();
 // Appends the values of byte to pending[0..count-1] (pending holds at least
 // six), writes a codeword pair at output[*n] for every complete group of
 // three and keeps the rest pending. Returns the new pending count (0..2).
-int AddSetValues(uint8_t* output, int* n, uint8_t* pending, int count, const ValueSet& set,
-                 uint8_t byte);
+// Inline: it runs once per byte of every C40, Text and X12 stretch.
+inline int AddSetValues(uint8_t* output, int* n, uint8_t* pending, int count, const ValueSet& set,
+                 uint8_t byte) {
+    if (byte >= 128) {
+        pending[count++] = kShift2;
+        pending[count++] = kUpperShift;
+        byte = uint8_t(byte - 128);
+    }
+    const SetEntry entry = set.entry[byte];
+    pending[count++] = entry.first;
+    if (entry.second != kNoValue) pending[count++] = entry.second;
+
+    int used = 0;
+    for (; count - used >= 3; used += 3) {
+        PackSetTriple(output + *n, pending[used], pending[used + 1], pending[used + 2]);
+        *n += 2;
+    }
+    for (int i = used; i < count; ++i) pending[i - used] = pending[i];
+    return count - used;
+}
 
 }  // namespace qx

@@ -13,11 +13,6 @@ constexpr uint8_t kRightMaskMsb[8] = {0x00, 0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 
 constexpr uint8_t kLeftMaskLsb[8] = {0xFF, 0xFE, 0xFC, 0xF8, 0xF0, 0xE0, 0xC0, 0x80};
 constexpr uint8_t kRightMaskLsb[8] = {0x00, 0x01, 0x03, 0x07, 0x0F, 0x1F, 0x3F, 0x7F};
 
-// |stride| without the int32 overflow of abs(INT32_MIN).
-constexpr int64_t RowBytes(int32_t stride) {
-    return stride < 0 ? -static_cast<int64_t>(stride) : static_cast<int64_t>(stride);
-}
-
 // Orders the corners and clips them to [0, w) x [0, h). False when nothing
 // is left to paint.
 bool ClipRect(int64_t& x1, int64_t& y1, int64_t& x2, int64_t& y2, int64_t w, int64_t h) {
@@ -37,12 +32,6 @@ bool ClipRect(int64_t& x1, int64_t& y1, int64_t& x2, int64_t& y2, int64_t w, int
     if (x2 > w) x2 = w;
     if (y2 > h) y2 = h;
     return x1 != x2 && y1 != y2;
-}
-
-// Start of row y; the product is formed in 64 bits, since y * stride can
-// exceed 32 bits for a tall bottom-up image.
-inline uint8_t* RowStart(uint8_t* bits, int32_t stride, int64_t y) {
-    return bits + static_cast<ptrdiff_t>(y * static_cast<int64_t>(stride));
 }
 
 // Rows are addressed from the first one rather than by stepping a pointer,
@@ -84,7 +73,7 @@ void FillByteColumn(uint8_t* p, int32_t stride, int64_t y1, int64_t y2, uint8_t 
 
 void FillRect1(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t value, uint8_t* bits,
                int32_t stride, uint32_t imageHeight, uint8_t lsbFirst) {
-    if (!ClipRect(x1, y1, x2, y2, RowBytes(stride) * 8, imageHeight)) return;
+    if (!ClipRect(x1, y1, x2, y2, PixelsPerRow(stride, 1), imageHeight)) return;
 
     const uint8_t* leftMask = lsbFirst ? kLeftMaskLsb : kLeftMaskMsb;
     const uint8_t* rightMask = lsbFirst ? kRightMaskLsb : kRightMaskMsb;
@@ -132,7 +121,7 @@ void FillRect1(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t value, u
 
 void FillRect4(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t value, uint8_t* bits,
                int32_t stride, uint32_t imageHeight, uint8_t lsbFirst) {
-    if (!ClipRect(x1, y1, x2, y2, RowBytes(stride) * 2, imageHeight)) return;
+    if (!ClipRect(x1, y1, x2, y2, PixelsPerRow(stride, 4), imageHeight)) return;
 
     const uint8_t fill = static_cast<uint8_t>((value & 0xFFu) | ((value & 0x0Fu) << 4));
     uint8_t* top = RowStart(bits, stride, y1);
@@ -154,7 +143,7 @@ void FillRect4(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t value, u
 
 void FillRect8(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t value, uint8_t* bits,
                int32_t stride, uint32_t imageHeight) {
-    if (!ClipRect(x1, y1, x2, y2, RowBytes(stride), imageHeight)) return;
+    if (!ClipRect(x1, y1, x2, y2, PixelsPerRow(stride, 8), imageHeight)) return;
 
     const int fill = static_cast<int>(value & 0xFFu);
     const size_t count = static_cast<size_t>(x2 - x1);
@@ -163,7 +152,7 @@ void FillRect8(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t value, u
 
 void FillRect16(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t value, uint8_t* bits,
                 int32_t stride, uint32_t imageHeight) {
-    if (!ClipRect(x1, y1, x2, y2, RowBytes(stride) / 2, imageHeight)) return;
+    if (!ClipRect(x1, y1, x2, y2, PixelsPerRow(stride, 16), imageHeight)) return;
 
     const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
     uint16_t pattern;
@@ -173,7 +162,7 @@ void FillRect16(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t value, 
 
 void FillRect24(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t value, uint8_t* bits,
                 int32_t stride, uint32_t imageHeight) {
-    if (!ClipRect(x1, y1, x2, y2, RowBytes(stride) / 3, imageHeight)) return;
+    if (!ClipRect(x1, y1, x2, y2, PixelsPerRow(stride, 24), imageHeight)) return;
 
     // Bits 16-23 go first: a COLORREF passed through lands as blue, green, red.
     const uint8_t b0 = static_cast<uint8_t>(value >> 16);
@@ -192,7 +181,7 @@ void FillRect24(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t value, 
 
 void FillRect32(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t value, uint8_t* bits,
                 int32_t stride, uint32_t imageHeight) {
-    if (!ClipRect(x1, y1, x2, y2, RowBytes(stride) / 4, imageHeight)) return;
+    if (!ClipRect(x1, y1, x2, y2, PixelsPerRow(stride, 32), imageHeight)) return;
 
     const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
                               static_cast<uint8_t>(value >> 16),

@@ -1,9 +1,35 @@
 // The one operation that paints pixels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qx {
+
+// |stride| without the int32 overflow of abs(INT32_MIN).
+constexpr int64_t RowBytes(int32_t stride) {
+    return stride < 0 ? -static_cast<int64_t>(stride) : static_cast<int64_t>(stride);
+}
+
+// Pixels a row holds at a depth, as the fills clip them; -1 for a depth
+// that has no fill.
+constexpr int64_t PixelsPerRow(int32_t stride, uint16_t bitsPerPixel) {
+    switch (bitsPerPixel) {
+    case 1: return RowBytes(stride) * 8;
+    case 4: return RowBytes(stride) * 2;
+    case 8: return RowBytes(stride);
+    case 16: return RowBytes(stride) / 2;
+    case 24: return RowBytes(stride) / 3;
+    case 32: return RowBytes(stride) / 4;
+    default: return -1;
+    }
+}
+
+// Start of row y; the product is formed in 64 bits, since y * stride can
+// exceed 32 bits for a tall bottom-up image.
+inline uint8_t* RowStart(uint8_t* bits, int32_t stride, int64_t y) {
+    return bits + static_cast<ptrdiff_t>(y * static_cast<int64_t>(stride));
+}
 
 // Paints x1 <= x < x2, y1 <= y < y2 (corners in either order) with one pixel
 // value, clipped to W pixels (from |stride|) and imageHeight rows. Row y

@@ -1,5 +1,7 @@
 // Whole rows of modules painted at once: each pixel written once, exactly
-// what the background fill and one fill per dark module would paint.
+// what the background fill and one fill per dark module would paint. Used
+// for every symbol that needs no clipping; paint_rows.cpp picks one of the
+// painters declared in row_painter.h.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +18,9 @@ bool FitsUnclipped(const RasterTarget& target, int64_t left, int64_t top, const 
 
 // The background (unless ink.noBackground) and every module of the symbol
 // whose quiet zone starts at (left, top), where FitsUnclipped holds. matrix
-// is the placement in the working memory, or a kept table.
+// is the placement in the working memory, or a kept one.
 void PaintRows(const RasterTarget& target, const SymbolInk& ink, int64_t left, int64_t top,
                const uint8_t* codewords, const int32_t* matrix, const SymbolSize& size,
-               int32_t moduleWidth, int32_t moduleHeight);
-void PaintRows(const RasterTarget& target, const SymbolInk& ink, int64_t left, int64_t top,
-               const uint8_t* codewords, const uint16_t* matrix, const SymbolSize& size,
                int32_t moduleWidth, int32_t moduleHeight);
 
 }  // namespace qx

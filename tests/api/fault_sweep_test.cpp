@@ -213,4 +213,29 @@ TEST(FaultSweepContext, FirstCallOfAThreadWithoutContext) {
     }
 }
 
+// Failures without an injected fault after QX7WriteBitmap has made its
+// copy: the copy is freed all the same and the bitmap keeps its pixels.
+TEST(FaultSweepBitmap, CopyIsFreedWhenALaterCheckFails) {
+    static const char kTooLong[] = "TOO LONG FOR TEN BY TEN";
+    for (bool missingParams : {true, false}) {
+        SCOPED_TRACE(missingParams ? "missing params" : "message too long");
+        pf::Handle bitmap = pt::CreateBitmap(64, 64, 1, 8);
+        const size_t bytes = static_cast<size_t>(pt::BitmapStride(bitmap)) * 64;
+        std::memset(pt::BitmapBytes(bitmap), 0x33, bytes);
+        const std::vector<uint8_t> before(pt::BitmapBytes(bitmap), pt::BitmapBytes(bitmap) + bytes);
+        const int handles = pt::LiveGlobalHandles();
+        WriteParams params;
+        QX7WriteInit(&params, sizeof params);
+        params.data = kTooLong;
+        params.symbolNumber = 1;
+        ImageDesc res{};
+        EXPECT_EQ(QX7WriteBitmap(&res, missingParams ? nullptr : &params, bitmap),
+                  missingParams ? RC_NO_PARAMS : RC_DATA_TOO_LONG);
+        EXPECT_EQ(std::vector<uint8_t>(pt::BitmapBytes(bitmap), pt::BitmapBytes(bitmap) + bytes),
+                  before);
+        EXPECT_EQ(pt::LiveGlobalHandles(), handles);
+        pt::DeleteBitmap(bitmap);
+    }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/thread_context.h"
+#include "api/units.h"
 #include "api/validate_request.h"
 #include "platform/posix/test_support.h"
 #include "qxbar7wu.h"

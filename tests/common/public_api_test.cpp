@@ -10,44 +10,94 @@
 #include "host.h"
 #include "qx_api.h"
 #include "request_corpus.h"
+#include "support/pixels.h"
 
 namespace {
 
 using qxapi::Api;
+using qxtest::PixelAt;
 
 const Api* const kBothNames[] = {&qxapi::Primary(), &qxapi::Second()};
 
-uint32_t PixelAt(const uint8_t* top, int32_t stride, int x, int y, int bpp) {
-    const uint8_t* row = top + static_cast<ptrdiff_t>(y) * stride;
-    switch (bpp) {
-        case 1: return (row[x / 8] >> (7 - x % 8)) & 1u;
-        case 4: return (x % 2 == 0) ? row[x / 2] >> 4 : row[x / 2] & 15u;
-        case 8: return row[x];
-        default: return 0;
-    }
-}
+constexpr uint8_t kGuard = 0xC3;
+constexpr size_t kGuardBytes = 64;
 
-// A caller-owned 8-bit image of 64 x 64 pixels and a request for it.
+// Caller-owned pixel memory: rows padded to 32-bit words, stored top-down
+// or bottom-up, with guard bytes on both sides.
+struct Canvas {
+    int width, height, bpp;
+    int32_t rowBytes;
+    bool bottomUp;
+    std::vector<uint8_t> memory;
+
+    Canvas(int w, int h, int bitsPerPixel, bool bottomUpStorage = false, uint8_t fill = 0x00)
+        : width(w), height(h), bpp(bitsPerPixel), bottomUp(bottomUpStorage) {
+        rowBytes = static_cast<int32_t>((static_cast<int64_t>(w) * bpp + 31) / 32 * 4);
+        memory.assign(kGuardBytes * 2 + pixelCount(), kGuard);
+        std::memset(pixels(), fill, pixelCount());
+    }
+    size_t pixelCount() const { return static_cast<size_t>(rowBytes) * height; }
+    uint8_t* pixels() { return memory.data() + kGuardBytes; }
+    std::vector<uint8_t> pixelBytes() const {
+        return std::vector<uint8_t>(memory.begin() + kGuardBytes,
+                                    memory.begin() + kGuardBytes + pixelCount());
+    }
+    // Top row and stride as the caller describes the picture.
+    size_t topOffset() const { return bottomUp ? static_cast<size_t>(rowBytes) * (height - 1) : 0; }
+    uint8_t* top() { return pixels() + topOffset(); }
+    int32_t stride() const { return bottomUp ? -rowBytes : rowBytes; }
+    ImageDesc desc(int32_t xResolution = 0) {
+        ImageDesc d;
+        std::memset(&d, 0, sizeof d);
+        d.width = static_cast<uint32_t>(width);
+        d.height = static_cast<uint32_t>(height);
+        d.stride = stride();
+        d.planes = 1;
+        d.bitsPerPixel = static_cast<uint16_t>(bpp);
+        d.bits = top();
+        d.xResolution = xResolution;
+        d.size = 46;
+        return d;
+    }
+    uint32_t at(int x, int y, bool lsbFirst = false) const {
+        return PixelAt(memory.data() + kGuardBytes + topOffset(), stride(), x, y, bpp, lsbFirst);
+    }
+    bool guardsIntact() const {
+        for (size_t i = 0; i < kGuardBytes; ++i) {
+            if (memory[i] != kGuard || memory[memory.size() - 1 - i] != kGuard) return false;
+        }
+        return true;
+    }
+};
+
+// A caller-owned image of 64 x 64 pixels (8 bits unless told) and a request for it.
 struct Fixture {
-    std::vector<uint8_t> pixels;
+    Canvas canvas;
     ImageDesc image;
     WriteParams params;
     std::string message = "ABCDEF";
 
-    explicit Fixture(const Api& api, uint8_t fill = 0xA7, int bpp = 8) : pixels(64 * 64, fill) {
-        std::memset(&image, 0, sizeof image);
-        image.width = 64;
-        image.height = 64;
-        image.stride = 64 * bpp / 8;
-        image.planes = 1;
-        image.bitsPerPixel = static_cast<uint16_t>(bpp);
-        image.bits = pixels.data();
-        image.xResolution = 300;
-        image.size = 46;
+    explicit Fixture(const Api& api, uint8_t fill = 0xA7, int bpp = 8)
+        : canvas(64, 64, bpp, false, fill), image(canvas.desc(300)) {
         api.Init(&params, sizeof params);
         params.data = message.data();
     }
 };
+
+// A request for the message, with the library's defaults.
+struct Request {
+    WriteParams p;
+    std::string message;
+    explicit Request(std::string text = "Qxbar7wu") : message(std::move(text)) {
+        qxapi::Primary().Init(&p, sizeof p);
+        p.data = message.data();
+        p.dataLength = static_cast<int32_t>(message.size());
+    }
+};
+
+// With 2-pixel modules: the symbol's upper-left module, always dark, two
+// quiet-zone modules in from the corner of its extent.
+constexpr int kDarkX = 4, kDarkY = 4;
 
 TEST(PublicApi, VersionAndDefaultsUnderBothNames) {
     for (const Api* api : kBothNames) {
@@ -155,6 +205,7 @@ TEST(PublicApi, EveryFailureLeavesTheImageAlone) {
         {"left outside", [](Fixture& f) { f.params.rectLeft = -1; }, RC_TOO_WIDE},
         {"top outside", [](Fixture& f) { f.params.rectTop = 64; }, RC_TOO_HIGH},
         {"symbol too big", [](Fixture& f) { f.params.rectWidth = 35; }, RC_TOO_WIDE},
+        {"symbol too high", [](Fixture& f) { f.params.rectTop = 40; }, RC_TOO_HIGH},
         {"data too long", [](Fixture& f) { f.params.symbolNumber = 1; f.message = "ABCDEFGHIJK"; f.params.data = f.message.data(); }, RC_DATA_TOO_LONG},
     };
     for (const Api* api : kBothNames) {
@@ -162,9 +213,9 @@ TEST(PublicApi, EveryFailureLeavesTheImageAlone) {
             SCOPED_TRACE(c.what);
             Fixture f(*api);
             c.spoil(f);
-            const std::vector<uint8_t> before = f.pixels;
+            const std::vector<uint8_t> before = f.canvas.memory;
             EXPECT_EQ(api->Write(&f.image, c.rc == RC_NO_PARAMS ? nullptr : &f.params), c.rc);
-            EXPECT_EQ(f.pixels, before);
+            EXPECT_EQ(f.canvas.memory, before);
         }
         Fixture f(*api);
         EXPECT_EQ(api->Write(nullptr, &f.params), RC_NO_IMAGE);
@@ -213,7 +264,7 @@ TEST(PublicApi, HandleLocksAreReleasedOnEveryPath) {
         EXPECT_EQ(api.Write(&f.image, &f.params), c.rc);
         EXPECT_EQ(qxhost::MemLockCount(pixels), 0);
         EXPECT_EQ(qxhost::MemLockCount(message), 0);
-        if (c.rc == RC_SUCCESS) EXPECT_EQ(pixelsNow(), reference.pixels);
+        if (c.rc == RC_SUCCESS) EXPECT_EQ(pixelsNow(), reference.canvas.pixelBytes());
         else EXPECT_EQ(pixelsNow(), std::vector<uint8_t>(64 * 64, 0xA7));
         if (f.params.dataHandle != message) qxhost::MemFreeUnlockable(f.params.dataHandle);
     }
@@ -256,58 +307,376 @@ TEST(PublicApi, BitmapIsDrawnOnlyOnSuccess) {
     EXPECT_EQ(api.WriteBitmap(&f.image, &f.params, nullptr), RC_BAD_BITMAP);
     EXPECT_EQ(api.WriteBitmap(&f.image, &f.params, qxhost::BitmapInvalid()), RC_BAD_BITMAP);
     EXPECT_EQ(api.WriteBitmap(&f.image, nullptr, bitmap), RC_NO_PARAMS);
+    EXPECT_EQ(qxhost::BitmapRead(bitmap), blank) << "missing params after the bitmap was read";
     f.params.symbolNumber = 1;
     f.message = "ABCDEFGHIJKLMNOP";
     f.params.data = f.message.data();
     EXPECT_EQ(api.WriteBitmap(&f.image, &f.params, bitmap), RC_DATA_TOO_LONG);
     EXPECT_EQ(qxhost::BitmapRead(bitmap), blank);
 
-    // A monochrome bitmap's pixel value 1 is light: dark modules are 0-bits.
+    // A monochrome bitmap's pixel value 1 is light: dark modules are 0-bits,
+    // whatever colours the record asks for.
     f.params.symbolNumber = -1;
     f.message = "ABCDEF";
     f.params.data = f.message.data();
+    f.params.flags = WF_COLORS;
+    f.params.foreColor = 0x00FFFFFF;
+    f.params.backColor = 0;
     ASSERT_EQ(api.WriteBitmap(&f.image, &f.params, bitmap), RC_SUCCESS);
     std::vector<uint8_t> drawn = qxhost::BitmapRead(bitmap);
     const int32_t stride = 8;
-    EXPECT_EQ(PixelAt(drawn.data(), stride, 0, 0, 1), 1u) << "quiet zone";
-    EXPECT_EQ(PixelAt(drawn.data(), stride, 4, 4, 1), 0u) << "finder corner";
-    EXPECT_EQ(PixelAt(drawn.data(), stride, 4, 31, 1), 0u) << "finder bottom row";
-    EXPECT_EQ(PixelAt(drawn.data(), stride, 40, 40, 1), 0u) << "outside the symbol";
+    EXPECT_EQ(PixelAt(drawn.data(), stride, 0, 0, 1, false), 1u) << "quiet zone";
+    EXPECT_EQ(PixelAt(drawn.data(), stride, 4, 4, 1, false), 0u) << "finder corner";
+    EXPECT_EQ(PixelAt(drawn.data(), stride, 4, 31, 1, false), 0u) << "finder bottom row";
+    EXPECT_EQ(PixelAt(drawn.data(), stride, 40, 40, 1, false), 0u) << "outside the symbol";
     qxhost::BitmapDelete(bitmap);
 }
+
+TEST(PublicApi, WriteBitmapDrawsLikeWriteAtEveryDepth) {
+    const Api& api = qxapi::Primary();
+    // At one bit a bitmap's dark modules are 0-bits, unlike Write's: above.
+    for (int bpp : {4, 8, 16, 24, 32}) {
+        SCOPED_TRACE(bpp);
+        qxhost::Handle bitmap = qxhost::BitmapCreate(50, 40, bpp);
+        ASSERT_NE(bitmap, nullptr);
+        ImageDesc res;
+        std::memset(&res, 0, sizeof res);
+        res.xResolution = 150;
+        Request request("DDB");
+        request.p.flags = WF_ALIGN_HCENTER | WF_COLORS;
+        request.p.foreColor = 0x000080;
+        request.p.backColor = 0xC0C0C0;
+        ASSERT_EQ(api.WriteBitmap(&res, &request.p, bitmap), RC_SUCCESS);
+        const std::vector<uint8_t> drawn = qxhost::BitmapRead(bitmap);
+        qxhost::BitmapDelete(bitmap);
+
+        // The same request through QX7Write into memory of the bitmap's shape:
+        // rows padded to 16-bit words.
+        const int32_t stride = (50 * bpp + 15) / 16 * 2;
+        ASSERT_EQ(drawn.size(), static_cast<size_t>(stride) * 40);
+        std::vector<uint8_t> memory(drawn.size(), 0);
+        ImageDesc d = res;
+        d.width = 50;
+        d.height = 40;
+        d.stride = stride;
+        d.planes = 1;
+        d.bitsPerPixel = static_cast<uint16_t>(bpp);
+        d.bits = memory.data();
+        d.size = 46;
+        ASSERT_EQ(api.Write(&d, &request.p), RC_SUCCESS);
+        EXPECT_EQ(drawn, memory);
+    }
+}
+
+TEST(PublicApi, OneBitPixelValuesFollowOneIsLight) {
+    const Api& api = qxapi::Primary();
+    for (int oneIsLight : {0, 1, 9}) {
+        SCOPED_TRACE(oneIsLight);
+        Canvas canvas(64, 64, 1, false, oneIsLight ? 0xFF : 0x00);
+        ImageDesc d = canvas.desc();
+        d.oneIsLight = static_cast<uint8_t>(oneIsLight);
+        Request request;
+        request.p.flags = WF_COLORS;  // no effect at one bit per pixel
+        request.p.foreColor = 0xFFFFFF;
+        request.p.backColor = 0;
+        ASSERT_EQ(api.Write(&d, &request.p), RC_SUCCESS);
+        const uint32_t dark = oneIsLight ? 0 : 1;
+        EXPECT_EQ(canvas.at(0, 0), 1 - dark);
+        EXPECT_EQ(canvas.at(kDarkX, kDarkY), dark);
+    }
+}
+
+TEST(PublicApi, PaletteAndDirectColourPixelValues) {
+    const Api& api = qxapi::Primary();
+    struct Case {
+        int bpp;
+        uint32_t fore, back;
+        uint32_t forePixel, backPixel;
+    };
+    const Case cases[] = {
+        {4, 0, 0xFFFFFFFF, 0, 15},
+        {4, 0x0000FF, 0xFF0000, 9, 12},
+        {8, 0, 0xFFFFFFFF, 0, 255},
+        {8, 0x00FF00, 0x0000FF, 28, 224},
+        {16, 0x00112233, 0xFFFFFFFF, 0x2233, 0xFFFF},
+        {24, 0x00112233, 0x00ABCDEF, 0x112233, 0xABCDEF},
+        {32, 0x00112233, 0xFFFFFFFF, 0x00112233, 0xFFFFFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bpp);
+        Canvas canvas(64, 64, c.bpp);
+        ImageDesc d = canvas.desc();
+        Request request;
+        request.p.flags = WF_COLORS;
+        request.p.foreColor = c.fore;
+        request.p.backColor = c.back;
+        ASSERT_EQ(api.Write(&d, &request.p), RC_SUCCESS);
+        EXPECT_EQ(canvas.at(0, 0), c.backPixel);
+        EXPECT_EQ(canvas.at(kDarkX, kDarkY), c.forePixel);
+    }
+    // Without WF_COLORS the record's colours are ignored.
+    Canvas canvas(64, 64, 32);
+    ImageDesc d = canvas.desc();
+    Request request;
+    request.p.foreColor = 0x123456;
+    request.p.backColor = 0x654321;
+    ASSERT_EQ(api.Write(&d, &request.p), RC_SUCCESS);
+    EXPECT_EQ(canvas.at(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(canvas.at(kDarkX, kDarkY), 0u);
+}
+
+TEST(PublicApi, BottomUpStorageDrawsTheSamePicture) {
+    const Api& api = qxapi::Primary();
+    for (int bpp : {1, 4, 8, 16, 24, 32}) {
+        SCOPED_TRACE(bpp);
+        Canvas down(70, 60, bpp, false);
+        Canvas up(70, 60, bpp, true);
+        ImageDesc dd = down.desc();
+        ImageDesc du = up.desc();
+        Request request("BOTTOM-UP 0123456789");
+        request.p.flags = WF_ALIGN_HCENTER | WF_ALIGN_BOTTOM;
+        ASSERT_EQ(api.Write(&dd, &request.p), RC_SUCCESS);
+        ASSERT_EQ(api.Write(&du, &request.p), RC_SUCCESS);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 70; ++x) ASSERT_EQ(down.at(x, y), up.at(x, y)) << x << "," << y;
+        EXPECT_TRUE(up.guardsIntact());
+    }
+}
+
+// Nothing outside the symbol's extent changes, at any depth, in either bit
+// order and for either row order; what the library draws there is read back
+// natively by tests/verify.
+TEST(PublicApi, WritesOnlyInsideTheSymbolsExtent) {
+    const Api& api = qxapi::Primary();
+    for (int bpp : {1, 4, 8, 16, 24, 32}) {
+        for (int lsb : {0, 1}) {
+            for (bool bottomUp : {false, true}) {
+                SCOPED_TRACE(std::to_string(bpp) + " bpp lsb " + std::to_string(lsb) +
+                             (bottomUp ? " bottom-up" : " top-down"));
+                Canvas canvas(83, 71, bpp, bottomUp, 0x96);
+                const Canvas before = canvas;
+                ImageDesc d = canvas.desc(300);
+                d.lsbFirst = static_cast<uint8_t>(lsb);
+                Request request("extent");
+                request.p.rectLeft = 3;
+                request.p.rectTop = 5;
+                request.p.rectWidth = 77;
+                request.p.flags = WF_ALIGN_RIGHT | WF_ALIGN_VCENTER;
+
+                WriteParams measured = request.p;
+                ImageDesc res;
+                std::memset(&res, 0, sizeof res);
+                res.xResolution = 300;
+                ASSERT_EQ(api.GetSize(&res, &measured), RC_SUCCESS);
+                ASSERT_EQ(api.Write(&d, &request.p), RC_SUCCESS);
+                const int w = measured.rectWidth, h = measured.rectHeight;
+                const int left = 3 + (77 - w), top = 5 + (71 - 5 - h) / 2;
+                bool changedInside = false;
+                for (int y = 0; y < canvas.height; ++y) {
+                    for (int x = 0; x < canvas.width; ++x) {
+                        const bool inside = x >= left && x < left + w && y >= top && y < top + h;
+                        const bool same = canvas.at(x, y, lsb) == before.at(x, y, lsb);
+                        if (!inside) {
+                            ASSERT_TRUE(same) << x << "," << y;
+                        }
+                        changedInside |= !same;
+                    }
+                }
+                EXPECT_TRUE(changedInside);
+                EXPECT_TRUE(canvas.guardsIntact());
+                // Padding bytes beyond the last pixel of each row are the caller's too.
+                const size_t usedBytes = (static_cast<size_t>(canvas.width) * bpp + 7) / 8;
+                for (int y = 0; y < canvas.height; ++y) {
+                    const uint8_t* row = canvas.pixels() + static_cast<size_t>(y) * canvas.rowBytes;
+                    for (size_t b = usedBytes; b < static_cast<size_t>(canvas.rowBytes); ++b)
+                        ASSERT_EQ(row[b], 0x96) << "row " << y;
+                }
+                // Default colours: black is pixel value 0 at every depth but 1.
+                EXPECT_EQ(canvas.at(left + kDarkX, top + kDarkY, lsb), bpp == 1 ? 1u : 0u);
+            }
+        }
+    }
+}
+
+TEST(PublicApi, TransparentChangesOnlyDarkModules) {
+    const Api& api = qxapi::Primary();
+    Canvas canvas(64, 64, 8, false, 77);
+    ImageDesc d = canvas.desc();
+    Request request;
+    request.p.flags = WF_TRANSPARENT;
+    ASSERT_EQ(api.Write(&d, &request.p), RC_SUCCESS);
+    int dark = 0;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const uint32_t v = canvas.at(x, y);
+            ASSERT_TRUE(v == 77 || v == 0) << x << "," << y;
+            dark += v == 0;
+        }
+    }
+    EXPECT_GT(dark, 0);
+    EXPECT_EQ(canvas.at(0, 0), 77u);
+    // At one bit per pixel the background is painted all the same.
+    Canvas mono(64, 64, 1, false, 0xFF);
+    ImageDesc dm = mono.desc();
+    ASSERT_EQ(api.Write(&dm, &request.p), RC_SUCCESS);
+    EXPECT_EQ(mono.at(0, 0), 0u);
+}
+
+// A packed DIB: its 40- or 12-byte header with a zeroed colour table, and
+// its pixel array, stored bottom-up for a positive height.
+struct Dib {
+    std::vector<uint8_t> header;
+    Canvas pixels;
+    Dib(int width, int height, int bpp, bool core = false)
+        : pixels(width, height < 0 ? -height : height, bpp, height >= 0) {
+        const int entries = bpp == 1 ? 2 : bpp == 4 ? 16 : bpp == 8 ? 256 : 0;
+        if (core) {
+            header.assign(12 + 3 * entries, 0);
+            Put32(0, 12);
+            Put16(4, static_cast<uint16_t>(width));
+            Put16(6, static_cast<uint16_t>(height));
+            Put16(8, 1);
+            Put16(10, static_cast<uint16_t>(bpp));
+        } else {
+            header.assign(40 + 4 * entries, 0);
+            Put32(0, 40);
+            Put32(4, static_cast<uint32_t>(width));
+            Put32(8, static_cast<uint32_t>(height));
+            Put16(12, 1);
+            Put16(14, static_cast<uint16_t>(bpp));
+        }
+    }
+    void Put16(size_t at, uint16_t v) { std::memcpy(&header[at], &v, 2); }
+    void Put32(size_t at, uint32_t v) { std::memcpy(&header[at], &v, 4); }
+    void SetColor(int index, uint8_t r, uint8_t g, uint8_t b) {
+        const bool core = header[0] == 12;
+        const size_t at = (core ? 12 : 40) + static_cast<size_t>(index) * (core ? 3 : 4);
+        header[at] = b;
+        header[at + 1] = g;
+        header[at + 2] = r;
+    }
+    ImageDesc desc() {
+        ImageDesc d;
+        std::memset(&d, 0, sizeof d);
+        d.bits = pixels.pixels();  // the DIB's pixel array, first row first in memory
+        d.stride = 12345;          // never used: the stride comes from the header
+        return d;
+    }
+};
 
 TEST(PublicApi, DibColourTableDecidesMonochromeDarkness) {
     const Api& api = qxapi::Primary();
     struct Case {
         const char* what;
-        uint8_t entry0[3], entry1[3];
+        uint8_t c0[3], c1[3];  // red, green, blue
         uint32_t dark;
     };
     const Case cases[] = {
         {"black, white", {0, 0, 0}, {255, 255, 255}, 0},
         {"white, black", {255, 255, 255}, {0, 0, 0}, 1},
-        {"red, green", {0, 0, 255}, {0, 255, 0}, 0},
+        {"red, green", {255, 0, 0}, {0, 255, 0}, 0},
         {"white, white", {255, 255, 255}, {255, 255, 255}, 1},
+        {"grey, black", {128, 128, 128}, {0, 0, 0}, 1},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Fixture f(api, 0x00, 1);
-        uint8_t header[48] = {40, 0, 0, 0, 64, 0, 0, 0, 0xC0, 0xFF, 0xFF, 0xFF, 1, 0, 1, 0};  // top-down
-        std::memcpy(header + 40, c.entry0, 3);
-        std::memcpy(header + 44, c.entry1, 3);
-        f.params.flags = WF_COLORS;  // no effect at one bit per pixel
-        f.params.foreColor = 0x00FFFFFF;
-        f.params.backColor = 0;
-        ASSERT_EQ(api.WriteDib(&f.image, &f.params, header), RC_SUCCESS);
-        EXPECT_EQ(PixelAt(f.pixels.data(), 8, 4, 4, 1), c.dark);
-        EXPECT_EQ(PixelAt(f.pixels.data(), 8, 0, 0, 1), 1u - c.dark);
+    for (bool core : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (core ? ", 12-byte header" : ", 40-byte header"));
+            Dib dib(48, 48, 1, core);
+            dib.SetColor(0, c.c0[0], c.c0[1], c.c0[2]);
+            dib.SetColor(1, c.c1[0], c.c1[1], c.c1[2]);
+            ImageDesc d = dib.desc();
+            Request request;
+            request.p.flags = WF_COLORS;  // no effect at one bit per pixel
+            request.p.foreColor = 0xFFFFFF;
+            request.p.backColor = 0;
+            ASSERT_EQ(api.WriteDib(&d, &request.p, dib.header.data()), RC_SUCCESS);
+            EXPECT_EQ(dib.pixels.at(kDarkX, kDarkY), c.dark);
+            EXPECT_EQ(dib.pixels.at(0, 0), 1 - c.dark);
+        }
     }
-    Fixture f(api);
-    uint8_t bad[40 + 1024] = {41};
-    EXPECT_EQ(api.WriteDib(&f.image, &f.params, bad), RC_BAD_BITMAP);
-    uint8_t core16[12] = {12, 0, 0, 0, 64, 0, 64, 0, 1, 0, 16, 0};
-    EXPECT_EQ(api.WriteDib(&f.image, &f.params, core16), RC_BAD_BITS_PER_PIXEL);
-    EXPECT_EQ(api.WriteDib(&f.image, &f.params, nullptr), RC_BAD_BITMAP);
+}
+
+TEST(PublicApi, DibHeaderIsCheckedFirst) {
+    const Api& api = qxapi::Primary();
+    Request request;
+    Dib ok(40, 40, 16);
+    ImageDesc d = ok.desc();
+    EXPECT_EQ(api.WriteDib(&d, &request.p, ok.header.data()), RC_SUCCESS)
+        << "16 bits in a 40-byte header";
+    EXPECT_EQ(api.WriteDib(nullptr, &request.p, ok.header.data()), RC_NO_IMAGE);
+    EXPECT_EQ(api.WriteDib(&d, &request.p, nullptr), RC_BAD_BITMAP);
+
+    Dib bad = ok;
+    bad.Put32(0, 41);
+    EXPECT_EQ(api.WriteDib(&d, &request.p, bad.header.data()), RC_BAD_BITMAP);
+    // Depth errors come before a missing record.
+    Dib core(40, 40, 24, true);
+    core.Put16(10, 16);  // 16 bits is not a core-header depth
+    EXPECT_EQ(api.WriteDib(&d, nullptr, core.header.data()), RC_BAD_BITS_PER_PIXEL);
+    Dib info(40, 40, 24);
+    info.Put16(14, 2);
+    EXPECT_EQ(api.WriteDib(&d, nullptr, info.header.data()), RC_BAD_BITS_PER_PIXEL);
+    EXPECT_EQ(api.WriteDib(&d, nullptr, ok.header.data()), RC_NO_PARAMS);
+}
+
+TEST(PublicApi, DibRowOrderFollowsTheSignOfTheHeight) {
+    const Api& api = qxapi::Primary();
+    // Positive height: the quiet zone begins in the last row in memory.
+    Dib up(40, 40, 8);
+    up.SetColor(0, 0, 0, 0);
+    up.SetColor(1, 255, 255, 255);
+    ImageDesc du = up.desc();
+    Request request("ROWS");
+    request.p.flags = WF_COLORS;
+    request.p.foreColor = 0;
+    request.p.backColor = 0xFFFFFF;
+    ASSERT_EQ(api.WriteDib(&du, &request.p, up.header.data()), RC_SUCCESS);
+    const uint8_t* mem = up.pixels.pixels();
+    EXPECT_EQ(mem[static_cast<size_t>(up.pixels.rowBytes) * 39], 1) << "background index";
+    EXPECT_EQ(mem[static_cast<size_t>(up.pixels.rowBytes) * (39 - kDarkY) + kDarkX], 0);
+
+    Dib down(40, -40, 8);
+    down.SetColor(0, 0, 0, 0);
+    down.SetColor(1, 255, 255, 255);
+    ImageDesc dd = down.desc();
+    ASSERT_EQ(api.WriteDib(&dd, &request.p, down.header.data()), RC_SUCCESS);
+    const uint8_t* first = down.pixels.pixels();
+    EXPECT_EQ(first[static_cast<size_t>(down.pixels.rowBytes) * kDarkY + kDarkX], 0);
+    // The same picture either way.
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) ASSERT_EQ(up.pixels.at(x, y), down.pixels.at(x, y));
+    EXPECT_TRUE(up.pixels.guardsIntact());
+    EXPECT_TRUE(down.pixels.guardsIntact());
+}
+
+TEST(PublicApi, DibStrideComesFromTheHeader) {
+    const Api& api = qxapi::Primary();
+    // 30 pixels at 24 bits: rows of 92 bytes whatever the descriptor says.
+    Dib dib(30, -30, 24);
+    ASSERT_EQ(dib.pixels.rowBytes, 92);
+    ImageDesc d = dib.desc();
+    Request request("S");
+    ASSERT_EQ(api.WriteDib(&d, &request.p, dib.header.data()), RC_SUCCESS);
+    EXPECT_EQ(dib.pixels.at(kDarkX, kDarkY), 0u);
+    EXPECT_EQ(dib.pixels.at(0, 0), 0xFFFFFFu);
+    EXPECT_TRUE(dib.pixels.guardsIntact());
+}
+
+TEST(PublicApi, DibPaletteDepthsUseTheCallersColourTable) {
+    const Api& api = qxapi::Primary();
+    Dib dib(40, 40, 8);
+    for (int i = 0; i < 256; ++i) dib.SetColor(i, 200, 200, 200);
+    dib.SetColor(3, 10, 20, 30);
+    dib.SetColor(9, 10, 20, 30);  // a duplicate: the lower index wins
+    dib.SetColor(77, 250, 250, 250);
+    ImageDesc d = dib.desc();
+    Request request;
+    request.p.flags = WF_COLORS;
+    request.p.foreColor = 0x1E140A;  // red 10, green 20, blue 30
+    request.p.backColor = 0xFFFFFF;
+    ASSERT_EQ(api.WriteDib(&d, &request.p, dib.header.data()), RC_SUCCESS);
+    EXPECT_EQ(dib.pixels.at(kDarkX, kDarkY), 3u);
+    EXPECT_EQ(dib.pixels.at(0, 0), 77u);
 }
 
 TEST(PublicApi, BothNamesDrawEveryRequestAlike) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -154,6 +155,28 @@ TEST(PlaceModules, RectangularCornerEntries) {
     const Matrix m6x28 = Place(6, 28);
     const Cell c3[] = {{3, 0}, {4, 0}, {5, 0}, {0, 26}, {0, 27}, {1, 27}, {2, 27}, {3, 27}};
     for (int b = 0; b < 8; ++b) EXPECT_EQ(m6x28.At(c3[b].first, c3[b].second), 8 + b) << "6x28 bit " << b;
+}
+
+// The painters read a small size's matrix from its kept placement by symbol
+// index: each must be its own size's matrix, and the large sizes (placed at
+// run time) and indexes outside the table have none.
+TEST(KeptPlacement, EachSizeFindsItsOwnMatrix) {
+    int kept = 0;
+    for (int i = 0; i < kSymbolCount; ++i) {
+        const SymbolSize& s = SymbolSizeTable[i];
+        const int32_t* table = KeptPlacement(i);
+        if (s.mappingRows * s.mappingColumns >= 32 * 32) {
+            EXPECT_EQ(table, nullptr) << s.symbolRows << "x" << s.symbolColumns;
+        }
+        if (table == nullptr) continue;
+        ++kept;
+        const Matrix m = PlaceSymbol(i, -1);
+        EXPECT_TRUE(std::equal(m.cells.begin(), m.cells.end(), table))
+            << s.symbolRows << "x" << s.symbolColumns;
+    }
+    EXPECT_GE(kept, 6) << "the sizes up to 26x26 and the rectangular ones are kept";
+    EXPECT_EQ(KeptPlacement(-1), nullptr);
+    EXPECT_EQ(KeptPlacement(kSymbolCount), nullptr);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "encode/codeword_encoder.h"
+#include "encode/codewords.h"
 
 #include <gtest/gtest.h>
 

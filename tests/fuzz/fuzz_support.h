@@ -22,6 +22,7 @@
 #include "qxbar7wu.h"
 #include "raster/fill_rect.h"
 #include "raster/render_symbol.h"
+#include "raster/symbol_layout.h"
 
 #if defined(__has_feature)
 #  if __has_feature(address_sanitizer)
@@ -349,8 +350,8 @@ struct Probe {
 
 inline bool IsTableSize(int columns, int rows, int first, int end) {
     for (int i = first; i < end; ++i) {
-        if (qx::SymbolSizeTable[i].symbolColumns + 4 == columns &&
-            qx::SymbolSizeTable[i].symbolRows + 4 == rows)
+        if (qx::WithQuietZone(qx::SymbolSizeTable[i].symbolColumns) == columns &&
+            qx::WithQuietZone(qx::SymbolSizeTable[i].symbolRows) == rows)
             return true;
     }
     return false;
@@ -545,9 +546,10 @@ inline void CheckAgainstRectangleFills(const qx::ThreadContext& c, ptrdiff_t top
     const qx::SymbolSize& size = qx::SymbolSizeTable[c.symbolIndex];
     const int64_t left = c.rectLeft, upper = c.rectTop;
     if (!c.noBackground) {
-        qx::FillRect(left, upper, left + int64_t{c.moduleWidth} * (size.symbolColumns + 4),
-                     upper + int64_t{c.moduleHeight} * (size.symbolRows + 4), c.backPixel, top,
-                     c.stride, c.imageHeight, c.bitsPerPixel, c.lsbFirst);
+        const int64_t width = int64_t{c.moduleWidth} * qx::WithQuietZone(size.symbolColumns);
+        const int64_t height = int64_t{c.moduleHeight} * qx::WithQuietZone(size.symbolRows);
+        qx::FillRect(left, upper, left + width, upper + height, c.backPixel, top, c.stride,
+                     c.imageHeight, c.bitsPerPixel, c.lsbFirst);
     }
     std::vector<int32_t> matrix(static_cast<size_t>(size.mappingRows) * size.mappingColumns);
     qx::PlaceModules(size.mappingRows, size.mappingColumns, matrix.data());

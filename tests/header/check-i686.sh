@@ -4,6 +4,7 @@
 # defines the layout.
 set -eu
 include_dir=$1
+generated_dir=$2
 cc=i686-w64-mingw32-gcc
 cxx=i686-w64-mingw32-g++
 for tool in "$cc" "$cxx"; do
@@ -13,11 +14,15 @@ for tool in "$cc" "$cxx"; do
   fi
 done
 probe='#include "qxbar7wu.h"
+#include "qxbar7wu_version.h"
 typedef char qx_is_32_bit[sizeof(void *) == 4 ? 1 : -1];
 typedef char qx_params_56[sizeof(WriteParams) == 56 ? 1 : -1];
 int layout_probe(void);
 int layout_probe(void) { return (int)sizeof(qx_is_32_bit) + (int)sizeof(qx_params_56); }'
-printf '%s\n' "$probe" | "$cc" -std=c99 -Wall -Wextra -pedantic -Werror -I"$include_dir" -fsyntax-only -x c -
-printf '%s\n' "$probe" | "$cc" -std=c11 -Wall -Wextra -pedantic -Werror -I"$include_dir" -fsyntax-only -x c -
-printf '%s\n' "$probe" | "$cxx" -std=c++17 -Wall -Wextra -pedantic -Werror -I"$include_dir" -fsyntax-only -x c++ -
-echo "layout assertions hold on i686-w64-mingw32 (C99, C11, C++17)"
+printf '%s\n' "$probe" | "$cc" -std=c99 -Wall -Wextra -pedantic -Werror -I"$include_dir" -I"$generated_dir" -fsyntax-only -x c -
+printf '%s\n' "$probe" | "$cc" -std=c11 -Wall -Wextra -pedantic -Werror -I"$include_dir" -I"$generated_dir" -fsyntax-only -x c -
+printf '%s\n' "$probe" | "$cxx" -std=c++17 -Wall -Wextra -pedantic -Werror -I"$include_dir" -I"$generated_dir" -fsyntax-only -x c++ -
+# The C++ header over the stdcall declarations.
+printf '#include "qxbar7wu.hpp"\nint hpp_probe(void) { return qx::Options().size("auto").error() ? 1 : 0; }\n' |
+  "$cxx" -std=c++17 -Wall -Wextra -pedantic -Werror -I"$include_dir" -fsyntax-only -x c++ -
+echo "layout assertions hold on i686-w64-mingw32 (C99, C11, C++17); qxbar7wu.hpp compiles there"

@@ -1,4 +1,5 @@
 #include "qxbar7wu.h"
+#include "qxbar7wu_version.h"
 
 /* Every name a C caller needs, used without struct tags. */
 int qx_header_c99_use(void);
@@ -18,5 +19,7 @@ int qx_header_c99_use(void)
            RC_NO_IMAGE + RC_BAD_WIDTH + RC_BAD_HEIGHT + RC_BAD_STRIDE + RC_NO_DATA +
            RC_BAD_BITS_PER_PIXEL + RC_BAD_PLANES + RC_NO_RESOLUTION + RC_BAD_BITMAP +
            RC_TOO_WIDE + RC_TOO_HIGH + RC_DATA_TOO_LONG + RC_BAD_STRUCTURED_APPEND +
-           RC_NO_MEMORY;
+           RC_NO_MEMORY + (QX7ResultName(RC_NO_DATA)[0] == 'R') +
+           (QX7ResultText(RC_NO_DATA)[0] == 'T') + (QX7_VERSION > 0) + QX7_VERSION_MAJOR +
+           QX7_VERSION_MINOR;
 }

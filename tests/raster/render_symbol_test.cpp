@@ -14,6 +14,7 @@
 #include "encode/symbol_size_table.h"
 #include "platform/posix/test_support.h"
 #include "qxbar7wu.h"
+#include "raster/symbol_layout.h"
 
 namespace qx {
 namespace {
@@ -204,7 +205,8 @@ ModuleGrid ReadModules(const Surface& s, int64_t left, int64_t top, int mw, int 
     ModuleGrid g{rows, cols, std::vector<char>(static_cast<size_t>(rows * cols), 0)};
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
-            const int64_t x0 = left + int64_t{c + 2} * mw, y0 = top + int64_t{r + 2} * mh;
+            const int64_t x0 = left + int64_t{c + kQuietModules} * mw;
+            const int64_t y0 = top + int64_t{r + kQuietModules} * mh;
             const uint32_t first = s.Pixel(x0, y0);
             EXPECT_TRUE(first == fore || first == back) << "module (" << r << ", " << c << ")";
             for (int dy = 0; dy < mh; ++dy)
@@ -229,8 +231,8 @@ RenderedSymbol RenderAndRead(int symbolIndex, std::vector<uint8_t> codewords) {
     const SymbolSize& size = SymbolSizeTable[symbolIndex];
     const int mw = 2, mh = 3;
     const int64_t left = 5, top = 3;
-    const int64_t quietW = int64_t{size.symbolColumns + 4} * mw;
-    const int64_t quietH = int64_t{size.symbolRows + 4} * mh;
+    const int64_t quietW = int64_t{WithQuietZone(size.symbolColumns)} * mw;
+    const int64_t quietH = int64_t{WithQuietZone(size.symbolRows)} * mh;
     const int64_t width = left + quietW + 6;
     Surface s(8, 0, width, static_cast<uint32_t>(top + quietH + 4), false, 0x77);
     const uint32_t fore = 0x01, back = 0xFE;
@@ -243,8 +245,9 @@ RenderedSymbol RenderAndRead(int symbolIndex, std::vector<uint8_t> codewords) {
     for (int64_t y = 0; y < s.height; ++y)
         for (int64_t x = 0; x < s.Width(); ++x) {
             const bool inQuietRect = x >= left && x < left + quietW && y >= top && y < top + quietH;
-            const bool inSymbol = x >= left + 2 * mw && x < left + quietW - 2 * mw &&
-                                  y >= top + 2 * mh && y < top + quietH - 2 * mh;
+            const int64_t qw = kQuietModules * mw, qh = kQuietModules * mh;
+            const bool inSymbol = x >= left + qw && x < left + quietW - qw && y >= top + qh &&
+                                  y < top + quietH - qh;
             if (!inQuietRect && s.Pixel(x, y) != 0x77) ++outside;
             if (inQuietRect && !inSymbol && s.Pixel(x, y) != back) ++quiet;
         }

@@ -14,6 +14,7 @@
 #include "encode/symbol_size_table.h"
 #include "raster/fill_rect.h"
 #include "raster/render_symbol.h"
+#include "raster/symbol_layout.h"
 #include "qxbar7wu.h"
 
 namespace qx {
@@ -60,8 +61,8 @@ TEST(RowPaths, EveryPainterMatchesOneFillPerModule) {
         std::vector<int32_t> matrix(static_cast<size_t>(size.mappingRows) * size.mappingColumns);
         PlaceModules(size.mappingRows, size.mappingColumns, matrix.data());
 
-        const int64_t symbolWidth = int64_t{c.moduleWidth} * (size.symbolColumns + 4);
-        const int64_t symbolHeight = int64_t{c.moduleHeight} * (size.symbolRows + 4);
+        const int64_t symbolWidth = int64_t{c.moduleWidth} * WithQuietZone(size.symbolColumns);
+        const int64_t symbolHeight = int64_t{c.moduleHeight} * WithQuietZone(size.symbolRows);
         for (int64_t left : {0, 5}) {
             for (bool noBackground : {false, true}) {
                 // A pixel of room on the right and a row below, so that a

@@ -26,6 +26,8 @@ soname=$(objdump -p "$libdir/libqxbar7wu.so.1" | awk '/SONAME/ {print $2}')
 [ "$soname" = libqxbar7wu.so.1 ] || fail "SONAME is '$soname'"
 [ -f "$libdir/cmake/Qxbar7wu/Qxbar7wuConfig.cmake" ] || fail "no CMake package"
 [ -x "$prefix/bin/qxbarw" ] || fail "qxbarw not installed"
+[ -f "$prefix/share/man/man1/qxbarw.1" ] || fail "qxbarw's man page not installed"
+[ -f "$prefix/share/bash-completion/completions/qxbarw" ] || fail "qxbarw's bash completion not installed"
 if find "$prefix" -name '*qxbar7wu_internal*' | grep -q .; then fail "the static test library was installed"; fi
 
 # pkg-config

@@ -44,7 +44,7 @@ void RemoveTree(const std::string& path) {
 }  // namespace
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-              const std::string& input) {
+              const std::string& input, const std::string& stdoutPath) {
     RunResult result;
     TempDir io;
     std::string in = io.File("stdin"), out = io.File("stdout"), err = io.File("stderr");
@@ -53,7 +53,8 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.empty() ? out.c_str() : stdoutPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -84,9 +85,11 @@ TempDir::~TempDir() {
     if (!path_.empty()) RemoveTree(path_);
 }
 
-std::vector<std::string> TempDir::Entries() const {
+std::vector<std::string> TempDir::Entries() const { return qxtool::Entries(path_); }
+
+std::vector<std::string> Entries(const std::string& path) {
     std::vector<std::string> names;
-    DIR* dir = opendir(path_.c_str());
+    DIR* dir = opendir(path.c_str());
     if (dir == nullptr) return names;
     while (dirent* e = readdir(dir)) {
         std::string name = e->d_name;
@@ -255,6 +258,27 @@ std::vector<uint8_t> Grey(const Picture& p) {
         grey[i] = static_cast<uint8_t>((lum * px[3] + 255u * (255u - px[3])) / 255u);
     }
     return grey;
+}
+
+std::vector<uint8_t> GreyIgnoringAlpha(const Picture& p) {
+    std::vector<uint8_t> grey(static_cast<size_t>(p.width) * p.height);
+    for (size_t i = 0; i < grey.size(); ++i) {
+        const uint8_t* px = &p.rgba[i * 4];
+        grey[i] = static_cast<uint8_t>((299u * px[0] + 587u * px[1] + 114u * px[2]) / 1000u);
+    }
+    return grey;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
 }
 
 std::vector<uint32_t> Colours(const Picture& p) {

@@ -14,9 +14,10 @@ struct RunResult {
     std::string err;
 };
 
-// Runs program with args; `input` becomes its standard input.
+// Runs program with args; `input` becomes its standard input. With
+// stdoutPath its standard output goes there (such as /dev/full) instead.
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-              const std::string& input = std::string());
+              const std::string& input = std::string(), const std::string& stdoutPath = std::string());
 
 // A fresh directory, removed with everything in it when the object goes.
 class TempDir {
@@ -32,6 +33,9 @@ public:
 private:
     std::string path_;
 };
+
+// Names in a directory, sorted.
+std::vector<std::string> Entries(const std::string& directory);
 
 bool ReadFile(const std::string& path, std::string& bytes);
 bool WriteFile(const std::string& path, const std::string& bytes);
@@ -54,6 +58,11 @@ bool ReadPnm(const std::string& bytes, Picture& picture, std::string& error);  /
 
 // Luminance over a white ground, dark modules near 0: what the reader takes.
 std::vector<uint8_t> Grey(const Picture& picture);
+// Luminance of the colours alone, as a reader that ignores alpha sees them.
+std::vector<uint8_t> GreyIgnoringAlpha(const Picture& picture);
+
+// The rows of a module matrix as qxbarw --format txt writes them.
+std::vector<std::string> Lines(const std::string& text);
 
 // The distinct 0xRRGGBBAA values of a picture, sorted.
 std::vector<uint32_t> Colours(const Picture& picture);

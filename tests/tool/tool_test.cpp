@@ -2,11 +2,18 @@
 // its options reach the picture, and every refusal is clear, non-zero and
 // leaves no file behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "qxbarw.h"
 #include "support/decode.h"
 #include "tool/tool_support.h"
 
@@ -54,7 +61,7 @@ bool Has(const std::vector<std::string>& args, const char* option) {
 
 constexpr uint32_t kBlack = 0x000000FF;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kClear = 0x00000000;  // fully transparent
+constexpr uint32_t kClearWhite = 0xFFFFFF00;  // the background colour, fully transparent
 
 struct DrawCase {
     const char* name;
@@ -75,7 +82,8 @@ const DrawCase kDrawCases[] = {
     {"png_rectangular", {"-r", "--module", "2px"}, "s.png", Reader::Png, kBlack, kWhite, 72, 24, "ABCDEF"},
     {"png_symbol_number", {"--size", "27", "-m", "2px"}, "s.png", Reader::Png, kBlack, kWhite, 60, 32, "ABC"},
     {"png_colours", {"--fg", "#B00020", "--bg", "#FFF8E1"}, "s.png", Reader::Png, 0xB00020FF, 0xFFF8E1FF},
-    {"png_transparent", {"--transparent", "--fg", "#003366"}, "s.png", Reader::Png, 0x003366FF, kClear},
+    {"png_transparent", {"--transparent", "--fg", "#003366"}, "s.png", Reader::Png, 0x003366FF, kClearWhite},
+    {"png_transparent_background_colour", {"--transparent", "--bg", "#FFF8E1"}, "s.png", Reader::Png, kBlack, 0xFFF8E100},
     {"png_mils_at_600dpi", {"--dpi", "600", "--module", "10"}, "s.png", Reader::Png, kBlack, kWhite, 108, 108, "ABCDEF"},
     {"bmp1", {}, "s.bmp", Reader::Bmp, kBlack, kWhite},
     {"bmp1_colours", {"--depth", "1", "--fg", "#1B5E20", "--bg", "#FFEB3B"}, "s.bmp", Reader::Bmp, 0x1B5E20FF, 0xFFEB3BFF},
@@ -245,7 +253,7 @@ TEST(Tool, CanvasAroundTheSymbolIsBackground) {
         {{"--fg", "#263238", "--bg", "#FFE0B2"}, "s.bmp", Reader::Bmp, 0x263238FF, 0xFFE0B2FF},
         {{"--fg", "#263238", "--bg", "#FFE0B2", "--depth", "32"}, "s.bmp", Reader::Bmp, 0x263238FF, 0xFFE0B2FF},
         {{"--fg", "#263238", "--bg", "#FFE0B2", "--depth", "4"}, "s.bmp", Reader::Bmp, 0x263238FF, 0xFFE0B2FF},
-        {{"--transparent"}, "s.png", Reader::Png, kBlack, kClear},
+        {{"--transparent"}, "s.png", Reader::Png, kBlack, kClearWhite},
         {{"--bg", "#E0F7FA"}, "s.pgm", Reader::Pnm, 0, 0},
         {{}, "s.pbm", Reader::Pnm, kBlack, kWhite},
     };
@@ -291,8 +299,11 @@ TEST(Tool, MeasurePrintsTheSizeInTheChosenUnits) {
     };
     const Case cases[] = {
         {{"--module", "2px"}, "width=36 height=36 units=px\n"},
-        {{"--module", "7", "--units", "hin"}, "width=12 height=12 units=hin\n"},
-        {{"--module", "7", "--units", "mm"}, "width=3 height=3 units=mm\n"},
+        {{"--module", "7", "--units", "hin"}, "width=12.00 height=12.00 units=hin pixels=36x36\n"},
+        {{"--module", "7", "--units", "mm"}, "width=3.05 height=3.05 units=mm pixels=36x36\n"},
+        {{"--module", "15", "--units", "hin"}, "width=30.00 height=30.00 units=hin pixels=90x90\n"},
+        {{"--module", "0.5mm", "--units", "mm", "--format", "svg"}, "width=9.00 height=9.00 units=mm modules=18x18\n"},
+        {{"--module", "0.5mm", "--units", "mm", "--format", "svg", "-r"}, "width=18.00 height=6.00 units=mm modules=36x12\n"},
         {{"--module", "2px", "-r"}, "width=72 height=24 units=px\n"},
         {{"--module", "2px", "--size", "10"}, "width=72 height=72 units=px\n"},
         {{"--dpi", "0"}, "width=36 height=36 units=px\n"},
@@ -314,8 +325,12 @@ TEST(Tool, BadInputIsRefusedClearlyAndLeavesNoFile) {
         const char* file;
         int status;
         std::vector<std::string> said;
+        std::string input = "";  // standard input
     };
     const std::string hundred(100, 'x');
+    std::string random1557;
+    std::mt19937 generator(1557);
+    for (int i = 0; i < 1557; ++i) random1557.push_back(static_cast<char>(generator() & 0xFF));
     const Case cases[] = {
         {"unknown option", {"--frobnicate", "ABC"}, "s.png", 2, {"unknown option '--frobnicate'", "--help"}},
         {"bad size name", {"--size", "11x11", "ABC"}, "s.png", 2, {"unknown symbol size '11x11'", "16x48", "auto"}},
@@ -323,9 +338,24 @@ TEST(Tool, BadInputIsRefusedClearlyAndLeavesNoFile) {
         {"colour that does not parse", {"--fg", "red", "ABC"}, "s.png", 2, {"colour 'red'", "#RRGGBB"}},
         {"short colour", {"--bg", "#FFF", "ABC"}, "s.bmp", 2, {"colour '#FFF'", "#RRGGBB"}},
         {"too long for the fixed size", {"--size", "10x10", "ABCDEFGHIJ"}, "s.png", 1,
-         {"RC_DATA_TOO_LONG (47)", "10 bytes", "10x10 holds 3 data codewords", "larger --size"}},
+         {"RC_DATA_TOO_LONG (47)", "10 bytes", "needs more than the 3 data codewords that the requested size 10x10 holds",
+          "smallest size that holds it is 14x14", "--size 14x14"}},
         {"too long for any rectangle", {"-r", hundred}, "s.pbm", 1,
-         {"RC_DATA_TOO_LONG", "100 bytes", "16x48", "holds 49 data codewords", "--rectangular"}},
+         {"RC_DATA_TOO_LONG", "100 bytes", "needs more than the 49 data codewords", "16x48", "--rectangular"}},
+        {"1557 random bytes, too long for any size", {"-i", "-"}, "s.png", 1,
+         {"RC_DATA_TOO_LONG", "1557 bytes", "needs more than the 1558 data codewords", "144x144", "only its first"}, random1557},
+        {"empty message argument", {""}, "s.png", 2, {"message is empty", "--allow-empty"}},
+        {"empty standard input", {"-i", "-"}, "s.png", 2, {"message is empty", "--allow-empty"}},
+        {"empty line in a batch", {"--batch", "-"}, "s-%n.png", 4, {"line 2: the message is empty", "1 of 2 lines failed"}, "A\n\n"},
+        {"rectangular with a fixed size", {"-s", "10x10", "-r", "ABC"}, "s.png", 2, {"-r", "--size 10x10", "drop one"}},
+        {"module beyond 65535 pixels", {"-m", "32767", "A"}, "s.png", 2, {"137620 x 137620 pixels", "at most 65535"}},
+        {"picture beyond 1 GiB", {"--canvas", "30000x30000", "--fg", "#000000", "A"}, "s.png", 2, {"3433 MiB", "1 GiB"}},
+        {"canvas for a vector file", {"--canvas", "100x100", "A"}, "s.svg", 2, {"--canvas", "SVG"}},
+        {"colours in a text matrix", {"--fg", "#102030", "A"}, "s.txt", 2, {"TXT holds no colours"}},
+        {"pixel module in print without resolution", {"--dpi", "0", "-m", "4px", "A"}, "s.pdf", 2, {"--dpi"}},
+        {"module of no size", {"-m", "0mm", "A"}, "s.png", 2, {"bad module size '0mm'"}},
+        {"batch template without a number", {"--batch", "-"}, "s.png", 2, {"every line of the batch", "%n"}, "A\nB\n"},
+        {"batch and a message", {"--batch", "-", "ABC"}, "s-%n.png", 2, {"--batch reads every message"}, "A\n"},
         {"canvas smaller than the symbol", {"--canvas", "30x30", "-m", "2px", "ABCDEF"}, "s.png", 1,
          {"RC_TOO_WIDE (44)", "36 x 36 pixels", "30 x 30", "--canvas"}},
         {"canvas too low", {"--canvas", "40x30", "-m", "2px", "ABCDEF"}, "s.bmp", 1, {"RC_TOO_HIGH (45)", "higher"}},
@@ -333,7 +363,7 @@ TEST(Tool, BadInputIsRefusedClearlyAndLeavesNoFile) {
         {"file id 255", {"--append", "1/2", "--file-id", "1,255", "ABC"}, "s.png", 1, {"RC_BAD_STRUCTURED_APPEND", "1 to 254"}},
         {"millimetres without resolution", {"--dpi", "0", "--units", "mm", "--canvas", "20x20", "ABC"}, "s.pgm", 1,
          {"RC_NO_RESOLUTION (27)", "--dpi"}},
-        {"transparency in a BMP", {"--transparent", "ABC"}, "s.bmp", 2, {"only PNG stores transparency"}},
+        {"transparency in a BMP", {"--transparent", "ABC"}, "s.bmp", 2, {"only PNG, SVG, EPS, PDF store transparency", "BMP"}},
         {"depth 16", {"--depth", "16", "ABC"}, "s.bmp", 2, {"1, 4, 8, 24 or 32"}},
         {"no message", {}, "s.png", 2, {"no message"}},
         {"two messages", {"ABC", "DEF"}, "s.png", 2, {"more than one message", "quotes"}},
@@ -344,12 +374,18 @@ TEST(Tool, BadInputIsRefusedClearlyAndLeavesNoFile) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         std::string path = dir.File(c.file);
-        RunResult r = RunProgram(kTool, With(c.args, {"-o", path}));
+        RunResult r = RunProgram(kTool, With(c.args, {"-o", path}), c.input);
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind("qxbarw: ", 0), 0u) << r.err;
         for (const std::string& words : c.said) EXPECT_NE(r.err.find(words), std::string::npos) << r.err;
-        EXPECT_TRUE(dir.Entries().empty());
+        std::vector<std::string> left = dir.Entries();
+        if (c.status == 4) {
+            // A batch writes its good lines; only those.
+            EXPECT_EQ(left, std::vector<std::string>{"s-1.png"});
+        } else {
+            EXPECT_TRUE(left.empty());
+        }
     }
 }
 
@@ -426,6 +462,330 @@ TEST(ReadmePictures, DecodeToTheirCaptions) {
         Picture picture;
         ASSERT_TRUE(qxtool::ReadPng(bytes, picture, error)) << error;
         EXPECT_EQ(Decode(picture), c.message);
+    }
+}
+
+// A reader that ignores alpha sees the background colour in the
+// transparent pixels, so both readers find the symbol.
+TEST(Tool, TransparentPngReadsWithoutItsAlpha) {
+    const std::vector<std::string> backgrounds[] = {{}, {"--bg", "#FFFFFF"}, {"--bg", "#FFF8E1"}};
+    for (const std::vector<std::string>& bg : backgrounds) {
+        SCOPED_TRACE(bg.empty() ? "default" : bg[1]);
+        TempDir dir;
+        RunResult r = RunProgram(kTool, With(bg, {"--transparent", "-o", dir.File("t.png"), "Format test 123"}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string bytes, error;
+        ASSERT_TRUE(qxtool::ReadFile(dir.File("t.png"), bytes));
+        Picture picture;
+        ASSERT_TRUE(qxtool::ReadPng(bytes, picture, error)) << error;
+        EXPECT_EQ(picture.At(0, 0) & 0xFF, 0u);  // the quiet zone stays transparent
+        qxtest::ReadBack read = qxtest::DecodeWithBoth(qxtool::GreyIgnoringAlpha(picture), picture.width, picture.height);
+        EXPECT_EQ(read.zxing.bytes, "Format test 123");
+        EXPECT_EQ(read.dmtx.bytes, "Format test 123");
+    }
+}
+
+// What qxbarw prints must arrive: a full disk fails the run.
+TEST(Tool, WriteErrorsOnStandardOutputFail) {
+    const std::vector<std::string> runs[] = {
+        {"--measure", "A"}, {"--help"}, {"-V"}, {"-o", "-", "A"}, {"-o", "-", "--format", "svg", "A"},
+    };
+    for (const std::vector<std::string>& args : runs) {
+        SCOPED_TRACE(args[0]);
+        RunResult r = RunProgram(kTool, args, "", "/dev/full");
+        EXPECT_EQ(r.status, 3);
+        EXPECT_NE(r.err.find("standard output"), std::string::npos) << r.err;
+    }
+}
+
+// -o through a symbolic link replaces the file it points to, keeps that
+// file's permissions, and leaves the link a link.
+TEST(Tool, OutputThroughASymbolicLinkKeepsTheLinkAndTheMode) {
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0755), 0);
+    ASSERT_TRUE(qxtool::WriteFile(dir.File("sub/real.png"), "the old picture"));
+    ASSERT_EQ(chmod(dir.File("sub/real.png").c_str(), 0640), 0);
+    ASSERT_EQ(symlink("sub/real.png", dir.File("link.png").c_str()), 0);
+    ASSERT_EQ(symlink("link.png", dir.File("chain.png").c_str()), 0);
+    ASSERT_EQ(symlink("sub/new.png", dir.File("dangling.png").c_str()), 0);
+    ASSERT_TRUE(qxtool::WriteFile(dir.File("plain.png"), "old"));
+    ASSERT_EQ(chmod(dir.File("plain.png").c_str(), 0604), 0);
+
+    struct Case {
+        const char* name;  // given to -o
+        const char* file;  // what is written
+        mode_t mode;
+    };
+    mode_t mask = umask(0);
+    umask(mask);
+    const Case cases[] = {
+        {"link.png", "sub/real.png", 0640},
+        {"chain.png", "sub/real.png", 0640},
+        {"dangling.png", "sub/new.png", 0666 & ~mask},
+        {"plain.png", "plain.png", 0604},
+        {"fresh.png", "fresh.png", 0666 & ~mask},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunResult r = RunProgram(kTool, {"-o", dir.File(c.name), c.name});
+        ASSERT_EQ(r.status, 0) << r.err;
+        struct stat st;
+        ASSERT_EQ(lstat(dir.File(c.file).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        std::string bytes, error;
+        ASSERT_TRUE(qxtool::ReadFile(dir.File(c.file), bytes));
+        Picture picture;
+        ASSERT_TRUE(qxtool::ReadPng(bytes, picture, error)) << error;
+        EXPECT_EQ(Decode(picture), c.name);
+    }
+    for (const char* link : {"link.png", "chain.png", "dangling.png"}) {
+        struct stat st;
+        ASSERT_EQ(lstat(dir.File(link).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+    }
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"chain.png", "dangling.png", "fresh.png", "link.png", "plain.png", "sub"}));
+}
+
+// "width=W height=H units=U pixels=PxQ": the physical size, fed back into
+// --canvas in the same units, is the symbol's size in pixels again.
+TEST(Tool, MeasuredSizeFeedsBackIntoTheCanvas) {
+    struct Case {
+        const char* units;
+        const char* module;
+        const char* dpi;
+    };
+    const Case cases[] = {
+        {"hin", "15", "300"}, {"mm", "15", "300"}, {"hin", "7", "96"}, {"mm", "0.3mm", "600"},
+        {"mm", "0.33mm", "203"}, {"mm", "5", "4000"}, {"hin", "1", "9000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.units) + " " + c.module + " " + c.dpi);
+        std::vector<std::string> common = {"--units", c.units, "-m", c.module, "--dpi", c.dpi};
+        RunResult m = RunProgram(kTool, With(common, {"--measure", "ABC"}));
+        ASSERT_EQ(m.status, 0) << m.err;
+        char width[32] = {0}, height[32] = {0}, units[8] = {0};
+        int pw = 0, ph = 0;
+        ASSERT_EQ(std::sscanf(m.out.c_str(), "width=%31s height=%31s units=%7s pixels=%dx%d", width, height, units, &pw, &ph), 5) << m.out;
+        EXPECT_EQ(std::string(units), c.units);
+        std::string w = width, h = height;
+        EXPECT_GE(w.size() - w.find('.'), 3u) << "two decimals at least: " << w;
+
+        TempDir dir;
+        RunResult d = RunProgram(kTool, With(common, {"--canvas", w + "x" + h, "-o", dir.File("s.pbm"), "ABC"}));
+        ASSERT_EQ(d.status, 0) << d.err;
+        std::string bytes, error;
+        ASSERT_TRUE(qxtool::ReadFile(dir.File("s.pbm"), bytes));
+        Picture picture;
+        ASSERT_TRUE(qxtool::ReadPnm(bytes, picture, error)) << error;
+        EXPECT_EQ(picture.width, pw);
+        EXPECT_EQ(picture.height, ph);
+    }
+}
+
+// ABCDEF is 14x14, 18 modules with the quiet zone: the picture's width
+// tells the module in pixels. Rounding that changes it by more than 10 %
+// is said on standard error, with the size used.
+TEST(Tool, ModuleSizesInPhysicalUnits) {
+    struct Case {
+        std::vector<std::string> args;
+        int pixels;
+        const char* warning;  // nullptr: none
+    };
+    const Case cases[] = {
+        {{"-m", "0.5mm"}, 6, nullptr},  // 5.9 pixels
+        {{"-m", "0.02in"}, 6, nullptr},
+        {{"-m", "20mil"}, 6, nullptr},
+        {{"-m", "20"}, 6, nullptr},
+        {{"-m", "4px"}, 4, nullptr},
+        {{"-m", "0.5MM", "--dpi", "600"}, 12, nullptr},
+        {{"-m", "12.5mil", "--dpi", "400"}, 5, nullptr},
+        {{"-m", "0.1mm"}, 2, "2 whole pixels at 300 dpi"},  // 1.2 pixels, raised to 2
+        {{"-m", "15"}, 5, "11 % larger"},                    // 4.5 pixels
+        {{"-m", "0.45mm", "--dpi", "100"}, 2, "13 % larger"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1] + (c.args.size() > 2 ? " at " + c.args[3] : std::string()));
+        TempDir dir;
+        RunResult r = RunProgram(kTool, With(c.args, {"-o", dir.File("s.png"), "ABCDEF"}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        if (c.warning == nullptr) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_EQ(r.err.rfind("qxbarw: warning: ", 0), 0u) << r.err;
+            EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("drawing with " + std::to_string(c.pixels) + "-pixel modules"), std::string::npos) << r.err;
+        }
+        std::string bytes, error;
+        ASSERT_TRUE(qxtool::ReadFile(dir.File("s.png"), bytes));
+        Picture picture;
+        ASSERT_TRUE(qxtool::ReadPng(bytes, picture, error)) << error;
+        EXPECT_EQ(picture.width, 18 * c.pixels);
+        EXPECT_EQ(Decode(picture), "ABCDEF");
+    }
+}
+
+struct MatrixCase {
+    std::vector<std::string> args;
+    const char* message;
+};
+const MatrixCase kMatrixCases[] = {
+    {{}, "A"},
+    {{}, "Qxbar7wu 1.15"},
+    {{"-r"}, "LOT 4711-0815"},
+    {{"--size", "144x144"}, "the largest size"},
+};
+
+// The text matrix is the symbol the library draws, module for module.
+TEST(Tool, TextMatrixIsTheDrawnSymbol) {
+    for (const MatrixCase& c : kMatrixCases) {
+        SCOPED_TRACE(c.message);
+        RunResult txt = RunProgram(kTool, With(c.args, {"-o", "-", "--format", "txt", c.message}));
+        ASSERT_EQ(txt.status, 0) << txt.err;
+        RunResult png = RunProgram(kTool, With(c.args, {"-o", "-", "-m", "3px", c.message}));
+        ASSERT_EQ(png.status, 0) << png.err;
+        Picture picture;
+        std::string error;
+        ASSERT_TRUE(qxtool::ReadPng(png.out, picture, error)) << error;
+        std::vector<std::string> rows = qxtool::Lines(txt.out);
+        ASSERT_EQ(static_cast<int>(rows.size()) + 4, picture.height / 3);
+        for (size_t y = 0; y < rows.size(); ++y) {
+            ASSERT_EQ(static_cast<int>(rows[y].size()) + 4, picture.width / 3);
+            for (size_t x = 0; x < rows[y].size(); ++x) {
+                bool dark = picture.At(3 * (static_cast<int>(x) + 2) + 1, 3 * (static_cast<int>(y) + 2) + 1) == kBlack;
+                ASSERT_EQ(rows[y][x], dark ? '1' : '0') << "row " << y << " column " << x;
+            }
+        }
+    }
+}
+
+// The SVG is laid out exactly as the web package writes it: size in mm,
+// viewBox in modules with the quiet zone, background, then one path of
+// maximal horizontal runs in row and column order.
+TEST(Tool, SvgFollowsTheSharedConvention) {
+    const std::string head10 =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"7mm\" height=\"7mm\" "
+        "viewBox=\"0 0 14 14\" shape-rendering=\"crispEdges\">\n<rect width=\"14\" height=\"14\" fill=\"#FFF8E1\"/>\n"
+        "<path fill=\"#0D47A1\" d=\"M2 2h1v1h-1zM4 2h1v1h-1z";
+    RunResult a = RunProgram(kTool, {"-o", "-", "-f", "svg", "-m", "0.5mm", "--fg", "#0D47A1", "--bg", "#FFF8E1", "A"});
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out.substr(0, head10.size()), head10);
+    RunResult mils = RunProgram(kTool, {"-o", "-", "-f", "svg", "--transparent", "-m", "13mil", "A"});
+    EXPECT_NE(mils.out.find("width=\"4.6228mm\" height=\"4.6228mm\" viewBox=\"0 0 14 14\""), std::string::npos) << mils.out;
+    EXPECT_EQ(mils.out.find("<rect"), std::string::npos);  // transparent: no background
+
+    for (const MatrixCase& c : kMatrixCases) {
+        SCOPED_TRACE(c.message);
+        RunResult svg = RunProgram(kTool, With(c.args, {"-o", "-", "-f", "svg", c.message}));
+        RunResult txt = RunProgram(kTool, With(c.args, {"-o", "-", "-f", "txt", c.message}));
+        ASSERT_EQ(svg.status, 0) << svg.err;
+        std::vector<std::string> rows = qxtool::Lines(txt.out);
+        size_t d = svg.out.find(" d=\"");
+        ASSERT_NE(d, std::string::npos);
+        ASSERT_EQ(svg.out.find("<path", d + 1), std::string::npos);  // one path
+        std::string path = svg.out.substr(d + 4, svg.out.find('"', d + 4) - d - 4);
+        std::vector<std::string> drawn(rows.size(), std::string(rows[0].size(), '0'));
+        int lastX = -1, lastY = -1, x = 0, y = 0, n = 0, back = 0;
+        const char* p = path.c_str();
+        int used = 0;
+        while (std::sscanf(p, "M%d %dh%dv1h-%dz%n", &x, &y, &n, &back, &used) == 4) {
+            ASSERT_EQ(back, n);
+            ASSERT_TRUE(y > lastY || (y == lastY && x > lastX + 1)) << "runs out of order or touching at " << x << "," << y;
+            for (int k = 0; k < n; ++k) drawn.at(y - 2).at(x - 2 + k) = '1';
+            lastX = x + n - 1;
+            lastY = y;
+            p += used;
+        }
+        EXPECT_EQ(*p, '\0') << "unparsed path: " << p;
+        EXPECT_EQ(drawn, rows);
+    }
+}
+
+// The tool's size table, which names sizes in --size and the help, is the
+// library's: the outer size in modules, and the capacity in digit pairs
+// (one codeword each, whatever the encoder prefers).
+TEST(ToolSizes, TableEqualsTheLibrarysSizes) {
+    for (int n = 1; n <= 30; ++n) {
+        const qx::tool::SizeInfo& size = qx::tool::kSizes[n - 1];
+        SCOPED_TRACE(size.name);
+        EXPECT_EQ(size.name, std::to_string(size.rows) + "x" + std::to_string(size.columns));
+        std::string fits(2 * size.dataCodewords, '7'), over(2 * size.dataCodewords + 2, '7');
+        WriteParams params;
+        QX7WriteInit(&params, sizeof params);
+        params.symbolNumber = static_cast<int16_t>(n);
+        params.data = fits.c_str();
+        ImageDesc noResolution = {};  // 2-pixel modules
+        ASSERT_EQ(QX7WriteGetSize(&noResolution, &params), RC_SUCCESS);
+        EXPECT_EQ(params.rectWidth, 2 * (size.columns + 4));
+        EXPECT_EQ(params.rectHeight, 2 * (size.rows + 4));
+        params.data = over.c_str();
+        params.rectWidth = params.rectHeight = 0;
+        EXPECT_EQ(QX7WriteGetSize(&noResolution, &params), RC_DATA_TOO_LONG);
+    }
+    // The help lists them all, in symbol-number order.
+    RunResult h = RunProgram(kTool, {"--help"});
+    size_t from = h.out.find("--size SIZE"), to = h.out.find("--rectangular", from);
+    ASSERT_NE(to, std::string::npos);
+    std::vector<std::string> listed;
+    std::string word;
+    for (char ch : h.out.substr(from, to - from) + " ") {
+        if (ch != ' ' && ch != '\n' && ch != ',' && ch != ';') {
+            word += ch;
+            continue;
+        }
+        if (word.find('x') != std::string::npos && std::isdigit(static_cast<unsigned char>(word[0]))) listed.push_back(word);
+        word.clear();
+    }
+    std::vector<std::string> table;
+    for (const qx::tool::SizeInfo& size : qx::tool::kSizes) table.push_back(size.name);
+    EXPECT_EQ(listed, table);
+}
+
+TEST(Tool, DemoScriptHelpDrawsNothing) {
+    TempDir dir;
+    RunResult r = RunProgram(QX_SOURCE_DIR "/tools/run-demo", {"--help"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Usage: tools/run-demo"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("qxbarw wrote"), std::string::npos);
+}
+
+// `word` in `text`, not as a part of a longer word.
+bool HasWord(const std::string& text, const std::string& word) {
+    auto part = [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '\\'; };
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        bool before = at == 0 || !part(text[at - 1]) || text.compare(at - 1, 1, "B") == 0;
+        bool after = at + word.size() == text.size() || !part(text[at + word.size()]);
+        if (before && after) return true;
+    }
+    return false;
+}
+
+// The man page and the bash completion know every option the help
+// lists, and the completion every format.
+TEST(Tool, ManPageAndCompletionKnowEveryOption) {
+    std::string man, completion;
+    ASSERT_TRUE(qxtool::ReadFile(QX_SOURCE_DIR "/tools/qxbarw/qxbarw.1", man));
+    ASSERT_TRUE(qxtool::ReadFile(QX_SOURCE_DIR "/tools/qxbarw/qxbarw.bash-completion", completion));
+    RunResult h = RunProgram(kTool, {"--help"});
+    ASSERT_EQ(h.status, 0);
+    std::vector<std::string> options;
+    for (size_t at = h.out.find("  -"); at != std::string::npos; at = h.out.find("\n  ", at + 1)) {
+        size_t dash = h.out.find("--", at);
+        if (dash == std::string::npos || h.out.compare(dash - 1, 1, " ") != 0) continue;
+        size_t end = h.out.find_first_of(" \n", dash);
+        std::string option = h.out.substr(dash, end - dash);
+        if (option.size() > 2 && h.out.find('\n', at + 1) > dash) options.push_back(option);
+    }
+    ASSERT_GE(options.size(), 25u);
+    for (const std::string& option : options) {
+        std::string roff;  // the man page writes each - as \-
+        for (char ch : option) roff += ch == '-' ? std::string("\\-") : std::string(1, ch);
+        EXPECT_TRUE(HasWord(man, roff)) << option << " missing from the man page";
+        EXPECT_TRUE(HasWord(completion, option)) << option << " missing from the completion";
+    }
+    for (const qx::tool::FormatRow& row : qx::tool::kFormats) {
+        EXPECT_TRUE(HasWord(completion, row.name)) << row.name;
+        EXPECT_NE(man.find(std::string("\\fB") + row.name + "\\fR"), std::string::npos) << row.name;
     }
 }
 

@@ -1,9 +1,15 @@
 #!/bin/sh
 # Reads Qxbar7wu.dll's tables without running it: it imports only system
 # DLLs, exports exactly the twelve undecorated names (each second name at
-# its function's address), and its version resource says 1.15, QXBAR7WU.
+# its function's address), and its version resource says the project's
+# version (MAJOR.MINOR.PATCH, given by CMake), QXBAR7WU.
 set -eu
 dll=$1
+version=$2
+major=${version%%.*}
+rest=${version#*.}
+minor=${rest%%.*}
+patch=${rest#*.}
 objdump=${QX_OBJDUMP:-i686-w64-mingw32-objdump}
 windres=${QX_WINDRES:-i686-w64-mingw32-windres}
 tables=$("$objdump" -p "$dll")
@@ -51,8 +57,8 @@ fi
 
 # Version resource.
 resources=$("$windres" -J coff -O rc -i "$dll")
-printf '%s\n' "$resources" | grep -q 'FILEVERSION 1, 15, 0, 0' || { echo "FILEVERSION is not 1.15"; fail=1; }
-printf '%s\n' "$resources" | grep -q 'VALUE "FileVersion", "1.15"' || { echo "FileVersion string is not 1.15"; fail=1; }
+printf '%s\n' "$resources" | grep -q "FILEVERSION $major, $minor, $patch, 0" || { echo "FILEVERSION is not $version"; fail=1; }
+printf '%s\n' "$resources" | grep -q "VALUE \"FileVersion\", \"$major.$minor\"" || { echo "FileVersion string is not $major.$minor"; fail=1; }
 printf '%s\n' "$resources" | grep -q 'VALUE "InternalName", "QXBAR7WU"' || { echo "InternalName is not QXBAR7WU"; fail=1; }
 printf '%s\n' "$resources" | grep -q 'VALUE "OriginalFilename", "Qxbar7wu.dll"' || { echo "OriginalFilename is not Qxbar7wu.dll"; fail=1; }
 
@@ -60,4 +66,4 @@ if [ "$fail" -ne 0 ]; then
   exit 1
 fi
 echo "imports: $(printf '%s' "$imports" | tr '\n' ' ')"
-echo "twelve undecorated exports; second names share their functions' addresses; version 1.15, QXBAR7WU"
+echo "twelve undecorated exports; second names share their functions' addresses; version $major.$minor, QXBAR7WU"

@@ -1,5 +1,6 @@
 // Drawing into the pixel layouts that each file format stores, and
 // packing the result into the file's bytes.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,16 +10,13 @@
 namespace qx::tool {
 namespace {
 
-// A picture beyond this is a mistake on the command line, not a wish.
-constexpr uint64_t kMaxImageBytes = uint64_t{1} << 30;
-
 // Marks the pixels the library painted at 32 bits: the colour words pass
 // through unchanged, so their top byte (never compared) reaches memory.
 constexpr uint32_t kOpaque = 0xFF000000u;
 
 bool Allocate(std::vector<uint8_t>& pixels, uint64_t rowBytes, uint32_t height, uint8_t fill) {
     uint64_t bytes = rowBytes * height;
-    if (bytes == 0 || bytes > kMaxImageBytes) return false;
+    if (bytes == 0 || bytes > SIZE_MAX) return false;
     pixels.assign(static_cast<size_t>(bytes), fill);
     return true;
 }
@@ -55,10 +53,10 @@ int32_t DrawRgba(const Options& o, const WriteParams& base, const ImageDesc& res
                  const Canvas& canvas, bool transparent, std::vector<uint8_t>& pixels) {
     uint64_t rowBytes = uint64_t{4} * static_cast<uint32_t>(canvas.width);
     if (!Allocate(pixels, rowBytes, static_cast<uint32_t>(canvas.height), 0)) return RC_NO_MEMORY;
-    if (!transparent) {
-        uint32_t back = o.backColor | kOpaque;
-        for (size_t i = 0; i < pixels.size(); i += 4) Put32(&pixels[i], back);
-    }
+    // Transparent pixels still carry the background colour, at alpha 0, so
+    // that a reader which ignores alpha sees the symbol as it is meant.
+    uint32_t back = o.backColor | (transparent ? 0u : kOpaque);
+    for (size_t i = 0; i < pixels.size(); i += 4) Put32(&pixels[i], back);
     WriteParams p = base;
     p.flags |= WF_COLORS | (transparent ? WF_TRANSPARENT : 0u);
     p.foreColor = o.foreColor | kOpaque;
@@ -86,6 +84,11 @@ void Append(std::vector<uint8_t>& file, const char* text) {
 }
 
 }  // namespace
+
+uint64_t PictureBytes(const Canvas& canvas) {
+    // The 32-bit drawing of colours is the largest any format makes.
+    return uint64_t{4} * static_cast<uint32_t>(canvas.width) * static_cast<uint32_t>(canvas.height);
+}
 
 int32_t DrawPng(const Options& o, const WriteParams& params, const ImageDesc& resolution,
                 const Canvas& canvas, std::vector<uint8_t>& file) {

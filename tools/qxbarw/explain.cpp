@@ -13,31 +13,76 @@ std::string Plural(size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+bool Fits(const WriteParams& request, int symbolNumber, int32_t length) {
+    WriteParams p = request;
+    p.symbolNumber = static_cast<int16_t>(symbolNumber);
+    p.dataLength = length;
+    p.units = UNITS_PIXELS;
+    p.rectLeft = p.rectTop = p.rectWidth = p.rectHeight = 0;
+    ImageDesc noResolution = {};
+    return QX7WriteGetSize(&noResolution, &p) == RC_SUCCESS;
+}
+
+// The smallest size, by area, that holds the whole message; 0 if none.
+int SmallestFit(const WriteParams& request) {
+    int best = 0;
+    for (int n = 1; n <= 30; ++n) {
+        const SizeInfo& s = kSizes[n - 1];
+        if (best != 0 && s.rows * s.columns >= kSizes[best - 1].rows * kSizes[best - 1].columns) continue;
+        if (Fits(request, n, request.dataLength)) best = n;
+    }
+    return best;
+}
+
+// How many of the message's first bytes the size holds.
+int32_t LongestPrefix(const WriteParams& request, int symbolNumber) {
+    int32_t fits = 0, fails = request.dataLength;
+    while (fails - fits > 1) {
+        int32_t mid = fits + (fails - fits) / 2;
+        if (Fits(request, symbolNumber, mid)) fits = mid;
+        else fails = mid;
+    }
+    return fits;
+}
+
 std::string TooLong(const FailureContext& c) {
     const Options& o = *c.options;
     int number = o.symbolNumber;
     bool fixed = number >= 1 && number <= 30;
     if (!fixed) number = o.rectangular ? kLargestRectangular : kLargestSquare;
     const SizeInfo& size = kSizes[number - 1];
-    std::string s = "the message has " + Plural(c.messageBytes, "byte", "bytes") + ", and ";
+    std::string s = "the message (" + Plural(c.messageBytes, "byte", "bytes") +
+                    ") needs more than the " + Num(size.dataCodewords) + " data codewords that ";
     s += fixed ? std::string("the requested size ") + size.name
                : std::string("even the largest ") + (o.rectangular ? "rectangular" : "square") +
                      " size, " + size.name + ",";
-    s += " holds " + Num(size.dataCodewords) + " data codewords";
-    s += " (a codeword carries one byte of text or binary, two digits, or up to 1.5 "
-         "upper-case letters)";
-    if (o.append) s += ", of which structured append takes its header";
-    s += ". ";
+    s += " holds (a codeword carries one byte of text or binary, two digits, or up to 1.5 "
+         "upper-case letters";
+    if (o.append) s += "; structured append takes four for its header";
+    s += ")";
+    if (c.params == nullptr) return s + ".";
     if (fixed) {
-        s += "Choose a larger --size, or leave --size out to have the smallest size that fits "
-             "chosen, or shorten the message.";
-    } else if (o.rectangular) {
-        s += "Drop --rectangular (square sizes go up to 144x144 with 1558 codewords), or split "
-             "the message with --append.";
-    } else {
-        s += "Shorten the message, or split it over several symbols with --append POS/COUNT.";
+        int fit = SmallestFit(*c.params);
+        if (fit != 0) {
+            const SizeInfo& f = kSizes[fit - 1];
+            return s + ". The smallest size that holds it is " + f.name + " (" +
+                   Num(f.dataCodewords) + " data codewords): choose --size " + f.name +
+                   " or larger, leave --size out to have it chosen, or shorten the message.";
+        }
+        s += ", and no size holds it";
     }
-    return s;
+    int32_t prefix = LongestPrefix(*c.params, number);
+    if (prefix > 0 && !fixed) {
+        s += ": only its first " + Num(prefix) + " bytes fit";
+    }
+    s += ". ";
+    if (o.rectangular) {
+        return s + "Drop --rectangular (square sizes go up to 144x144 with 1558 codewords), or "
+                   "split the message with --append.";
+    }
+    std::string symbols = prefix > 0 ? "about " + Num((static_cast<long long>(c.messageBytes) + prefix - 1) / prefix) + " symbols"
+                                     : "several symbols";
+    return s + "Shorten the message, or split it over " + symbols + " with --append POS/COUNT.";
 }
 
 std::string TooBig(int32_t rc, const FailureContext& c) {
@@ -58,30 +103,8 @@ std::string TooBig(int32_t rc, const FailureContext& c) {
 
 }  // namespace
 
-const char* ResultName(int32_t rc) {
-    switch (rc) {
-        case RC_SUCCESS: return "RC_SUCCESS";
-        case RC_NO_PARAMS: return "RC_NO_PARAMS";
-        case RC_NO_IMAGE: return "RC_NO_IMAGE";
-        case RC_BAD_WIDTH: return "RC_BAD_WIDTH";
-        case RC_BAD_HEIGHT: return "RC_BAD_HEIGHT";
-        case RC_BAD_STRIDE: return "RC_BAD_STRIDE";
-        case RC_NO_DATA: return "RC_NO_DATA";
-        case RC_BAD_BITS_PER_PIXEL: return "RC_BAD_BITS_PER_PIXEL";
-        case RC_BAD_PLANES: return "RC_BAD_PLANES";
-        case RC_NO_RESOLUTION: return "RC_NO_RESOLUTION";
-        case RC_BAD_BITMAP: return "RC_BAD_BITMAP";
-        case RC_TOO_WIDE: return "RC_TOO_WIDE";
-        case RC_TOO_HIGH: return "RC_TOO_HIGH";
-        case RC_DATA_TOO_LONG: return "RC_DATA_TOO_LONG";
-        case RC_BAD_STRUCTURED_APPEND: return "RC_BAD_STRUCTURED_APPEND";
-        case RC_NO_MEMORY: return "RC_NO_MEMORY";
-        default: return "an unknown result code";
-    }
-}
-
 std::string ExplainResult(int32_t rc, const FailureContext& c) {
-    std::string head = std::string(ResultName(rc)) + " (" + Num(rc) + "): ";
+    std::string head = std::string(QX7ResultName(rc)) + " (" + Num(rc) + "): ";
     switch (rc) {
         case RC_DATA_TOO_LONG: return head + TooLong(c);
         case RC_TOO_WIDE:
@@ -96,14 +119,14 @@ std::string ExplainResult(int32_t rc, const FailureContext& c) {
                    " is out of range. COUNT must be 2 to 16, POS 1 to COUNT, and each file id "
                    "1 to 254.";
         case RC_NO_MEMORY:
-            return head + "the picture needs more memory than there is, or more than the "
-                          "1 GiB that qxbarw allows. Make --module or --canvas smaller.";
+            return head + "there was not enough memory for the picture. Make --module or "
+                          "--canvas smaller.";
         case RC_NO_DATA:
             return head + "the library received no message. Give the message as an argument "
                           "or with -i.";
         default:
-            return head + "the library refused the request. This should not happen with any "
-                          "command line; please report it with the command you ran.";
+            return head + QX7ResultText(rc) + " This should not happen with any command line; "
+                          "please report it with the command you ran.";
     }
 }
 

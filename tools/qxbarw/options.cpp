@@ -30,6 +30,20 @@ bool ParseInt(const std::string& text, long lo, long hi, int& out) {
     return true;
 }
 
+// A plain decimal number such as 12, 0.5 or 23.33: no sign, no exponent.
+bool ParseDecimal(const std::string& text, double& out) {
+    if (text.empty() || text.size() > 20) return false;
+    int dots = 0, digits = 0;
+    for (char ch : text) {
+        if (ch == '.') ++dots;
+        else if (std::isdigit(static_cast<unsigned char>(ch))) ++digits;
+        else return false;
+    }
+    if (dots > 1 || digits == 0) return false;
+    out = std::strtod(text.c_str(), nullptr);
+    return true;
+}
+
 // "AxB" or "A,B" or "A/B" with the separator given.
 bool ParsePair(const std::string& text, char separator, long lo, long hi, int& a, int& b) {
     size_t at = text.find(separator);
@@ -37,19 +51,10 @@ bool ParsePair(const std::string& text, char separator, long lo, long hi, int& a
     return ParseInt(text.substr(0, at), lo, hi, a) && ParseInt(text.substr(at + 1), lo, hi, b);
 }
 
-std::string SizeList() {
-    std::string s;
-    for (int i = 0; i < 30; ++i) {
-        if (i == 24) s += "; rectangular ";
-        else if (i > 0) s += ", ";
-        s += kSizes[i].name;
-    }
-    return s;
-}
-
 enum class Opt {
     Input, Output, Format, Measure, Size, Rectangular, Base256, Append, FileId, Module, Dpi,
     Units, Canvas, Align, Fg, Bg, Transparent, Depth, BitOrder, TopDown, Help, Version,
+    AllowEmpty, Batch, BatchNul, BatchNames, Jobs,
 };
 
 struct OptionName {
@@ -71,6 +76,9 @@ constexpr OptionName kOptionNames[] = {
     {"transparent", 0, false, Opt::Transparent}, {"depth", 0, true, Opt::Depth},
     {"bit-order", 0, true, Opt::BitOrder},   {"top-down", 0, false, Opt::TopDown},
     {"help", 'h', false, Opt::Help},         {"version", 'V', false, Opt::Version},
+    {"allow-empty", 0, false, Opt::AllowEmpty}, {"batch", 0, true, Opt::Batch},
+    {"batch-nul", 0, false, Opt::BatchNul},  {"batch-names", 0, false, Opt::BatchNames},
+    {"jobs", 'j', true, Opt::Jobs},
 };
 
 const OptionName* FindLong(const std::string& name) {
@@ -87,15 +95,21 @@ const OptionName* FindShort(char name) {
     return nullptr;
 }
 
-const char* FormatName(Format f) {
-    switch (f) {
-        case Format::Png: return "PNG";
-        case Format::Bmp: return "BMP";
-        case Format::Pbm: return "PBM";
-        case Format::Pgm: return "PGM";
-        case Format::None: break;
+std::string Upper(const char* s) {
+    std::string u = s;
+    for (char& ch : u) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return u;
+}
+
+// The formats that take an option, for the sentence that refuses it.
+std::string FormatsWith(bool FormatRow::*property) {
+    std::string s;
+    for (const FormatRow& row : kFormats) {
+        if (!(row.*property)) continue;
+        if (!s.empty()) s += ", ";
+        s += Upper(row.name);
     }
-    return "?";
+    return s;
 }
 
 bool Apply(const OptionName& o, const std::string& shown, const std::string& value, Options& opt,
@@ -110,21 +124,18 @@ bool Apply(const OptionName& o, const std::string& shown, const std::string& val
             opt.haveOutput = true;
             return true;
         case Opt::Format: {
-            std::string v = Lower(value);
-            if (v == "png") opt.format = Format::Png;
-            else if (v == "bmp") opt.format = Format::Bmp;
-            else if (v == "pbm") opt.format = Format::Pbm;
-            else if (v == "pgm") opt.format = Format::Pgm;
-            else {
-                error = "unknown format '" + value + "': use png, bmp, pbm or pgm.";
+            const FormatRow* row = FormatByName(value);
+            if (row == nullptr) {
+                error = "unknown format '" + value + "': use one of " + FormatNames(", ") + ".";
                 return false;
             }
+            opt.format = row->id;
             return true;
         }
         case Opt::Measure: opt.measure = true; return true;
         case Opt::Size:
             if (!ParseSize(value, opt.symbolNumber)) {
-                error = "unknown symbol size '" + value + "': use one of " + SizeList() +
+                error = "unknown symbol size '" + value + "': use one of " + SizeList(", ", "; rectangular ") +
                         " (rows x columns), a symbol number 1 to 30, or auto.";
                 return false;
             }
@@ -147,10 +158,11 @@ bool Apply(const OptionName& o, const std::string& shown, const std::string& val
             opt.haveFileId = true;
             return true;
         case Opt::Module:
-            if (!ParseModule(value, opt.moduleValue, opt.modulePixels)) {
+            if (!ParseModule(value, opt.module)) {
                 error = "bad module size '" + value +
-                        "': use a number of mils (1/1000 inch) such as 20 or 20mil, "
-                        "up to 32767, or of pixels such as 6px, 2px at least.";
+                        "': use mils (1/1000 inch) such as 20 or 20mil, millimetres such as "
+                        "0.5mm, inches such as 0.02in (more than 0, at most 32767 mil), or "
+                        "whole pixels such as 6px (2px at least).";
                 return false;
             }
             return true;
@@ -168,9 +180,16 @@ bool Apply(const OptionName& o, const std::string& shown, const std::string& val
             }
             return true;
         case Opt::Canvas:
-            if (!ParsePair(Lower(value), 'x', 1, 1000000, opt.canvasWidth, opt.canvasHeight)) {
-                error = "bad canvas '" + value + "': give WIDTHxHEIGHT in --units, such as 200x100.";
-                return false;
+            {
+                std::string v = Lower(value);
+                size_t at = v.find('x');
+                if (at == std::string::npos || !ParseDecimal(v.substr(0, at), opt.canvasWidth) ||
+                    !ParseDecimal(v.substr(at + 1), opt.canvasHeight) || opt.canvasWidth <= 0 ||
+                    opt.canvasHeight <= 0 || opt.canvasWidth > 1e7 || opt.canvasHeight > 1e7) {
+                    error = "bad canvas '" + value +
+                            "': give WIDTHxHEIGHT in --units, such as 200x100 or 23.33x23.33.";
+                    return false;
+                }
             }
             opt.haveCanvas = true;
             return true;
@@ -218,6 +237,36 @@ bool Apply(const OptionName& o, const std::string& shown, const std::string& val
         case Opt::TopDown: opt.topDown = true; return true;
         case Opt::Help: opt.help = true; return true;
         case Opt::Version: opt.version = true; return true;
+        case Opt::AllowEmpty: opt.allowEmpty = true; return true;
+        case Opt::Batch:
+            opt.batchPath = value;
+            opt.haveBatch = true;
+            return true;
+        case Opt::BatchNul: opt.batchNul = true; return true;
+        case Opt::BatchNames: opt.batchNames = true; return true;
+        case Opt::Jobs:
+            if (!ParseInt(value, 0, 1024, opt.jobs)) {
+                error = "bad number of jobs '" + value + "': give 1 to 1024, or 0 for one per core.";
+                return false;
+            }
+            return true;
+    }
+    return true;
+}
+
+// Which output name patterns a batch understands: %n (with an optional
+// zero-padded width, %04n), %s (the line's name) and %%.
+bool CheckTemplate(const std::string& pattern, bool& hasNumber, bool& hasName) {
+    hasNumber = hasName = false;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%') continue;
+        size_t k = i + 1;
+        while (k < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[k]))) ++k;
+        if (k >= pattern.size() || k - i - 1 > 2) return false;
+        if (pattern[k] == 'n') hasNumber = true;
+        else if (pattern[k] == 's' && k == i + 1) hasName = true;
+        else if (pattern[k] != '%' || k != i + 1) return false;
+        i = k;
     }
     return true;
 }
@@ -229,13 +278,23 @@ bool Check(Options& opt, std::vector<std::string>& positional, std::string& erro
                 "' ...): put a message with spaces in quotes.";
         return false;
     }
+    if (opt.haveBatch && (positional.size() == 1 || opt.haveInput)) {
+        error = "--batch reads every message from " + opt.batchPath +
+                ": drop the message argument and -i.";
+        return false;
+    }
+    if (!opt.haveBatch && (opt.batchNul || opt.batchNames)) {
+        error = "--batch-nul and --batch-names describe a batch file: give --batch FILE too.";
+        return false;
+    }
     if (positional.size() == 1 && opt.haveInput) {
         error = "both a message argument and -i " + opt.inputPath +
                 " were given: use one of the two.";
         return false;
     }
-    if (positional.empty() && !opt.haveInput) {
-        error = "no message: give it as an argument, or read it with -i FILE (-i - for standard input).";
+    if (positional.empty() && !opt.haveInput && !opt.haveBatch) {
+        error = "no message: give it as an argument, or read it with -i FILE (-i - for standard "
+                "input), or many with --batch FILE.";
         return false;
     }
     if (positional.size() == 1) {
@@ -246,7 +305,13 @@ bool Check(Options& opt, std::vector<std::string>& positional, std::string& erro
         error = "--file-id belongs to a structured-append sequence: give --append POS/COUNT too.";
         return false;
     }
-    if (opt.modulePixels && opt.moduleValue < 2) {
+    if (opt.rectangular && opt.symbolNumber >= 1) {
+        error = "-r chooses among the rectangular sizes when the size is automatic, and --size " +
+                std::string(kSizes[opt.symbolNumber - 1].name) +
+                " fixes it: drop one of the two.";
+        return false;
+    }
+    if (opt.module.unit == ModuleUnit::Pixel && opt.module.value < 2) {
         error = "modules are at least 2 pixels: use --module 2px or more.";
         return false;
     }
@@ -259,33 +324,75 @@ bool Check(Options& opt, std::vector<std::string>& positional, std::string& erro
             error = "--measure only prints the size and writes no picture: drop -o, or drop --measure.";
             return false;
         }
-        return true;
-    }
-    if (!opt.haveOutput) {
-        error = "no output file: name one with -o FILE (.png, .bmp, .pbm or .pgm), "
-                "or -o - for standard output.";
+        if (opt.haveBatch) {
+            error = "--measure prints the size of one symbol: drop --batch, or drop --measure.";
+            return false;
+        }
+    } else if (!opt.haveOutput) {
+        error = opt.haveBatch
+                    ? "a batch needs an output name template: give -o such as 'label-%04n.png' "
+                      "(%n the line number)."
+                    : "no output file: name one with -o FILE (." + FormatNames(", .") +
+                          "), or -o - for standard output.";
         return false;
     }
-    if (opt.format == Format::None) {
-        opt.format = opt.outputPath == "-" ? Format::Png : FormatFromPath(opt.outputPath);
-        if (opt.format == Format::None) {
-            error = "cannot tell the format from the name '" + opt.outputPath +
-                    "': end it in .png, .bmp, .pbm or .pgm, or give --format.";
+    if (opt.haveBatch) {
+        bool hasNumber = false, hasName = false;
+        if (opt.outputPath == "-") {
+            error = "a batch writes one file per line, and standard output would run them "
+                    "together: give -o a template such as 'label-%04n.png'.";
+            return false;
+        }
+        if (!CheckTemplate(opt.outputPath, hasNumber, hasName)) {
+            error = "cannot read the output template '" + opt.outputPath +
+                    "': use %n for the line number (%04n zero-padded to 4 digits), %s for the "
+                    "name of a --batch-names line and %% for a percent sign.";
+            return false;
+        }
+        if (hasName && !opt.batchNames) {
+            error = "%s in the output template stands for the name of a --batch-names line: "
+                    "give --batch-names, or use %n.";
+            return false;
+        }
+        if (!hasNumber && !hasName) {
+            error = "every line of the batch would be written to '" + opt.outputPath +
+                    "': put %n (the line number) or, with --batch-names, %s into the template.";
             return false;
         }
     }
-    if (opt.format != Format::Bmp && (opt.depth != 0 || opt.haveBitOrder || opt.topDown)) {
-        error = std::string("--depth, --bit-order and --top-down are for BMP files, and this is ") +
-                FormatName(opt.format) + ": write a .bmp file or drop them.";
+    if (opt.format == Format::None && !opt.measure) {
+        opt.format = opt.outputPath == "-" ? Format::Png : FormatFromPath(opt.outputPath);
+        if (opt.format == Format::None) {
+            error = "cannot tell the format from the name '" + opt.outputPath + "': end it in ." +
+                    FormatNames(", .") + ", or give --format.";
+            return false;
+        }
+    }
+    const FormatRow* row = FindFormat(opt.format == Format::None ? Format::Png : opt.format);
+    std::string shown = Upper(row->name);
+    if (!row->depthOptions && (opt.depth != 0 || opt.haveBitOrder || opt.topDown)) {
+        error = "--depth, --bit-order and --top-down are for " + FormatsWith(&FormatRow::depthOptions) +
+                " files, and this is " + shown + ": drop them.";
         return false;
     }
-    if (opt.transparent && opt.format != Format::Png) {
-        error = std::string("only PNG stores transparency, and this is ") + FormatName(opt.format) +
-                ": write a .png file or drop --transparent.";
+    if (opt.transparent && !row->transparency) {
+        error = "only " + FormatsWith(&FormatRow::transparency) + " store transparency, and this is " +
+                shown + ": drop --transparent.";
         return false;
     }
-    if (opt.haveColors && opt.format == Format::Pbm) {
-        error = "PBM holds black and white only: write PNG, PGM or BMP for --fg and --bg.";
+    if (opt.haveColors && !row->colours) {
+        error = shown + " holds no colours: write one of " + FormatsWith(&FormatRow::colours) +
+                " for --fg and --bg.";
+        return false;
+    }
+    if (opt.haveCanvas && !IsPixelFormat(row->id)) {
+        error = "--canvas and --align lay out a picture of pixels, and " + shown +
+                " is drawn at the size of the symbol: drop them, or write PNG, BMP, PBM or PGM.";
+        return false;
+    }
+    if (opt.module.unit == ModuleUnit::Pixel && row->drawing == Drawing::Vector && opt.dpi == 0) {
+        error = "a module in pixels has a printed size only at a resolution: give --dpi, or "
+                "--module in mil, mm or in.";
         return false;
     }
     return true;
@@ -321,19 +428,34 @@ bool ParseColor(const std::string& text, uint32_t& colorRef) {
     return true;
 }
 
-bool ParseModule(const std::string& text, int& value, bool& pixels) {
+bool ParseModule(const std::string& text, ModuleSize& module) {
+    struct Suffix { const char* text; ModuleUnit unit; double milsPerUnit; };
+    static constexpr Suffix kSuffixes[] = {
+        {"px", ModuleUnit::Pixel, 0}, {"mil", ModuleUnit::Mil, 1}, {"mm", ModuleUnit::Mm, 1000 / 25.4},
+        {"in", ModuleUnit::Inch, 1000},
+    };
     std::string v = Lower(text);
-    bool px = false;
-    if (v.size() > 2 && v.compare(v.size() - 2, 2, "px") == 0) {
-        px = true;
-        v.resize(v.size() - 2);
-    } else if (v.size() > 3 && v.compare(v.size() - 3, 3, "mil") == 0) {
-        v.resize(v.size() - 3);
+    ModuleUnit unit = ModuleUnit::Mil;
+    double milsPerUnit = 1;
+    for (const Suffix& s : kSuffixes) {
+        size_t n = std::strlen(s.text);
+        if (v.size() > n && v.compare(v.size() - n, n, s.text) == 0) {
+            v.resize(v.size() - n);
+            unit = s.unit;
+            milsPerUnit = s.milsPerUnit;
+            break;
+        }
     }
-    int n = 0;
-    if (!ParseInt(v, px ? 1 : 0, 32767, n)) return false;
-    value = n;
-    pixels = px;
+    double value = 0;
+    if (unit == ModuleUnit::Pixel) {
+        int px = 0;
+        if (!ParseInt(v, 1, 32767, px)) return false;
+        value = px;
+    } else if (!ParseDecimal(v, value) || value <= 0 || value * milsPerUnit > 32767.0) {
+        return false;
+    }
+    module.value = value;
+    module.unit = unit;
     return true;
 }
 
@@ -378,16 +500,14 @@ const char* UnitName(int units) {
     }
 }
 
-Format FormatFromPath(const std::string& path) {
-    size_t dot = path.rfind('.');
-    size_t slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return Format::None;
-    std::string ext = Lower(path.substr(dot + 1));
-    if (ext == "png") return Format::Png;
-    if (ext == "bmp" || ext == "dib") return Format::Bmp;
-    if (ext == "pbm") return Format::Pbm;
-    if (ext == "pgm") return Format::Pgm;
-    return Format::None;
+std::string SizeList(const char* separator, const char* beforeRectangular) {
+    std::string s;
+    for (int i = 0; i < 30; ++i) {
+        if (i == kFirstRectangular - 1) s += beforeRectangular;
+        else if (i > 0) s += separator;
+        s += kSizes[i].name;
+    }
+    return s;
 }
 
 bool ParseCommandLine(int argc, char** argv, Options& opt, std::string& error) {
@@ -449,69 +569,125 @@ bool ParseCommandLine(int argc, char** argv, Options& opt, std::string& error) {
     return Check(opt, positional, error);
 }
 
+namespace {
+
+// Words laid into lines of at most 79 columns, the first line starting at
+// `column`, the others indented to the descriptions' column.
+std::string Wrap(const std::string& text, size_t column) {
+    constexpr size_t kIndent = 24, kWidth = 79;
+    std::string out, word;
+    bool first = true;
+    auto flush = [&]() {
+        if (word.empty()) return;
+        if (!first && column + 1 + word.size() > kWidth) {
+            out += "\n" + std::string(kIndent, ' ');
+            column = kIndent;
+        } else if (!first) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        word.clear();
+        first = false;
+    };
+    for (char ch : text) {
+        if (ch == ' ') flush();
+        else word += ch;
+    }
+    flush();
+    return out + "\n";
+}
+
+void Entry(std::string& help, const char* option, const std::string& text) {
+    std::string head = std::string("  ") + option;
+    if (head.size() < 24) head.resize(24, ' ');
+    else head += ' ';
+    help += head + Wrap(text, head.size());
+}
+
+}  // namespace
+
 void PrintHelp(std::FILE* out) {
-    std::fputs(
+    std::string h =
         "Usage: qxbarw [OPTIONS] -o FILE MESSAGE\n"
         "       qxbarw [OPTIONS] -o FILE -i INPUT\n"
+        "       qxbarw [OPTIONS] -o TEMPLATE --batch LINES\n"
         "       qxbarw [OPTIONS] --measure MESSAGE\n"
         "Draws MESSAGE as a Data Matrix ECC 200 symbol with the Qxbar7wu library.\n"
-        "\n"
-        "Message and output\n"
-        "  -i, --input FILE      read the message from FILE, every byte 0-255 as it is\n"
-        "                        (zero bytes too); -i - reads standard input\n"
-        "  -o, --output FILE     write the picture to FILE; -o - writes standard output\n"
-        "  -f, --format FMT      png, bmp, pbm or pgm; default: from the name of FILE\n"
-        "                        (.png .bmp .pbm .pgm), png for -o -\n"
-        "      --measure         print the width and height of the symbol with its\n"
-        "                        quiet zone in --units instead of drawing it\n"
-        "\n"
-        "Symbol\n"
-        "  -s, --size SIZE       fixed size, rows x columns: 10x10 12x12 14x14 16x16\n"
-        "                        18x18 20x20 22x22 24x24 26x26 32x32 36x36 40x40 44x44\n"
-        "                        48x48 52x52 64x64 72x72 80x80 88x88 96x96 104x104\n"
-        "                        120x120 132x132 144x144, rectangular 8x18 8x32 12x26\n"
-        "                        12x36 16x36 16x48; or a symbol number 1-30 in that\n"
-        "                        order; or auto (default: the smallest that fits)\n"
-        "  -r, --rectangular     choose the size among the rectangular ones\n"
-        "      --base256         encode the whole message as one Base 256 field\n"
-        "      --append POS/COUNT  symbol POS of a structured-append sequence of\n"
-        "                        COUNT symbols (2-16)\n"
-        "      --file-id ID1,ID2   file identification of the sequence, each 1-254\n"
-        "                        (default 1,1)\n"
-        "\n"
-        "Geometry\n"
-        "  -m, --module SIZE     edge of one module: N or Nmil in 1/1000 inch, or Npx in\n"
-        "                        pixels (2px at least); default 20mil\n"
-        "  -d, --dpi N           resolution in dots per inch (default 300); with 0 every\n"
-        "                        module is 2 pixels and only pixel units work\n"
-        "      --units UNIT      px (default), hin (1/100 inch) or mm: of --canvas and\n"
-        "                        of what --measure prints\n"
-        "      --canvas WxH      picture size in --units; default: the symbol with its\n"
-        "                        quiet zone and nothing more\n"
-        "      --align WHERE     the symbol's place in the canvas: top-left (default),\n"
-        "                        top, top-right, left, center, right, bottom-left,\n"
-        "                        bottom, bottom-right\n"
-        "\n"
-        "Colours\n"
-        "      --fg #RRGGBB      dark modules (default #000000)\n"
-        "      --bg #RRGGBB      light modules, quiet zone and canvas (default #FFFFFF)\n"
-        "      --transparent     leave light modules, quiet zone and canvas\n"
-        "                        transparent (PNG only)\n"
-        "\n"
-        "BMP files\n"
-        "      --depth N         bits per pixel: 1, 4, 8, 24 or 32 (default 1, or 24\n"
-        "                        with --fg or --bg)\n"
-        "      --bit-order ORDER msb (default) or lsb: where the leftmost pixel lies in\n"
-        "                        a byte at 1 and 4 bits; BMP readers expect msb\n"
-        "      --top-down        store the rows from the top (negative height)\n"
-        "\n"
-        "  -h, --help            this text\n"
-        "  -V, --version         the library's version\n"
-        "\n"
-        "Examples\n"
+        "\nMessage and output\n";
+    Entry(h, "-i, --input FILE", "read the message from FILE, every byte 0-255 as it is (zero "
+                                 "bytes too); -i - reads standard input");
+    Entry(h, "    --allow-empty", "draw an empty message instead of refusing it");
+    Entry(h, "-o, --output FILE", "write the picture to FILE; -o - writes standard output");
+    Entry(h, "-f, --format FMT", "one of " + FormatNames(" ") +
+                                     "; default: from the extension of FILE, png for -o -");
+    Entry(h, "    --measure", "print the width and height of the symbol with its quiet zone in "
+                              "--units (and in pixels) instead of drawing it");
+    h += "\nFormats\n";
+    for (const FormatRow& row : kFormats) {
+        std::string name = std::string(row.name) + " (." + row.extensions + ")";
+        for (size_t at = name.find(' ', name.find('(')); at != std::string::npos; at = name.find(' ', at + 2)) {
+            name.replace(at, 1, " .");
+        }
+        std::string text = row.drawnBy;
+        std::string takes;
+        if (row.colours) takes += " colours";
+        if (row.transparency) takes += takes.empty() ? " transparency" : ", transparency";
+        if (row.depthOptions) takes += ", --depth --bit-order --top-down";
+        if (!takes.empty()) text += ";" + takes;
+        Entry(h, name.c_str(), text);
+    }
+    h += "\nBatch\n";
+    Entry(h, "    --batch FILE", "one message per line of FILE (- for standard input), each "
+                                 "drawn with every option given, on all cores; -o is then a "
+                                 "template: %n the line number, %04n zero-padded, %s the name "
+                                 "(--batch-names), %% a percent sign");
+    Entry(h, "    --batch-nul", "messages end at zero bytes instead of newlines (binary messages)");
+    Entry(h, "    --batch-names", "each line is NAME<TAB>MESSAGE; %s in the template is NAME");
+    Entry(h, "-j, --jobs N", "draw on N threads (default 0: one per core)");
+    h += "\nSymbol\n";
+    Entry(h, "-s, --size SIZE", "fixed size, rows x columns: " + SizeList(" ", ", rectangular ") +
+                                    "; or a symbol number 1-30 in that order; or auto (default: "
+                                    "the smallest that fits)");
+    Entry(h, "-r, --rectangular", "choose the size among the rectangular ones");
+    Entry(h, "    --base256", "encode the whole message as one Base 256 field");
+    Entry(h, "    --append POS/COUNT", "symbol POS of a structured-append sequence of COUNT symbols (2-16)");
+    Entry(h, "    --file-id ID1,ID2", "file identification of the sequence, each 1-254 (default 1,1)");
+    h += "\nGeometry\n";
+    Entry(h, "-m, --module SIZE", "edge of one module: N or Nmil in 1/1000 inch, Nmm, Nin, or Npx "
+                                  "in pixels (2px at least); default 20mil. Pixel formats round "
+                                  "it to whole pixels at --dpi and warn when that changes it by "
+                                  "more than 10 %");
+    Entry(h, "-d, --dpi N", "resolution in dots per inch (default 300); with 0 every module is 2 "
+                            "pixels and only pixel units work");
+    Entry(h, "    --units UNIT", "px (default), hin (1/100 inch) or mm: of --canvas and of what "
+                                 "--measure prints");
+    Entry(h, "    --canvas WxH", "picture size in --units, decimals allowed; default: the symbol "
+                                 "with its quiet zone and nothing more");
+    Entry(h, "    --align WHERE", "the symbol's place in the canvas: top-left (default), top, "
+                                  "top-right, left, center, right, bottom-left, bottom, bottom-right");
+    h += "\nColours\n";
+    Entry(h, "    --fg #RRGGBB", "dark modules (default #000000)");
+    Entry(h, "    --bg #RRGGBB", "light modules, quiet zone and canvas (default #FFFFFF)");
+    Entry(h, "    --transparent", "leave light modules, quiet zone and canvas unpainted (PNG keeps "
+                                  "the --bg colour in them at alpha 0)");
+    h += "\nBMP files\n";
+    Entry(h, "    --depth N", "bits per pixel: 1, 4, 8, 24 or 32 (default 1, or 24 with --fg or --bg)");
+    Entry(h, "    --bit-order ORDER", "msb (default) or lsb: where the leftmost pixel lies in a "
+                                      "byte at 1 and 4 bits; BMP readers expect msb");
+    Entry(h, "    --top-down", "store the rows from the top (negative height)");
+    h += "\n";
+    Entry(h, "-h, --help", "this text");
+    Entry(h, "-V, --version", "the library's version");
+    h +=
+        "\nExamples\n"
         "  qxbarw -o hello.png \"Hello, world\"\n"
         "  qxbarw -o label.png --size 16x48 --module 4px \"LOT 4711-0815\"\n"
         "  qxbarw -o red.png --fg '#B00020' --bg '#FFF8E1' \"Red on cream\"\n"
+        "  qxbarw -o label.svg --module 0.5mm \"For print\"\n"
+        "  qxbarw -o label.pdf --module 15mil --fg '#0D47A1' \"PDF page\"\n"
+        "  qxbarw --batch serials.txt -o 'label-%04n.png' --size 16x16\n"
         "  qxbarw -o symbol.bmp --depth 8 --dpi 600 --module 15 \"ABC123\"\n"
         "  qxbarw -o part2.pbm --append 2/3 --file-id 17,42 \"second of three\"\n"
         "  qxbarw -o - -i data.bin --base256 > data.png\n"
@@ -519,9 +695,11 @@ void PrintHelp(std::FILE* out) {
         "  qxbarw --measure --units mm --module 25 \"ABCDEF\"\n"
         "\n"
         "Exit status: 0 done; 1 the library refused the request (its result code is\n"
-        "named, with what to change); 2 the command line cannot be carried out; 3 a\n"
-        "file could not be read or written. A failed run leaves no output file.\n",
-        out);
+        "named, with what to change); 2 the command line or the message cannot be\n"
+        "carried out; 3 a file could not be read or written; 4 some lines of a batch\n"
+        "failed (each is named) and the others were written. A failed run leaves no\n"
+        "output file.\n";
+    std::fputs(h.c_str(), out);
 }
 
 }  // namespace qx::tool

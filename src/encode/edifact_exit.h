@@ -1,0 +1,17 @@
+// Where a stream last left EDIFACT: size selection checks the unlatch
+// against the capacity of the symbol it chooses.
+#pragma once
+
+#include <cstdint>
+
+namespace qx {
+
+struct EdifactExit {
+    int unlatchIndex;  // buffer index of the last EDIFACT unlatch 124, or -1
+};
+
+// EncodeCodewords that also fills exit (which may be null).
+int EncodeCodewordsNotingExit(uint8_t* output, const uint8_t* bytes, int capacity, int length,
+                              const uint8_t* appendHeader, EdifactExit* exit);
+
+}  // namespace qx

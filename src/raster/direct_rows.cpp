@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+// Rows at 8 to 32 bits per pixel with modules of 3 to 8 bytes and the
+// background painted: the usual colour request. Each module is one 8-byte
+// store of its pattern, straight from the matrix into the first two pixel
+// rows (the rest are copies); the word running into the next module is
+// overwritten by it. The last module of the symbol runs at most 5 bytes into
+// the right quiet zone, which is written exactly after it.
+#include "raster/row_painter.h"
+
+namespace qx {
+namespace {
+
+constexpr int kLeastDirectRunBytes = 3;
+constexpr int kMostDirectRunBytes = 8;  // one word a module
+
+// The store of the last module reaches this far past it, into the quiet zone.
+static_assert(kQuietModules * kLeastDirectRunBytes >= 8 - kLeastDirectRunBytes,
+              "the right quiet zone must hold the last module's overrun");
+// StoreQuiet writes the quiet zone's bytes by two overlapping stores of 4 or 8.
+static_assert(kQuietModules * kLeastDirectRunBytes >= 4 &&
+                  kQuietModules * kMostDirectRunBytes <= 16,
+              "the quiet zone must be 4 to 16 bytes wide");
+
+// The quiet zone's 6 to 16 bytes, by two overlapping stores.
+inline void StoreQuiet(uint8_t* p, const uint8_t* quietBytes, int64_t n) {
+    if (n >= 8) {
+        std::memcpy(p, quietBytes, 8);
+        std::memcpy(p + n - 8, quietBytes + n - 8, 8);
+    } else {
+        std::memcpy(p, quietBytes, 4);
+        std::memcpy(p + n - 4, quietBytes + n - 4, 4);
+    }
+}
+
+// A module row into the row at p and, when Two, the same at p + next: rows
+// of two pixels are the usual case for small symbols, and storing twice
+// costs less than copying. Light modules take the word light, dark ones
+// light ^ change.
+template <bool Two>
+struct DirectWriter {
+    uint8_t* p;
+    ptrdiff_t next;
+    int64_t run;
+    uint64_t light;
+    uint64_t change;
+    void Put(unsigned dark) {
+        const uint64_t v = light ^ (change & AllIf(dark));
+        std::memcpy(p, &v, 8);
+        if (Two) std::memcpy(p + next, &v, 8);
+        p += run;
+    }
+};
+
+template <bool Two>
+void DirectRow(const Painter& r, uint8_t* p, ptrdiff_t next, ModuleRowKind kind, int dataRow,
+               int sc, int rc, const int32_t*& entries, const uint8_t* dark,
+               const uint8_t* quietBytes) {
+    const int64_t run = r.runBytes;
+    const int64_t quiet = kQuietModules * run;
+    StoreQuiet(p, quietBytes, quiet);
+    if (Two) StoreQuiet(p + next, quietBytes, quiet);
+    DirectWriter<Two> w{p + quiet, next, run, r.lightWords[0], r.changeWords[0]};
+    PutModuleRow(w, kind, dataRow, sc, rc, entries, dark);
+    StoreQuiet(w.p, quietBytes, quiet);
+    if (Two) StoreQuiet(w.p + next, quietBytes, quiet);
+}
+
+// The light pixels of the quiet zone's width, in memory order.
+template <int Bytes>
+void QuietBytes(const Painter& r, uint8_t* out) {
+    const uint32_t pixel = PixelBytes<Bytes>(r.back);
+    for (int64_t i = 0; i < kQuietModules * r.runBytes; i += Bytes) std::memcpy(out + i, &pixel, Bytes);
+}
+
+void PaintDirectModuleRow(const Painter& r, int64_t y, int64_t rows, ModuleRowKind kind,
+                          int dataRow, int sc, int rc, const int32_t*& entries,
+                          const uint8_t* dark, const uint8_t* quietBytes) {
+    const RasterTarget& t = *r.target;
+    const int bytes = t.bitsPerPixel / 8;
+    uint8_t* first = RowStart(t, y) + r.x0 * bytes;
+    if (rows >= 2)
+        DirectRow<true>(r, first, t.stride, kind, dataRow, sc, rc, entries, dark, quietBytes);
+    else
+        DirectRow<false>(r, first, 0, kind, dataRow, sc, rc, entries, dark, quietBytes);
+    const int64_t length = int64_t{r.modules} * r.runBytes;
+    for (int64_t k = 2; k < rows; ++k) CopyBytes(RowStart(t, y + k) + r.x0 * bytes, first, length);
+}
+
+}  // namespace
+
+bool DirectRows(const Painter& r) {
+    return !r.keepLight && r.target->bitsPerPixel >= 8 && r.runWords == 1 &&
+           r.runBytes >= kLeastDirectRunBytes;
+}
+
+void PaintDirectRows(const Painter& r, int64_t top, const uint8_t* dark, const int32_t* matrix,
+                     const SymbolSize& size, int64_t mh) {
+    uint8_t quietBytes[kQuietModules * kMostDirectRunBytes] = {};
+    switch (r.target->bitsPerPixel) {
+    case 8: QuietBytes<1>(r, quietBytes); break;
+    case 16: QuietBytes<2>(r, quietBytes); break;
+    case 24: QuietBytes<3>(r, quietBytes); break;
+    default: QuietBytes<4>(r, quietBytes); break;
+    }
+    const int sc = size.symbolColumns;
+    const int rc = size.regionColumns;
+
+    int64_t y = top;
+    const int32_t* p = matrix;
+    ForEachModuleRow(size.symbolRows, size.regionRows, [&](ModuleRowKind kind, int dataRow) {
+        const int64_t rows = kind == ModuleRowKind::Quiet ? kQuietModules * mh : mh;
+        PaintDirectModuleRow(r, y, rows, kind, dataRow, sc, rc, p, dark, quietBytes);
+        y += rows;
+    });
+}
+
+}  // namespace qx

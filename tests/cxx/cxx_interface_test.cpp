@@ -1,0 +1,454 @@
+// SPDX-License-Identifier: MIT
+// qxbar7wu.hpp as a C++ caller uses it: pictures read back by both
+// independent readers, every option reaching the picture, buffers checked
+// before the library writes, and errors as std::error_code.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "qxbar7wu.hpp"
+#include "support/decode.h"
+#include "support/pixels.h"
+
+namespace {
+
+constexpr uint8_t kUntouched = 0x77;
+
+// Both readers on an image that the header made.
+qxtest::ReadBack ReadBack(const uint8_t* top, const qx::Layout& layout, uint32_t darkValue) {
+    return qxtest::DecodeWithBoth(top, static_cast<int32_t>(layout.row_step()),
+                                  static_cast<int>(layout.width), static_cast<int>(layout.height),
+                                  layout.bits_per_pixel, layout.lsb_first, darkValue);
+}
+
+qxtest::ReadBack ReadBack(const qx::Image& image, uint32_t darkValue) {
+    return ReadBack(image.data(), image.layout(), darkValue);
+}
+
+// zxing-cpp alone, which also reads the largest size and reports every size.
+qxtest::Decoded ReadZxing(const qx::Image& image, uint32_t darkValue) {
+    const qx::Layout& l = image.layout();
+    return qxtest::DecodeWithZxing(
+        qxtest::DarkMask(image.data(), image.stride(), static_cast<int>(l.width),
+                         static_cast<int>(l.height), l.bits_per_pixel, l.lsb_first, darkValue),
+        static_cast<int>(l.width), static_cast<int>(l.height));
+}
+
+// The box around the pixels that differ from kUntouched (8 bits per pixel).
+struct Box {
+    int left = -1, top = -1, right = -1, bottom = -1;  // right and bottom exclusive
+};
+Box Changed(const std::vector<uint8_t>& pixels, int width, int height) {
+    Box box;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (pixels[static_cast<size_t>(y) * width + x] == kUntouched) continue;
+            if (box.left < 0 || x < box.left) box.left = x;
+            if (box.top < 0) box.top = y;
+            box.right = std::max(box.right, x + 1);
+            box.bottom = y + 1;
+        }
+    }
+    return box;
+}
+
+TEST(CxxImage, MessagesReadBackByBothReaders) {
+    const std::string messages[] = {
+        "Hello from C++",
+        "0123456789012345678901234567890123456789",
+        std::string("bytes\0with zero\x80\xFF\x01", 19),
+        "MIXED case text, digits 42 and PUNCTUATION!?",
+    };
+    for (const std::string& message : messages) {
+        SCOPED_TRACE(message);
+        qx::Result<qx::Image> image = qx::Image::make(message, qx::Options().module_pixels(3));
+        ASSERT_TRUE(image) << image.error().message();
+        qxtest::ReadBack r = ReadBack(*image, 0);
+        EXPECT_TRUE(r.zxing.ok);
+        EXPECT_EQ(r.zxing.bytes, message);
+        EXPECT_TRUE(r.dmtx.ok);
+        EXPECT_EQ(r.dmtx.bytes, message);
+    }
+}
+
+TEST(CxxImage, HasTheMeasuredSizeAndTheCFunctionsPicture) {
+    const qx::Options options = qx::Options().module_mils(10).dpi(300);
+    qx::Result<qx::Size> size = qx::measure("ABCDEF", options);
+    ASSERT_TRUE(size) << size.error().message();
+    EXPECT_EQ(size->width, 54);  // 14x14 with its quiet zone, 3-pixel modules
+    EXPECT_EQ(size->height, 54);
+
+    qx::Result<qx::Image> image = qx::Image::make("ABCDEF", options);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width(), 54u);
+    EXPECT_EQ(image->height(), 54u);
+    EXPECT_EQ(image->stride(), 54);
+    ASSERT_EQ(image->pixels().size(), 54u * 54u);
+
+    // The same request through the C functions gives the same pixels.
+    std::vector<uint8_t> c(54 * 54, kUntouched);
+    WriteParams params;
+    QX7WriteInit(&params, sizeof params);
+    params.data = "ABCDEF";
+    params.moduleSize = 10;
+    ImageDesc desc{};
+    desc.width = desc.height = 54;
+    desc.stride = 54;
+    desc.planes = 1;
+    desc.bitsPerPixel = 8;
+    desc.bits = c.data();
+    desc.xResolution = 300;
+    ASSERT_EQ(QX7Write(&desc, &params), RC_SUCCESS);
+    EXPECT_EQ(image->pixels(), c);
+}
+
+TEST(CxxImage, EveryDepthReadsBack) {
+    struct Case {
+        uint16_t bitsPerPixel;
+        uint32_t dark;
+    };
+    for (Case c : {Case{1, 1}, Case{4, 0}, Case{8, 0}, Case{16, 0}, Case{24, 0}, Case{32, 0}}) {
+        SCOPED_TRACE(c.bitsPerPixel);
+        qx::Result<qx::Image> image = qx::Image::make("depth", qx::Options().module_pixels(3),
+                                                      c.bitsPerPixel);
+        ASSERT_TRUE(image) << image.error().message();
+        EXPECT_EQ(image->pixels().size(), image->layout().bytes_needed());
+        EXPECT_EQ(ReadBack(*image, c.dark).zxing.bytes, "depth");
+    }
+    EXPECT_EQ(qx::Image::make("x", qx::Options(), 7).error(), qx::result::bad_bits_per_pixel);
+}
+
+TEST(CxxImage, EmptyMessageIsAnEmptySymbol) {
+    // An empty view may point nowhere; the library must not read through it.
+    qx::Result<qx::Image> image = qx::Image::make(std::string_view());
+    ASSERT_TRUE(image) << image.error().message();
+    EXPECT_EQ(image->width(), 28u);  // 10x10 with its quiet zone, 2-pixel modules
+}
+
+// Every fixed size by name gives that size, and the same picture as its
+// symbol number.
+TEST(CxxOptions, EverySizeByNameAndNumber) {
+    for (int number = 1; number <= 30; ++number) {
+        const char* name = qx::kSymbolSizeNames[number - 1];
+        SCOPED_TRACE(name);
+        int rows = 0, columns = 0;
+        ASSERT_EQ(std::sscanf(name, "%dx%d", &rows, &columns), 2);
+        qx::Result<qx::Image> byName = qx::Image::make("Qx", qx::Options().size(name).module_pixels(3));
+        ASSERT_TRUE(byName) << byName.error().message();
+        EXPECT_EQ(byName->width(), static_cast<uint32_t>((columns + 4) * 3));
+        EXPECT_EQ(byName->height(), static_cast<uint32_t>((rows + 4) * 3));
+        qxtest::Decoded z = ReadZxing(*byName, 0);
+        EXPECT_EQ(z.bytes, "Qx");
+        EXPECT_EQ(z.rows, rows);
+        EXPECT_EQ(z.columns, columns);
+        qx::Result<qx::Image> byNumber = qx::Image::make("Qx", qx::Options().size(number).module_pixels(3));
+        ASSERT_TRUE(byNumber);
+        EXPECT_EQ(byNumber->pixels(), byName->pixels());
+    }
+    qx::Result<qx::Size> automatic = qx::measure("Qx", qx::Options().size("16x16").size("auto"));
+    ASSERT_TRUE(automatic);
+    EXPECT_EQ(automatic->width, 28);  // back to the smallest, 10x10
+    EXPECT_EQ(qx::measure("ABCDEFGHIJ", qx::Options().size("10x10")).error(),
+              qx::result::data_too_long);
+}
+
+TEST(CxxOptions, ModuleSizeInMilsMillimetresAndPixels) {
+    struct Case {
+        const char* name;
+        qx::Options options;
+        int width;  // "ABCDEF" is 14x14: 18 modules with the quiet zone
+    };
+    const Case cases[] = {
+        {"default: 2 pixels", qx::Options(), 36},
+        {"10 mils at 600 dpi", qx::Options().module_mils(10).dpi(600), 108},
+        {"0.5 mm at 300 dpi: 20 mils", qx::Options().module_mm(0.5), 108},
+        {"5 pixels at 300 dpi", qx::Options().module_pixels(5), 90},
+        {"5 pixels at 96 dpi", qx::Options().module_pixels(5).dpi(96), 90},
+        {"7 pixels at 1000 dpi", qx::Options().module_pixels(7).dpi(1000), 126},
+        {"2 pixels without a resolution", qx::Options().module_pixels(2).dpi(0), 36},
+        {"y resolution has no say", qx::Options().module_pixels(4).dpi(300, 75), 72},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qx::Result<qx::Size> size = qx::measure("ABCDEF", c.options);
+        ASSERT_TRUE(size) << size.error().message();
+        EXPECT_EQ(size->width, c.width);
+        EXPECT_EQ(size->height, c.width);
+    }
+}
+
+TEST(CxxOptions, RectangularBase256AndStructuredAppend) {
+    qx::Result<qx::Image> rect = qx::Image::make("ABCDEF", qx::Options().rectangular().module_pixels(3));
+    ASSERT_TRUE(rect);
+    qxtest::ReadBack r = ReadBack(*rect, 0);
+    EXPECT_EQ(r.zxing.bytes, "ABCDEF");
+    EXPECT_EQ(r.dmtx.bytes, "ABCDEF");
+    EXPECT_EQ(r.zxing.rows, 8);
+    EXPECT_EQ(r.zxing.columns, 32);
+
+    // Six digits fit 10x10 as three ASCII pairs; as one Base 256 field
+    // (latch, length, six bytes) they need 14x14.
+    qx::Result<qx::Size> ascii = qx::measure("123456", qx::Options());
+    qx::Result<qx::Image> base256 = qx::Image::make("123456", qx::Options().base256().module_pixels(3));
+    ASSERT_TRUE(ascii && base256);
+    EXPECT_EQ(ascii->width, 28);
+    EXPECT_EQ(base256->width(), 18u * 3u);
+    r = ReadBack(*base256, 0);
+    EXPECT_EQ(r.zxing.bytes, "123456");
+    EXPECT_EQ(r.dmtx.bytes, "123456");
+
+    qx::Result<qx::Image> part =
+        qx::Image::make("part two", qx::Options().structured_append(2, 3, 7, 9).module_pixels(3));
+    ASSERT_TRUE(part) << part.error().message();
+    qxtest::Decoded z = ReadBack(*part, 0).zxing;
+    EXPECT_EQ(z.bytes, "part two");
+    EXPECT_EQ(z.appendIndex, 1);
+    EXPECT_EQ(z.appendCount, 3);
+    EXPECT_EQ(z.appendId, std::to_string(7 * 256 + 9));
+
+    std::error_code bad = qx::measure("x", qx::Options().structured_append(1, 17)).error();
+    EXPECT_EQ(bad, qx::result::bad_structured_append);
+    EXPECT_EQ(bad.message(), QX7ResultText(RC_BAD_STRUCTURED_APPEND));
+}
+
+TEST(CxxOptions, ColoursAndTransparency) {
+    const qx::Rgb navy{0x0D, 0x47, 0xA1}, cream{0xFF, 0xF8, 0xE1};
+    qx::Result<qx::Image> coloured =
+        qx::Image::make("colours", qx::Options().colors(navy, cream).module_pixels(3), 24);
+    ASSERT_TRUE(coloured);
+    // Blue, green, red bytes: the quiet zone's first pixel is cream.
+    const uint8_t* p = coloured->data();
+    EXPECT_EQ(p[0], 0xE1);
+    EXPECT_EQ(p[1], 0xF8);
+    EXPECT_EQ(p[2], 0xFF);
+    EXPECT_EQ(ReadZxing(*coloured, navy.colorref()).bytes, "colours");
+
+    // Transparent: only the dark modules are painted, the rest stays.
+    qx::Layout layout;
+    layout.width = layout.height = 36;
+    std::vector<uint8_t> pixels(36 * 36, kUntouched);
+    ASSERT_FALSE(qx::draw(pixels.data(), pixels.size(), layout, "ABCDEF", qx::Options().transparent()));
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 255), 0);
+    EXPECT_GT(std::count(pixels.begin(), pixels.end(), 0), 0);
+    std::vector<uint8_t> grey = pixels;
+    std::replace(grey.begin(), grey.end(), kUntouched, uint8_t{255});
+    EXPECT_EQ(ReadBack(grey.data(), layout, 0).zxing.bytes, "ABCDEF");
+}
+
+TEST(CxxOptions, AlignmentAndRectangleReachThePicture) {
+    struct Case {
+        const char* name;
+        qx::Options options;
+        int left, top;  // where the 36-pixel extent of "ABCDEF" lands in 100 x 80
+    };
+    const Case cases[] = {
+        {"top left", qx::Options(), 0, 0},
+        {"centre", qx::Options().align(qx::HAlign::center, qx::VAlign::middle), 32, 22},
+        {"bottom right", qx::Options().align(qx::HAlign::right, qx::VAlign::bottom), 64, 44},
+        {"right", qx::Options().align(qx::HAlign::right), 64, 0},
+        {"rectangle", qx::Options().rectangle(10, 20, 50, 50).align(qx::HAlign::right), 24, 20},
+        {"millimetres", qx::Options().rectangle(5, 1, 0, 0, qx::Units::millimetres).dpi(254), 50, 10},
+        {"hundredths", qx::Options().rectangle(10, 5, 0, 0, qx::Units::hundredths_of_inch).dpi(200), 20, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qx::Layout layout;
+        layout.width = 100;
+        layout.height = 80;
+        std::vector<uint8_t> pixels(100 * 80, kUntouched);
+        std::error_code ec = qx::draw(pixels.data(), pixels.size(), layout, "ABCDEF", c.options);
+        ASSERT_FALSE(ec) << ec.message();
+        Box box = Changed(pixels, 100, 80);
+        EXPECT_EQ(box.left, c.left);
+        EXPECT_EQ(box.top, c.top);
+        EXPECT_EQ(box.right - box.left, 36);
+        EXPECT_EQ(box.bottom - box.top, 36);
+    }
+}
+
+TEST(CxxOptions, MeaninglessValuesAreRefusedBeforeTheLibrary) {
+    const qx::Options cases[] = {
+        qx::Options().size("13x13"),        qx::Options().size(31),
+        qx::Options().size(-1),             qx::Options().module_pixels(1),
+        qx::Options().module_mils(0),       qx::Options().module_mils(40000),
+        qx::Options().module_mm(-1),        qx::Options().dpi(-300),
+        qx::Options().structured_append(300, 2),
+        // No mils give 3 pixels at 2400 dpi (1 mil: 2, 2 mils: 5).
+        qx::Options().module_pixels(3).dpi(2400),
+        qx::Options().module_pixels(3).dpi(0),
+        // The first fault stays, whatever comes after it.
+        qx::Options().size("big").size(4),
+    };
+    for (const qx::Options& options : cases) {
+        EXPECT_EQ(qx::measure("x", options).error(), qx::result::bad_option);
+        std::vector<uint8_t> pixels(64 * 64, kUntouched);
+        qx::Layout layout;
+        layout.width = layout.height = 64;
+        EXPECT_EQ(qx::draw(pixels.data(), pixels.size(), layout, "x", options), qx::result::bad_option);
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kUntouched), 64 * 64);
+    }
+    EXPECT_FALSE(qx::Options().size("auto").error());
+    qx::Result<qx::Size> five = qx::measure("ABCDEF", qx::Options().module_pixels(5).dpi(2400));
+    ASSERT_TRUE(five) << five.error().message();
+    EXPECT_EQ(five->width, 90);
+}
+
+// ---- the caller's buffer ------------------------------------------------------
+
+TEST(CxxBuffer, TooSmallIsRefusedAndLeftAlone) {
+    struct Case {
+        const char* name;
+        uint32_t width, height;
+        uint16_t bitsPerPixel;
+        int32_t stride;
+        size_t bytes;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"8 bpp exact", 40, 40, 8, 0, 1600, true},
+        {"8 bpp a byte short", 40, 40, 8, 0, 1599, false},
+        {"8 bpp padded rows, short last row", 40, 40, 8, 48, 48 * 39 + 40, true},
+        {"8 bpp padded rows, a byte short", 40, 40, 8, 48, 48 * 39 + 39, false},
+        {"rows that overlap", 40, 40, 8, 39, 100000, false},
+        {"1 bpp packed rows", 37, 37, 1, 0, 5 * 37, true},
+        {"1 bpp a byte short", 37, 37, 1, 0, 5 * 37 - 1, false},
+        {"4 bpp packed rows", 37, 37, 4, 0, 19 * 37, true},
+        {"24 bpp a byte short", 40, 40, 24, 0, 120 * 40 - 1, false},
+        {"32 bpp exact", 40, 40, 32, 0, 160 * 40, true},
+        {"no room at all", 40, 40, 8, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qx::Layout layout;
+        layout.width = c.width;
+        layout.height = c.height;
+        layout.bits_per_pixel = c.bitsPerPixel;
+        layout.stride = c.stride;
+        // The buffer is exactly as long as said, so that any write past it
+        // shows under AddressSanitizer; a guard copy shows writes inside.
+        std::vector<uint8_t> pixels(c.bytes, kUntouched);
+        std::error_code ec = qx::draw(pixels.data(), pixels.size(), layout, "ABCDEF", qx::Options());
+        if (c.fits) {
+            EXPECT_FALSE(ec) << ec.message();
+            EXPECT_NE(std::count(pixels.begin(), pixels.end(), kUntouched),
+                      static_cast<std::ptrdiff_t>(pixels.size()));
+        } else {
+            EXPECT_EQ(ec, qx::result::buffer_too_small);
+            EXPECT_STREQ(qx::result_name(ec), "QX_BUFFER_TOO_SMALL");
+            EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kUntouched),
+                      static_cast<std::ptrdiff_t>(pixels.size()));
+        }
+    }
+}
+
+TEST(CxxBuffer, BottomUpIsTheSamePictureRowsReversed) {
+    qx::Layout layout;
+    layout.width = 41;
+    layout.height = 39;
+    layout.bits_per_pixel = 1;
+    layout.stride = 8;
+    std::vector<uint8_t> topDown(8 * 39, 0), bottomUp(8 * 39, 0);
+    const qx::Options options = qx::Options().align(qx::HAlign::center, qx::VAlign::bottom);
+    ASSERT_FALSE(qx::draw(topDown.data(), topDown.size(), layout, "ABC", options));
+    layout.bottom_up = true;
+    ASSERT_FALSE(qx::draw(bottomUp.data(), bottomUp.size(), layout, "ABC", options));
+    for (int y = 0; y < 39; ++y) {
+        EXPECT_TRUE(std::equal(topDown.begin() + 8 * y, topDown.begin() + 8 * y + 8,
+                               bottomUp.begin() + 8 * (38 - y)))
+            << "row " << y;
+    }
+    layout.bottom_up = false;
+    layout.one_is_light = true;
+    layout.lsb_first = true;
+    std::vector<uint8_t> inverted(8 * 39, 0xFF);
+    ASSERT_FALSE(qx::draw(inverted.data(), inverted.size(), layout, "ABC", options));
+    EXPECT_EQ(ReadBack(inverted.data(), layout, 0).zxing.bytes, "ABC");
+}
+
+TEST(CxxBuffer, LibraryRefusalsComeBackAsTheirCodes) {
+    std::vector<uint8_t> pixels(64 * 64, kUntouched);
+    qx::Layout layout;
+    layout.width = layout.height = 64;
+    EXPECT_EQ(qx::draw(pixels.data(), pixels.size(), layout, std::string(4000, 'x'), qx::Options()),
+              qx::result::data_too_long);
+    EXPECT_EQ(qx::draw(pixels.data(), pixels.size(), layout, "ABCDEF", qx::Options().module_pixels(4)),
+              qx::result::too_wide);  // 72 pixels in 64
+    qx::Layout empty = layout;
+    empty.width = 0;
+    EXPECT_EQ(qx::draw(pixels.data(), pixels.size(), empty, "ABCDEF", qx::Options()),
+              qx::result::bad_width);
+    // No memory at all: the library's own check, which comes first.
+    EXPECT_EQ(qx::draw(nullptr, 0, qx::Layout{}, "ABCDEF", qx::Options()), qx::result::no_memory);
+    qx::Layout odd = layout;
+    odd.bits_per_pixel = 7;
+    EXPECT_EQ(qx::draw(pixels.data(), pixels.size(), odd, "ABCDEF", qx::Options()),
+              qx::result::bad_bits_per_pixel);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kUntouched), 64 * 64);
+}
+
+// ---- errors -------------------------------------------------------------------
+
+TEST(CxxErrors, CategoryMessagesAreTheHeadersSentences) {
+    EXPECT_STREQ(qx::category().name(), "qxbar7wu");
+    const int32_t codes[] = {RC_NO_PARAMS,  RC_NO_IMAGE,         RC_BAD_WIDTH,       RC_BAD_HEIGHT,
+                             RC_BAD_STRIDE, RC_NO_DATA,          RC_BAD_BITS_PER_PIXEL, RC_BAD_PLANES,
+                             RC_NO_RESOLUTION, RC_BAD_BITMAP,    RC_TOO_WIDE,        RC_TOO_HIGH,
+                             RC_DATA_TOO_LONG, RC_BAD_STRUCTURED_APPEND, RC_NO_MEMORY};
+    for (int32_t rc : codes) {
+        std::error_code ec = qx::make_error_code(rc);
+        EXPECT_TRUE(ec);
+        EXPECT_EQ(ec.message(), QX7ResultText(rc));
+        EXPECT_STREQ(qx::result_name(ec), QX7ResultName(rc));
+        EXPECT_EQ(ec, static_cast<qx::result>(rc));
+    }
+    EXPECT_FALSE(qx::make_error_code(RC_SUCCESS));
+    std::error_code small = qx::result::buffer_too_small, option = qx::result::bad_option;
+    EXPECT_NE(small.message(), option.message());
+    EXPECT_NE(small.message(), QX7ResultText(1000));
+    EXPECT_STREQ(qx::result_name(option), "QX_BAD_OPTION");
+    EXPECT_STREQ(qx::result_name(std::make_error_code(std::errc::invalid_argument)), "RC_UNKNOWN");
+}
+
+TEST(CxxErrors, ValueThrowsTheErrorWhenAskedFor) {
+    qx::Result<qx::Size> failed = qx::measure("ABCDEFGHIJ", qx::Options().size(1));
+    ASSERT_FALSE(failed);
+    try {
+        (void)failed.value();
+        FAIL() << "value() of a failed result returned";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code(), qx::result::data_too_long);
+    }
+    EXPECT_EQ(qx::measure("ABC", qx::Options()).value().width, 28);
+}
+
+TEST(CxxVersion, IsTheLibrarysOwn) {
+    qx::Version v = qx::version();
+    EXPECT_EQ((v.major << 16) | v.minor, QX7WriteGetVersion());
+}
+
+#if __cplusplus >= 202002L
+TEST(CxxSpan, DrawsIntoASpanOfAnyPlainElement) {
+    qx::Layout layout;
+    layout.width = layout.height = 36;
+    std::vector<std::byte> bytes(36 * 36);
+    ASSERT_FALSE(qx::draw(std::span(bytes), layout, "ABCDEF", qx::Options()));
+    std::vector<uint8_t> reference(36 * 36);
+    ASSERT_FALSE(qx::draw(reference.data(), reference.size(), layout, "ABCDEF", qx::Options()));
+    EXPECT_EQ(std::memcmp(bytes.data(), reference.data(), reference.size()), 0);
+
+    layout.bits_per_pixel = 32;
+    std::vector<uint32_t> words(36 * 36);
+    ASSERT_FALSE(qx::draw(std::span(words), layout, "ABCDEF", qx::Options()));
+    EXPECT_EQ(words[0], 0xFFFFFFFFu);
+    EXPECT_EQ(qx::draw(std::span(words).first(36 * 36 - 1), layout, "ABCDEF", qx::Options()),
+              qx::result::buffer_too_small);
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: MIT
+// qxbarw's vector files, rendered to pixels by standard programs
+// (rsvg-convert, Ghostscript, pdftoppm) as a print shop would: the picture
+// has the stated size, every module where the text matrix says, the
+// colours asked for, and both readers read the message back.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/decode.h"
+#include "tool/tool_support.h"
+
+using qxtool::Picture;
+using qxtool::RunProgram;
+using qxtool::RunResult;
+using qxtool::TempDir;
+
+namespace {
+
+const std::string kTool = QXBARW_PATH;
+const char* const kMessage = "Qxbar7wu 1.15 for print";
+
+std::string Program(const char* name) {
+    for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"}) {
+        std::string path = std::string(dir) + name;
+        if (access(path.c_str(), X_OK) == 0) return path;
+    }
+    return std::string();
+}
+
+enum class Renderer { Rsvg, Ghostscript, Pdftoppm };
+
+struct Style {
+    const char* name;
+    std::vector<std::string> args;
+    uint32_t dark, light;  // 0xRRGGBB
+    bool transparent;
+};
+const Style kStyles[] = {
+    {"plain", {}, 0x000000, 0xFFFFFF, false},
+    {"colours", {"--fg", "#0D47A1", "--bg", "#FFF176"}, 0x0D47A1, 0xFFF176, false},
+    {"transparent", {"--transparent", "--fg", "#4A148C"}, 0x4A148C, 0, true},
+};
+
+struct Module {
+    const char* size;
+    int dpi;  // where a module is a whole number of pixels
+    int pixels;
+};
+const Module kModules[] = {{"20mil", 300, 6}, {"0.5mm", 254, 5}};
+
+bool Near(uint32_t rgba, uint32_t rgb) {
+    for (int shift : {8, 16, 24}) {
+        int a = (rgba >> shift) & 0xFF, b = (rgb >> (shift - 8)) & 0xFF;
+        if (std::abs(a - b) > 3) return false;
+    }
+    return true;
+}
+
+// Draws, renders and checks one file.
+void RenderAndRead(const char* format, Renderer renderer, const Module& module, const Style& style) {
+    TempDir dir;
+    std::string file = dir.File(std::string("s.") + format);
+    std::vector<std::string> args = style.args;
+    for (const char* a : {"-m", module.size, "-o"}) args.push_back(a);
+    args.push_back(file);
+    args.push_back(kMessage);
+    RunResult made = RunProgram(kTool, args);
+    ASSERT_EQ(made.status, 0) << made.err;
+    RunResult txt = RunProgram(kTool, {"-f", "txt", "-o", "-", kMessage});
+    std::vector<std::string> rows = qxtool::Lines(txt.out);
+    ASSERT_FALSE(rows.empty());
+
+    std::string dpi = std::to_string(module.dpi), png = dir.File("render.png");
+    RunResult r;
+    switch (renderer) {
+        case Renderer::Rsvg:
+            r = RunProgram(Program("rsvg-convert"), {"--dpi-x", dpi, "--dpi-y", dpi, "-o", png, file});
+            break;
+        case Renderer::Ghostscript:
+            r = RunProgram(Program("gs"), {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop",
+                                           style.transparent ? "-sDEVICE=pngalpha" : "-sDEVICE=png16m",
+                                           "-r" + dpi, "-sOutputFile=" + png, file});
+            break;
+        case Renderer::Pdftoppm:
+            r = RunProgram(Program("pdftoppm"), {"-r", dpi, "-png", "-singlefile", file, dir.File("render")});
+            EXPECT_EQ(r.err, "");  // no complaint about the file's structure
+            break;
+    }
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string bytes, error;
+    ASSERT_TRUE(qxtool::ReadFile(png, bytes));
+    Picture picture;
+    ASSERT_TRUE(qxtool::ReadPng(bytes, picture, error)) << error;
+
+    // The stated size, rounded to whole pixels by the renderer.
+    int columns = static_cast<int>(rows[0].size()) + 4, height = static_cast<int>(rows.size()) + 4;
+    EXPECT_LE(std::abs(picture.width - columns * module.pixels), 1);
+    EXPECT_LE(std::abs(picture.height - height * module.pixels), 1);
+
+    // Where the symbol starts: its left column and bottom row are dark.
+    std::vector<uint8_t> grey = qxtool::Grey(picture);
+    auto darkAt = [&](int x, int y) { return grey[static_cast<size_t>(y) * picture.width + x] < 128; };
+    int centre = 2 * module.pixels + module.pixels / 2;
+    int top = 0;
+    while (top < picture.height && !darkAt(centre, top)) ++top;
+    int left = 0;
+    while (left < picture.width && !darkAt(left, centre + top - 2 * module.pixels)) ++left;
+    EXPECT_LE(std::abs(top - 2 * module.pixels), 1);
+    EXPECT_LE(std::abs(left - 2 * module.pixels), 1);
+
+    for (size_t y = 0; y < rows.size(); ++y) {
+        for (size_t x = 0; x < rows[y].size(); ++x) {
+            int px = left + static_cast<int>(x) * module.pixels + module.pixels / 2;
+            int py = top + static_cast<int>(y) * module.pixels + module.pixels / 2;
+            uint32_t seen = picture.At(px, py);
+            bool dark = rows[y][x] == '1';
+            ASSERT_EQ(darkAt(px, py), dark) << "module " << x << "," << y;
+            ASSERT_TRUE(Near(seen, dark ? style.dark : style.light) || (!dark && style.transparent))
+                << "module " << x << "," << y << " is " << std::hex << seen;
+            if (dark) {
+                ASSERT_EQ(seen & 0xFF, 0xFFu);
+            }
+        }
+    }
+    if (style.transparent) EXPECT_EQ(picture.At(1, 1) & 0xFF, 0u) << "the quiet zone is painted";
+    else EXPECT_TRUE(Near(picture.At(1, 1), style.light));
+
+    qxtest::ReadBack read = qxtest::DecodeWithBoth(grey, picture.width, picture.height);
+    EXPECT_EQ(read.zxing.bytes, kMessage);
+    EXPECT_EQ(read.dmtx.bytes, kMessage);
+}
+
+TEST(Print, RenderersAreInstalled) {
+    for (const char* name : {"rsvg-convert", "gs", "pdftoppm"}) {
+        EXPECT_NE(Program(name), "") << name << " is missing: tools/test-steps/40-tool-print installs it";
+    }
+}
+
+struct FormatCase {
+    const char* format;
+    Renderer renderer;
+};
+const FormatCase kFormatCases[] = {
+    {"svg", Renderer::Rsvg},
+    {"eps", Renderer::Ghostscript},
+    {"pdf", Renderer::Pdftoppm},
+    {"pdf", Renderer::Ghostscript},
+};
+
+TEST(Print, VectorFilesRenderToTheSymbol) {
+    for (const FormatCase& f : kFormatCases) {
+        for (const Module& module : kModules) {
+            for (const Style& style : kStyles) {
+                // pdftoppm paints the page white: transparency shows only in Ghostscript's alpha.
+                if (style.transparent && f.renderer == Renderer::Pdftoppm) continue;
+                SCOPED_TRACE(std::string(f.format) + (f.renderer == Renderer::Ghostscript ? " (gs) " : " ") +
+                             module.size + " " + style.name);
+                RenderAndRead(f.format, f.renderer, module, style);
+            }
+        }
+    }
+}
+
+// The size an SVG states is the size --measure reports, for the vector
+// format and, where modules are whole pixels, for pixel formats too.
+TEST(Print, SvgStatesTheMeasuredSize) {
+    for (const Module& module : kModules) {
+        SCOPED_TRACE(module.size);
+        RunResult svg = RunProgram(kTool, {"-f", "svg", "-o", "-", "-m", module.size, kMessage});
+        ASSERT_EQ(svg.status, 0) << svg.err;
+        double width = 0, height = 0;
+        size_t at = svg.out.find(" width=\"");
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(std::sscanf(svg.out.c_str() + at, " width=\"%lfmm\" height=\"%lfmm\"", &width, &height), 2);
+        const std::vector<std::vector<std::string>> measures = {
+            {"--measure", "-f", "svg", "--units", "mm", "-m", module.size, kMessage},
+            {"--measure", "--units", "mm", "--dpi", std::to_string(module.dpi), "-m", module.size, kMessage},
+        };
+        for (const std::vector<std::string>& m : measures) {
+            RunResult measured = RunProgram(kTool, m);
+            ASSERT_EQ(measured.status, 0) << measured.err;
+            double mw = 0, mh = 0;
+            ASSERT_EQ(std::sscanf(measured.out.c_str(), "width=%lf height=%lf", &mw, &mh), 2) << measured.out;
+            EXPECT_NEAR(mw, width, 0.005) << measured.out;
+            EXPECT_NEAR(mh, height, 0.005) << measured.out;
+        }
+    }
+}
+
+}  // namespace
