@@ -19,8 +19,8 @@
     "module       module edge: pixels as an int or '<n>px' (2 or more), or a size\n"           \
     "             such as '20mil', '0.5mm' or '0.02in', drawn as the nearest whole\n"          \
     "             pixels at dpi (2 at least); SVG keeps the size itself.\n"                    \
-    "dpi          resolution in dots per inch, for mil modules and for sizes in mm\n"          \
-    "             and inches.\n"
+    "dpi          resolution in dots per inch, for modules given as sizes and for\n"          \
+    "             measure() in mm and inches.\n"
 
 #define QXPY_COLOR_DOC                                                                          \
     "fg, bg       colours of the dark modules and of the light modules and quiet\n"            \
