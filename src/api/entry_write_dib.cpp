@@ -131,8 +131,8 @@ extern "C" QX7_API int32_t QX7_CALL QX7WriteDIB(const ImageDesc* image, const Wr
             c.stride = -c.stride;
         }
         if (c.bitsPerPixel != 1) {
-            SelectPixelValues(c.dibHeader, c.palette, c.foreColor, c.backColor, &c.forePixel,
-                              &c.backPixel);
+            SelectPixelValuesCached(c.dibHeader, c.palette, c.foreColor, c.backColor,
+                                    c.colorCache, &c.forePixel, &c.backPixel);
         }
         rc = RunSymbolPass(c, SymbolPass::Draw);
     }
