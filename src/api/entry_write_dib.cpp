@@ -27,10 +27,12 @@ int PaletteEntries(uint16_t bitCount) {
     }
 }
 
-// Fills the working header and palette from the caller's header.
+// Fills the working header and palette from the caller's header. Only the
+// entries of the depth are read later, and of them never the reserved
+// byte, so the palette is neither cleared nor copied entry by entry.
 int CopyDibHeader(ThreadContext& c, const uint8_t* h) {
+    static_assert(sizeof(RgbQuad) == 4, "a 40-byte header's table is copied as it lies");
     std::memset(&c.dibHeader, 0, sizeof c.dibHeader);
-    std::memset(c.palette, 0, sizeof c.palette);
     uint32_t headerSize = ReadU32(h);
     BitmapInfoHeader& w = c.dibHeader;
     if (headerSize == 40) {
@@ -49,12 +51,7 @@ int CopyDibHeader(ThreadContext& c, const uint8_t* h) {
             case 1: case 4: case 8: case 16: case 24: case 32: break;
             default: return RC_BAD_BITS_PER_PIXEL;
         }
-        const uint8_t* table = h + 40;
-        for (int i = 0, n = PaletteEntries(w.biBitCount); i < n; ++i) {
-            c.palette[i].blue = table[4 * i];
-            c.palette[i].green = table[4 * i + 1];
-            c.palette[i].red = table[4 * i + 2];
-        }
+        std::memcpy(c.palette, h + 40, sizeof(RgbQuad) * PaletteEntries(w.biBitCount));
         return RC_SUCCESS;
     }
     if (headerSize == 12) {
