@@ -21,8 +21,8 @@ void BuildWorkingHeader(ThreadContext& c, uint32_t width, uint32_t heightField) 
 // The default palettes are constant, so their pixel values are found from
 // the constant tables; the working palette is neither filled nor read.
 void SelectDefaultPixelValues(ThreadContext& c) {
-    SelectDefaultPalettePixels(c.bitsPerPixel, c.foreColor, c.backColor, &c.forePixel,
-                               &c.backPixel);
+    SelectDefaultPalettePixels(c.bitsPerPixel, c.foreColor, c.backColor, c.colorCache,
+                               &c.forePixel, &c.backPixel);
 }
 
 }  // namespace qx

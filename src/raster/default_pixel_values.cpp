@@ -6,6 +6,8 @@
 // near entries the lowest index has the lowest level of each channel (the
 // index grows with every channel's level). An exact match is the nearest
 // level at distance 0. That is what the search over the 256 entries finds.
+// The 16 colours are no such product; their search is cached like a
+// caller's table.
 #include <cstddef>
 
 #include "raster/color_select.h"
@@ -45,28 +47,18 @@ uint32_t NearestCubeIndex(uint32_t color) {
     return 32 * r + 4 * g + b;
 }
 
-uint32_t Nearest16(uint32_t color) {
-    uint32_t best = 0xFFFFFFFFu, result = 0;
-    for (uint32_t i = 0; i < 16; ++i) {
-        const uint32_t d = ColorDistance(DefaultPalette16[i], color);
-        if (d < best) {
-            result = i;
-            if (d == 0) break;
-            best = d;
-        }
-    }
-    return result;
-}
-
 }  // namespace
 
 void SelectDefaultPalettePixels(uint16_t bitsPerPixel, uint32_t foreColor, uint32_t backColor,
-                                uint32_t* forePixel, uint32_t* backPixel) {
+                                PixelValueCache& cache, uint32_t* forePixel, uint32_t* backPixel) {
     switch (bitsPerPixel) {
-    case 4:
-        *forePixel = Nearest16(foreColor);
-        *backPixel = Nearest16(backColor);
+    case 4: {
+        BitmapInfoHeader header{};
+        header.biBitCount = 4;
+        SelectPixelValuesCached(header, DefaultPalette16, foreColor, backColor, cache, forePixel,
+                                backPixel);
         return;
+    }
     case 8:
         *forePixel = NearestCubeIndex(foreColor);
         *backPixel = NearestCubeIndex(backColor);

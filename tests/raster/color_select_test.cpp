@@ -155,6 +155,7 @@ std::vector<uint32_t> ComparedColors() {
 
 TEST(DefaultPalettePixels, SameAsTheSearchOfTheDefaultPalette) {
     const std::vector<uint32_t> colors = ComparedColors();
+    PixelValueCache cache{};
     for (uint16_t bpp : {4, 8}) {
         const RgbQuad* palette = bpp == 4 ? DefaultPalette16 : DefaultPalette256;
         for (size_t i = 0; i < colors.size(); ++i) {
@@ -162,14 +163,17 @@ TEST(DefaultPalettePixels, SameAsTheSearchOfTheDefaultPalette) {
             uint32_t searchedFore, searchedBack, fastFore = 0xCDCDCDCD, fastBack = 0xCDCDCDCD;
             SelectPixelValues(HeaderWithBitCount(bpp), palette, fore, back, &searchedFore,
                               &searchedBack);
-            SelectDefaultPalettePixels(bpp, fore, back, &fastFore, &fastBack);
-            ASSERT_EQ(fastFore, searchedFore) << bpp << " bits, colour " << std::hex << fore;
-            ASSERT_EQ(fastBack, searchedBack) << bpp << " bits, colour " << std::hex << back;
+            // Twice: the second request is the cached one at 4 bits.
+            for (int again = 0; again < 2; ++again) {
+                SelectDefaultPalettePixels(bpp, fore, back, cache, &fastFore, &fastBack);
+                ASSERT_EQ(fastFore, searchedFore) << bpp << " bits, colour " << std::hex << fore;
+                ASSERT_EQ(fastBack, searchedBack) << bpp << " bits, colour " << std::hex << back;
+            }
         }
     }
     for (uint16_t bpp : {16, 24, 32}) {
         uint32_t fore = 0, back = 0;
-        SelectDefaultPalettePixels(bpp, 0xDEADBEEF, 0xFFFFFFFF, &fore, &back);
+        SelectDefaultPalettePixels(bpp, 0xDEADBEEF, 0xFFFFFFFF, cache, &fore, &back);
         EXPECT_EQ(fore, 0xDEADBEEFu);
         EXPECT_EQ(back, 0xFFFFFFFFu);
     }
