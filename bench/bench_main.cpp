@@ -31,7 +31,7 @@ struct Options {
     double sliceSeconds = 0.025;
     int threads = 0;  // 0: one per core
     bool checkOnly = false;
-    std::string classes = "abcdefg";
+    std::string classes = "abcdefg8";
     std::string only;  // comma-separated contestant names; empty: all
 };
 
@@ -252,7 +252,7 @@ void Usage() {
         "  --reps      repetitions; the table shows medians (default 7)\n"
         "  --slice-ms  time per contestant and class within a repetition (default 25)\n"
         "  --threads   threads of the multi-thread run (default: one per core; 1: none)\n"
-        "  --classes   corpus classes to run (default abcdefg)\n"
+        "  --classes   corpus classes to run, 8 for f8 (default abcdefg8)\n"
         "  --only      comma-separated contestants to time, e.g. \"w1,w8,zint fast\"\n"
         "  --check     only draw and read back every contestant's symbols");
 }
@@ -294,7 +294,7 @@ int Main(int argc, char** argv) {
             prepared.push_back(Prepare(c, 2, false, std::string(1, c.id)));
     // Painting-bound: the near-capacity class at 8 pixels a module.
     for (const CorpusClass& c : corpus)
-        if (c.id == 'f' && o.classes.find('f') != std::string::npos)
+        if (c.id == 'f' && o.classes.find('8') != std::string::npos)
             prepared.push_back(Prepare(c, 8, true, "f8"));
 
     size_t pixelBytes = 0;
