@@ -442,11 +442,20 @@ int Main(int argc, char** argv) {
           });
 
     // Ratios within each repetition, medians over repetitions.
-    auto fastestOurs = [&](int k, int rep) {
-        double best = 0;
+    // The drawing call with the best median rate on a class: a fixed
+    // reference, since the largest of many noisy rates in one repetition
+    // would flatter the fastest and wrong every other.
+    auto leader = [&](int k) {
+        int best = -1;
         for (int c = 0; c < nc; ++c)
-            if (contestants[c].kind == Kind::Ours && takesPart[k][c]) best = std::max(best, at(one, k, c, rep));
+            if (contestants[c].kind == Kind::Ours && takesPart[k][c] &&
+                (best < 0 || Median(one[k][c]) > Median(one[k][best])))
+                best = c;
         return best;
+    };
+    auto fastestOurs = [&](int k, int rep) {
+        const int c = leader(k);
+        return c < 0 ? 0.0 : at(one, k, c, rep);
     };
     if (zintFast >= 0)
         table("Ours / zint FAST_MODE picture, 1 thread (goal >= 6x)",
@@ -454,7 +463,7 @@ int Main(int argc, char** argv) {
     if (zintMatrix >= 0)
         table("Ours / zint FAST_MODE bare module matrix, 1 thread (goal >= 3x)",
               [&](int k, int c) { return Ratio(ratio(rep1(k, c), rep1(k, zintMatrix))); }, drawing);
-    table("Fastest of our drawing calls / this one, 1 thread (goal <= 1.3x)",
+    table("Our fastest drawing call (best median) / this one, 1 thread (goal <= 1.3x)",
           [&](int k, int c) {
               return Ratio(ratio([&, k](int rep) { return fastestOurs(k, rep); }, rep1(k, c)));
           },

@@ -1,6 +1,7 @@
 // Chooses how an unclipped symbol is painted: the small-symbol words
 // (word_rows.cpp), the direct stores (direct_rows.cpp) or whole module rows
-// at any depth (module_rows.cpp). Clipped symbols take PaintModules.
+// at any depth (module_rows.cpp); 4-bit symbols that lie on whole bytes are
+// painted as 8-bit ones. Clipped symbols take PaintModules.
 #include "raster/paint_rows.h"
 
 #include "raster/fill_rect.h"
