@@ -31,7 +31,7 @@ struct Options {
     double sliceSeconds = 0.025;
     int threads = 0;  // 0: one per core
     bool checkOnly = false;
-    std::string classes = "abcdefg";
+    std::string classes = "abcdefg8";
     std::string only;  // comma-separated contestant names; empty: all
 };
 
@@ -49,16 +49,18 @@ SliceResult RunSlice(const Contestant& c, Worker& w, const Prepared& p, int star
     int index = start % count;
     long batch = 1;
     Clock::time_point t = Clock::now();
-    while (t < deadline) {
+    // At least one batch, so that a thread that starts late still leaves
+    // a picture of this slice for the comparison with one thread alone.
+    do {
         for (long b = 0; b < batch; ++b) {
-            r.ok &= c.run(w, p, index);
+            r.ok &= c.run(c, w, p, index);
             if (++index == count) index = 0;
         }
         r.symbols += batch;
         const Clock::time_point now = Clock::now();
         if (now - t < std::chrono::microseconds(50)) batch *= 2;
         t = now;
-    }
+    } while (t < deadline);
     w.lastIndex = (index + count - 1) % count;
     return r;
 }
@@ -203,7 +205,7 @@ std::string Cell(const std::string& s, int width) {
 // should keep.
 bool Verify(const Contestant& c, Worker& w, const Prepared& p, std::string& note) {
     const int second = p.side.size() > 1 ? 1 : 0;
-    if (!c.run(w, p, second) || !c.run(w, p, 0)) {
+    if (!c.run(c, w, p, second) || !c.run(c, w, p, 0)) {
         note = "failed to draw";
         return false;
     }
@@ -236,7 +238,7 @@ bool SameAsAlone(const Contestant& c, Crew& crew, int threads, const Prepared& p
         if (!c.picture(w, mine)) return true;
         const int index = w.lastIndex;
         Grey reference;
-        c.run(alone, p, index);
+        c.run(c, alone, p, index);
         c.picture(alone, reference);
         if (Digest(mine) != Digest(reference)) return false;
     }
@@ -250,8 +252,8 @@ void Usage() {
         "  --reps      repetitions; the table shows medians (default 7)\n"
         "  --slice-ms  time per contestant and class within a repetition (default 25)\n"
         "  --threads   threads of the multi-thread run (default: one per core; 1: none)\n"
-        "  --classes   corpus classes to run (default abcdefg)\n"
-        "  --only      comma-separated contestants to time, e.g. \"qx 1bpp,zint fast\"\n"
+        "  --classes   corpus classes to run, 8 for f8 (default abcdefg8)\n"
+        "  --only      comma-separated contestants to time, e.g. \"w1,w8,zint fast\"\n"
         "  --check     only draw and read back every contestant's symbols");
 }
 
@@ -292,7 +294,7 @@ int Main(int argc, char** argv) {
             prepared.push_back(Prepare(c, 2, false, std::string(1, c.id)));
     // Painting-bound: the near-capacity class at 8 pixels a module.
     for (const CorpusClass& c : corpus)
-        if (c.id == 'f' && o.classes.find('f') != std::string::npos)
+        if (c.id == 'f' && o.classes.find('8') != std::string::npos)
             prepared.push_back(Prepare(c, 8, true, "f8"));
 
     size_t pixelBytes = 0;
@@ -306,7 +308,8 @@ int Main(int argc, char** argv) {
     std::printf("peers: %s; %d hardware threads\n\n", PeerVersions().c_str(),
                 static_cast<int>(std::thread::hardware_concurrency()));
     std::printf("Contestants:\n");
-    for (const Contestant& c : contestants) std::printf("  %-13s %s\n", c.name, c.output);
+    for (const Contestant& c : contestants)
+        std::printf("  %-13s %s\n", c.name.c_str(), c.output.c_str());
     std::printf("\nClasses (16 messages each, drawn in turn):\n");
     for (const Prepared& p : prepared)
         std::printf("  %-3s %-26s %dx%d..%dx%d, %d-pixel modules\n", p.label.c_str(),
@@ -321,20 +324,24 @@ int Main(int argc, char** argv) {
     std::vector<std::vector<bool>> takesPart(np, std::vector<bool>(nc, false));
     for (int k = 0; k < np; ++k) {
         const Prepared& p = prepared[k];
-        std::printf("  %-3s", p.label.c_str());
+        // Contestants grouped by what the readers said.
+        std::map<std::string, std::string> byNote;
         for (int c = 0; c < nc; ++c) {
             const Contestant& ct = contestants[c];
             if (p.paintOnly && !ct.paints) continue;
-            if (!o.only.empty() && o.only.find("," + std::string(ct.name) + ",") == std::string::npos)
+            if (!o.only.empty() && o.only.find("," + ct.name + ",") == std::string::npos)
                 continue;
             std::string note;
             const bool good = Verify(ct, crew.worker(0), p, note);
             takesPart[k][c] = good;
             allGood &= good;
-            if (!good || note[0] != '(')
-                std::printf("  %s: %s%s", ct.name, good ? "" : "FAILED ", note.c_str());
+            if (!good || note[0] != '(') {
+                std::string& names = byNote[(good ? "" : "FAILED ") + note];
+                names += (names.empty() ? "" : " ") + ct.name;
+            }
         }
-        std::printf("\n");
+        std::printf("  %-3s\n", p.label.c_str());
+        for (const auto& n : byNote) std::printf("      %s: %s\n", n.first.c_str(), n.second.c_str());
     }
     if (o.checkOnly) return allGood ? 0 : 1;
 
@@ -356,119 +363,139 @@ int Main(int argc, char** argv) {
                 if (multi && ct.threadSafe) {
                     many[k][c].push_back(crew.Throughput(ct, p, o.threads, o.sliceSeconds, runsOk));
                     if (rep == 0 && !SameAsAlone(ct, crew, o.threads, p))
-                        threadFaults.push_back(std::string(ct.name) + " on class " + p.label);
+                        threadFaults.push_back(ct.name + " on class " + p.label);
+                } else {
+                    many[k][c].push_back(0);
                 }
             }
         }
         std::fprintf(stderr, "repetition %d of %d done\n", rep + 1, o.repetitions);
     }
 
-    auto median = [&](const std::vector<std::vector<std::vector<double>>>& r, int k, int c) {
-        return Median(r[k][c]);
+    auto at = [&](const std::vector<std::vector<std::vector<double>>>& r, int k, int c, int rep) {
+        return rep < static_cast<int>(r[k][c].size()) ? r[k][c][rep] : 0.0;
     };
     // The median over repetitions of a per-repetition ratio.
-    auto ratio = [&](int k, auto numerator, auto denominator) {
+    auto ratio = [&](auto numerator, auto denominator) {
         std::vector<double> v;
         for (int rep = 0; rep < o.repetitions; ++rep) {
             const double d = denominator(rep);
             const double n = numerator(rep);
             if (d > 0 && n > 0) v.push_back(n / d);
         }
-        (void)k;
         return Median(v);
-    };
-    auto at = [&](int k, int c, int rep) -> double {
-        return rep < static_cast<int>(one[k][c].size()) ? one[k][c][rep] : 0;
     };
     auto index = [&](const char* name) {
         for (int c = 0; c < nc; ++c)
-            if (std::strcmp(contestants[c].name, name) == 0) return c;
+            if (contestants[c].name == name) return c;
         return -1;
     };
-    const int ours1 = index("qx 1bpp"), ours32 = index("qx 32bpp"), mem1 = index("memset 1"),
-              mem32 = index("memset 32");
-
-    std::printf("\nSymbols per second, 1 thread (median of %d repetitions)\n", o.repetitions);
-    std::printf("%-4s%-9s", "", "size");
-    for (const Contestant& c : contestants) std::printf("%s", Cell(c.name, 12).c_str());
-    std::printf("\n");
-    for (int k = 0; k < np; ++k) {
-        const Prepared& p = prepared[k];
-        const std::string size = std::to_string(p.modules[0]) + "x" + std::to_string(p.modules[0]);
-        std::printf("%-4s%-9s", p.label.c_str(), size.c_str());
-        for (int c = 0; c < nc; ++c) std::printf("%s", Cell(Rate(median(one, k, c)), 12).c_str());
-        std::printf("\n");
-    }
-
-    std::printf(
-        "\nRatios, 1 thread (median over repetitions of the ratio within each repetition)\n");
-    std::printf("%-4s%s%s%s%s%s%s\n", "", Cell("fastest peer", 14).c_str(),
-                Cell("1bpp/peer", 11).c_str(), Cell("32bpp/peer", 11).c_str(),
-                Cell("1bpp/peer mx", 13).c_str(), Cell("memset1/1bpp", 13).c_str(),
-                Cell("memset32/32bpp", 15).c_str());
-    for (int k = 0; k < np; ++k) {
-        const Prepared& p = prepared[k];
-        std::map<std::string, int> wins;
-        auto bestPeer = [&](int rep, Kind kind) {
-            double best = 0;
-            int who = -1;
+    const int zintFast = index("zint fast"), zintMatrix = index("zint fast mx"),
+              mem32 = index("memset 32"), ours32 = index("w32");
+    const bool any = [&] {
+        for (int k = 0; k < np; ++k)
             for (int c = 0; c < nc; ++c)
-                if (contestants[c].kind == kind && at(k, c, rep) > best) {
-                    best = at(k, c, rep);
-                    who = c;
-                }
-            if (kind == Kind::PeerPicture && who >= 0) ++wins[contestants[who].name];
-            return best;
-        };
-        std::vector<double> peerBest(o.repetitions), matrixBest(o.repetitions);
-        for (int rep = 0; rep < o.repetitions; ++rep) {
-            peerBest[rep] = bestPeer(rep, Kind::PeerPicture);
-            matrixBest[rep] = bestPeer(rep, Kind::PeerMatrix);
-        }
-        std::string fastest = "-";
-        int most = 0;
-        for (const auto& w : wins)
-            if (w.second > most) {
-                most = w.second;
-                fastest = w.first;
-            }
-        auto peer = [&](int rep) { return peerBest[rep]; };
-        auto matrix = [&](int rep) { return matrixBest[rep]; };
-        auto of = [&](int c) { return [&, c](int rep) { return at(k, c, rep); }; };
-        std::printf("%-4s%s%s%s%s%s%s\n", p.label.c_str(), Cell(fastest, 14).c_str(),
-                    Cell(Ratio(ratio(k, of(ours1), peer)), 11).c_str(),
-                    Cell(Ratio(ratio(k, of(ours32), peer)), 11).c_str(),
-                    Cell(Ratio(ratio(k, of(ours1), matrix)), 13).c_str(),
-                    Cell(Ratio(ratio(k, of(mem1), of(ours1))), 13).c_str(),
-                    Cell(Ratio(ratio(k, of(mem32), of(ours32))), 15).c_str());
-    }
-    std::printf(
-        "  1bpp/peer, 32bpp/peer: our pictures against the fastest peer's picture (goal >= 3x)\n"
-        "  1bpp/peer mx: our 1-bpp picture against the fastest peer's bare module matrix (goal >= 1x)\n"
-        "  memset/ours: how many of our symbols one memset of the raster is worth (f8 goal <= 2x)\n");
+                if (takesPart[k][c]) return true;
+        return false;
+    }();
+    if (!any) return allGood ? 0 : 1;
 
-    if (multi) {
-        std::printf("\nThreads: symbols per second with %d threads, and the scaling factor over 1 thread "
-                    "(goal >= %.1f, that is 0.8 x %d)\n",
-                    o.threads, 0.8 * o.threads, o.threads);
-        std::printf("%-4s", "");
-        for (const Contestant& c : contestants)
-            if (c.threadSafe) std::printf("%s", Cell(c.name, 17).c_str());
+    // One row per contestant, one column per class.
+    auto table = [&](const char* title, auto cell, auto include) {
+        std::printf("\n%s\n%-14s", title, "");
+        for (const Prepared& p : prepared) std::printf("%s", Cell(p.label, 9).c_str());
+        std::printf("\n%-14s", "size");
+        for (const Prepared& p : prepared)
+            std::printf("%s", Cell(std::to_string(p.modules[0]) + "x" + std::to_string(p.modules[0]), 9).c_str());
         std::printf("\n");
-        for (int k = 0; k < np; ++k) {
-            std::printf("%-4s", prepared[k].label.c_str());
-            for (int c = 0; c < nc; ++c) {
-                if (!contestants[c].threadSafe) continue;
-                const double rate = median(many, k, c);
-                std::vector<double> scale;
-                for (size_t rep = 0; rep < many[k][c].size() && rep < one[k][c].size(); ++rep)
-                    scale.push_back(many[k][c][rep] / one[k][c][rep]);
-                const std::string cell =
-                    rate > 0 ? Rate(rate) + " " + Ratio(Median(scale)) : std::string("-");
-                std::printf("%s", Cell(cell, 17).c_str());
-            }
+        for (int c = 0; c < nc; ++c) {
+            if (!include(c)) continue;
+            bool shown = false;
+            for (int k = 0; k < np; ++k) shown |= takesPart[k][c];
+            if (!shown) continue;
+            std::printf("%-14s", contestants[c].name.c_str());
+            for (int k = 0; k < np; ++k)
+                std::printf("%s", Cell(takesPart[k][c] ? cell(k, c) : std::string("-"), 9).c_str());
             std::printf("\n");
         }
+    };
+    auto all = [](int) { return true; };
+    auto drawing = [&](int c) { return contestants[c].kind == Kind::Ours; };
+    auto rep1 = [&](int k, int c) { return [&, k, c](int rep) { return at(one, k, c, rep); }; };
+
+    char title[200];
+    std::snprintf(title, sizeof title, "Symbols per second, 1 thread (median of %d repetitions)",
+                  o.repetitions);
+    table(title, [&](int k, int c) { return Rate(Median(one[k][c])); }, all);
+
+    table("Nanoseconds per symbol, 1 thread (the stages show where the time goes)",
+          [&](int k, int c) {
+              const double r = Median(one[k][c]);
+              char t[32];
+              std::snprintf(t, sizeof t, r > 0 ? (1e9 / r >= 100 ? "%.0f" : "%.1f") : "-", 1e9 / r);
+              return std::string(t);
+          },
+          [&](int c) {
+              const Kind kind = contestants[c].kind;
+              return kind == Kind::Stage || contestants[c].name == "w1" ||
+                     contestants[c].name == "w32" || kind == Kind::Bound;
+          });
+
+    // Ratios within each repetition, medians over repetitions.
+    // The drawing call with the best median rate on a class: a fixed
+    // reference, since the largest of many noisy rates in one repetition
+    // would flatter the fastest and wrong every other.
+    auto leader = [&](int k) {
+        int best = -1;
+        for (int c = 0; c < nc; ++c)
+            if (contestants[c].kind == Kind::Ours && takesPart[k][c] &&
+                (best < 0 || Median(one[k][c]) > Median(one[k][best])))
+                best = c;
+        return best;
+    };
+    auto fastestOurs = [&](int k, int rep) {
+        const int c = leader(k);
+        return c < 0 ? 0.0 : at(one, k, c, rep);
+    };
+    if (zintFast >= 0)
+        table("Ours / zint FAST_MODE picture, 1 thread (goal >= 6x)",
+              [&](int k, int c) { return Ratio(ratio(rep1(k, c), rep1(k, zintFast))); }, drawing);
+    if (zintMatrix >= 0)
+        table("Ours / zint FAST_MODE bare module matrix, 1 thread (goal >= 3x)",
+              [&](int k, int c) { return Ratio(ratio(rep1(k, c), rep1(k, zintMatrix))); }, drawing);
+    table("Our fastest drawing call (best median) / this one, 1 thread (goal <= 1.3x)",
+          [&](int k, int c) {
+              return Ratio(ratio([&, k](int rep) { return fastestOurs(k, rep); }, rep1(k, c)));
+          },
+          drawing);
+    if (mem32 >= 0 && ours32 >= 0) {
+        std::printf("\nmemset of the 32-bit raster / w32, 1 thread (f8 goal <= 1.5x):");
+        for (int k = 0; k < np; ++k)
+            std::printf("  %s %s", prepared[k].label.c_str(),
+                        Ratio(ratio(rep1(k, mem32), rep1(k, ours32))).c_str());
+        std::printf("\n");
+    }
+
+    if (multi) {
+        auto scale = [&](int k, int c) {
+            std::vector<double> v;
+            for (size_t rep = 0; rep < many[k][c].size() && rep < one[k][c].size(); ++rep)
+                if (many[k][c][rep] > 0 && one[k][c][rep] > 0) v.push_back(many[k][c][rep] / one[k][c][rep]);
+            return Median(v);
+        };
+        std::snprintf(title, sizeof title,
+                      "Threads: symbols per second with %d threads (median of %d repetitions)",
+                      o.threads, o.repetitions);
+        table(title, [&](int k, int c) { return Rate(Median(many[k][c])); }, all);
+        table("Threads: scaling over 1 thread", [&](int k, int c) { return Ratio(scale(k, c)); },
+              all);
+        if (mem32 >= 0)
+            table("Threads: our scaling / the 32-bit memset's scaling (goal >= 0.9x)",
+                  [&](int k, int c) {
+                      const double m = scale(k, mem32);
+                      return Ratio(m > 0 ? scale(k, c) / m : 0);
+                  },
+                  drawing);
         for (const std::string& f : threadFaults)
             std::printf("  DIFFERENT PICTURE when drawn in threads: %s\n", f.c_str());
     }

@@ -11,6 +11,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ecc/placement.h"
+#include "ecc/reed_solomon.h"
+#include "encode/message_encoder.h"
+#include "encode/symbol_size_table.h"
+#include "platform/platform.h"
+#include "platform/posix/test_support.h"
+#include "raster/paint_rows.h"
+#include "raster/render_symbol.h"
+
 namespace qxbench {
 
 // Peers keep their objects between calls where their interface allows it,
@@ -50,33 +59,159 @@ zint_symbol* NewZint(bool fast, int modulePixels) {
     return s;
 }
 
-ImageDesc OurImage(Worker& w, int side, int bitsPerPixel) {
+// WF_COLORS requests: dark blue modules on a cream background.
+constexpr uint32_t kForeColor = 0x00A1470D;
+constexpr uint32_t kBackColor = 0x00E1F8FF;
+
+int PackedStride(int side, int bitsPerPixel) {
+    return static_cast<int>((int64_t{side} * bitsPerPixel + 7) / 8);
+}
+
+// A DIB's rows are padded to 32-bit words.
+int DibStride(int side, int bitsPerPixel) {
+    return static_cast<int>((int64_t{side} * bitsPerPixel + 31) / 32 * 4);
+}
+
+WriteParams OurParams(const Prepared& p, int i, const Form& f) {
+    WriteParams params = p.params[i];
+    if (f.colors) {
+        params.flags |= WF_COLORS;
+        params.foreColor = kForeColor;
+        params.backColor = kBackColor;
+    }
+    return params;
+}
+
+ImageDesc BaseImage(int side, int bitsPerPixel) {
     ImageDesc image{};
     image.width = static_cast<uint32_t>(side);
     image.height = static_cast<uint32_t>(side);
-    image.stride = Stride(side, bitsPerPixel);
     image.planes = 1;
     image.bitsPerPixel = static_cast<uint16_t>(bitsPerPixel);
-    image.bits = w.pixels.data();
     image.xResolution = kDotsPerInch;
     return image;
 }
 
-bool RunOurs(Worker& w, const Prepared& p, int i, int bitsPerPixel) {
-    const ImageDesc image = OurImage(w, p.side[i], bitsPerPixel);
+void Remember(Worker& w, const Contestant& c, const Prepared& p, int i, const uint8_t* top,
+              int32_t stride) {
     w.lastClass = &p;
     w.lastIndex = i;
-    w.lastBitsPerPixel = bitsPerPixel;
-    return QX7Write(&image, &p.params[i]) == RC_SUCCESS;
+    w.last = &c;
+    w.lastTop = top;
+    w.lastStride = stride;
 }
 
-bool RunOurs1(Worker& w, const Prepared& p, int i) { return RunOurs(w, p, i, 1); }
-bool RunOurs32(Worker& w, const Prepared& p, int i) { return RunOurs(w, p, i, 32); }
+bool RunWrite(const Contestant& c, Worker& w, const Prepared& p, int i) {
+    const Form& f = c.form;
+    const int side = p.side[i];
+    ImageDesc image = BaseImage(side, f.bitsPerPixel);
+    const int32_t stride = PackedStride(side, f.bitsPerPixel);
+    uint8_t* top = w.pixels.data();
+    if (f.bottomUp) top += static_cast<size_t>(stride) * (side - 1);
+    image.stride = f.bottomUp ? -stride : stride;
+    image.bits = top;
+    image.lsbFirst = f.lsbFirst ? 1 : 0;
+    const WriteParams params = OurParams(p, i, f);
+    Remember(w, c, p, i, top, image.stride);
+    return QX7Write(&image, &params) == RC_SUCCESS;
+}
 
-bool RunOurSize(Worker& w, const Prepared& p, int i) {
-    const ImageDesc image = OurImage(w, p.side[i], 1);
+// A caller's colour table: black and white at 1 bit, grey ramps at 4 and 8.
+std::vector<uint8_t> MakeDibHeader(int side, int bitsPerPixel, bool bottomUp) {
+    const int entries = bitsPerPixel == 1 ? 2 : bitsPerPixel == 4 ? 16 : bitsPerPixel == 8 ? 256 : 0;
+    std::vector<uint8_t> h(40 + 4 * entries, 0);
+    auto put32 = [&](int at, uint32_t v) { std::memcpy(&h[at], &v, 4); };
+    auto put16 = [&](int at, uint16_t v) { std::memcpy(&h[at], &v, 2); };
+    put32(0, 40);
+    put32(4, static_cast<uint32_t>(side));
+    put32(8, static_cast<uint32_t>(bottomUp ? side : -side));
+    put16(12, 1);
+    put16(14, static_cast<uint16_t>(bitsPerPixel));
+    put32(32, static_cast<uint32_t>(entries));
+    for (int k = 0; k < entries; ++k) {
+        const uint8_t grey = static_cast<uint8_t>(k * 255 / (entries - 1));
+        h[40 + 4 * k] = h[40 + 4 * k + 1] = h[40 + 4 * k + 2] = grey;
+    }
+    return h;
+}
+
+bool RunDib(const Contestant& c, Worker& w, const Prepared& p, int i) {
+    const Form& f = c.form;
+    const int side = p.side[i];
+    const int depthKey = f.bitsPerPixel * (f.bottomUp ? -1 : 1);
+    auto found = w.dibHeaders.find({side, depthKey});
+    if (found == w.dibHeaders.end())
+        found = w.dibHeaders.emplace(std::make_pair(side, depthKey),
+                                     MakeDibHeader(side, f.bitsPerPixel, f.bottomUp)).first;
+    ImageDesc image = BaseImage(side, f.bitsPerPixel);
+    image.bits = w.pixels.data();
+    image.lsbFirst = f.lsbFirst ? 1 : 0;
+    const int32_t stride = DibStride(side, f.bitsPerPixel);
+    const uint8_t* top = w.pixels.data() + (f.bottomUp ? static_cast<size_t>(stride) * (side - 1) : 0);
+    const WriteParams params = OurParams(p, i, f);
+    Remember(w, c, p, i, top, f.bottomUp ? -stride : stride);
+    return QX7WriteDIB(&image, &params, found->second.data()) == RC_SUCCESS;
+}
+
+bool RunBitmap(const Contestant& c, Worker& w, const Prepared& p, int i) {
+    const Form& f = c.form;
+    const int side = p.side[i];
+    void*& bitmap = w.bitmaps[{side, f.bitsPerPixel}];
+    if (bitmap == nullptr)
+        bitmap = qx::platform::test::CreateBitmap(static_cast<uint32_t>(side),
+                                                  static_cast<uint32_t>(side), 1,
+                                                  static_cast<uint16_t>(f.bitsPerPixel));
+    if (bitmap == nullptr) return false;
+    const ImageDesc image = BaseImage(side, f.bitsPerPixel);
+    const WriteParams params = OurParams(p, i, f);
+    Remember(w, c, p, i, qx::platform::test::BitmapBytes(bitmap),
+             qx::platform::test::BitmapStride(bitmap));
+    return QX7WriteBitmap(&image, &params, bitmap) == RC_SUCCESS;
+}
+
+bool RunOurSize(const Contestant&, Worker&, const Prepared& p, int i) {
+    ImageDesc image = BaseImage(p.side[i], 1);
+    image.stride = PackedStride(p.side[i], 1);
     WriteParams params = p.params[i];
     return QX7WriteGetSize(&image, &params) == RC_SUCCESS && params.rectWidth == p.side[i];
+}
+
+// The stages alone, on the codewords and placement that Prepare made.
+bool RunOurEcc(const Contestant&, Worker& w, const Prepared& p, int i) {
+    w.scratch8.assign(p.codewords[i].begin(), p.codewords[i].end());
+    qx::AppendErrorCorrection(p.symbolIndex[i], w.scratch8.data());
+    return true;
+}
+
+// As the drawing call places: working memory, and a kept matrix or one placed into it.
+bool RunOurPlace(const Contestant&, Worker&, const Prepared& p, int i) {
+    const qx::SymbolSize& size = qx::SymbolSizeTable[p.symbolIndex[i]];
+    auto* matrix = static_cast<int32_t*>(qx::platform::WorkMemAlloc(
+        static_cast<size_t>(size.mappingRows) * size.mappingColumns * sizeof(int32_t)));
+    if (matrix == nullptr) return false;
+    if (qx::KeptPlacement(p.symbolIndex[i]) == nullptr)
+        qx::PlaceModulesOnZeroed(size.mappingRows, size.mappingColumns, matrix);
+    Escape(matrix);
+    qx::platform::WorkMemFree(matrix);
+    return true;
+}
+
+bool RunOurPaint(const Contestant& c, Worker& w, const Prepared& p, int i) {
+    const Form& f = c.form;
+    const int side = p.side[i];
+    const int32_t stride = PackedStride(side, f.bitsPerPixel);
+    const qx::RasterTarget target{w.pixels.data(), stride, static_cast<uint32_t>(side),
+                                  static_cast<uint16_t>(f.bitsPerPixel), 0};
+    // The default ink of QX7Write: dark pixel 1 at 1 bit, black on white above.
+    const qx::SymbolInk ink = f.bitsPerPixel == 1 ? qx::SymbolInk{1, 0, false}
+                                                  : qx::SymbolInk{0, 0xFFFFFFFFu, false};
+    const qx::SymbolSize& size = qx::SymbolSizeTable[p.symbolIndex[i]];
+    const int32_t* kept = qx::KeptPlacement(p.symbolIndex[i]);
+    Remember(w, c, p, i, w.pixels.data(), stride);
+    qx::PaintRows(target, ink, 0, 0, p.codewords[i].data(),
+                  kept != nullptr ? kept : p.placement[i].data(), size, p.modulePixels,
+                  p.modulePixels);
+    return true;
 }
 
 bool RunMemset(Worker& w, const Prepared& p, int i, int bitsPerPixel) {
@@ -86,8 +221,8 @@ bool RunMemset(Worker& w, const Prepared& p, int i, int bitsPerPixel) {
     return true;
 }
 
-bool RunMemset1(Worker& w, const Prepared& p, int i) { return RunMemset(w, p, i, 1); }
-bool RunMemset32(Worker& w, const Prepared& p, int i) { return RunMemset(w, p, i, 32); }
+bool RunMemset1(const Contestant&, Worker& w, const Prepared& p, int i) { return RunMemset(w, p, i, 1); }
+bool RunMemset32(const Contestant&, Worker& w, const Prepared& p, int i) { return RunMemset(w, p, i, 32); }
 
 bool RunZintWith(zint_symbol* s, const std::string& m, bool buffer) {
     ZBarcode_Clear(s);
@@ -98,17 +233,17 @@ bool RunZintWith(zint_symbol* s, const std::string& m, bool buffer) {
     return rc < ZINT_ERROR;
 }
 
-bool RunZintDefault(Worker& w, const Prepared& p, int i) {
+bool RunZintDefault(const Contestant&, Worker& w, const Prepared& p, int i) {
     return RunZintWith(w.peers->zintDefault, p.corpus->messages[i], true);
 }
-bool RunZintFast(Worker& w, const Prepared& p, int i) {
+bool RunZintFast(const Contestant&, Worker& w, const Prepared& p, int i) {
     return RunZintWith(w.peers->zintFast, p.corpus->messages[i], true);
 }
-bool RunZintMatrix(Worker& w, const Prepared& p, int i) {
+bool RunZintMatrix(const Contestant&, Worker& w, const Prepared& p, int i) {
     return RunZintWith(w.peers->zintMatrix, p.corpus->messages[i], false);
 }
 
-bool RunDmtx(Worker& w, const Prepared& p, int i) {
+bool RunDmtx(const Contestant&, Worker& w, const Prepared& p, int i) {
     PeerState& s = *w.peers;
     if (s.dmtx != nullptr) dmtxEncodeDestroy(&s.dmtx);
     s.dmtx = dmtxEncodeCreate();
@@ -123,7 +258,7 @@ bool RunDmtx(Worker& w, const Prepared& p, int i) {
                                 reinterpret_cast<unsigned char*>(&w.scratch[0])) == DmtxPass;
 }
 
-bool RunZxing(Worker& w, const Prepared& p, int i) {
+bool RunZxing(const Contestant&, Worker& w, const Prepared& p, int i) {
     PeerState& s = *w.peers;
     const int margin = kQuietModules * p.modulePixels;
     if (s.zxingMargin != margin) {
@@ -134,7 +269,7 @@ bool RunZxing(Worker& w, const Prepared& p, int i) {
     return s.zxingResult.width() == p.zxingSide[i];
 }
 
-bool RunZxingMatrix(Worker& w, const Prepared& p, int i) {
+bool RunZxingMatrix(const Contestant&, Worker& w, const Prepared& p, int i) {
     PeerState& s = *w.peers;
     s.zxingModules = s.zxingMatrix.encode(p.wide[i], 0, 0);
     return s.zxingModules.width() > 0;
@@ -142,26 +277,34 @@ bool RunZxingMatrix(Worker& w, const Prepared& p, int i) {
 
 // Pictures, each as grey with 0 for dark.
 
+// Our pictures at any depth and row order: dark is the value of the symbol's
+// upper-left module, which is always dark; the quiet zone must differ.
+uint32_t PixelAt(const uint8_t* row, int x, int bitsPerPixel, bool lsbFirst) {
+    switch (bitsPerPixel) {
+    case 1: return (row[x / 8] >> (lsbFirst ? x % 8 : 7 - x % 8)) & 1u;
+    case 4: return (row[x / 2] >> ((x % 2 == 0) != lsbFirst ? 4 : 0)) & 15u;
+    default: {
+        uint32_t v = 0;
+        std::memcpy(&v, row + x * (bitsPerPixel / 8), static_cast<size_t>(bitsPerPixel / 8));
+        return v;
+    }
+    }
+}
+
 bool OurPicture(Worker& w, Grey& g) {
-    if (w.lastClass == nullptr) return false;
+    if (w.lastClass == nullptr || w.last == nullptr || w.lastTop == nullptr) return false;
+    const Form& f = w.last->form;
     const int side = w.lastClass->side[w.lastIndex];
-    const int stride = Stride(side, w.lastBitsPerPixel);
+    const int corner = kQuietModules * w.lastClass->modulePixels;
+    auto row = [&](int y) { return w.lastTop + static_cast<ptrdiff_t>(y) * w.lastStride; };
+    const uint32_t dark = PixelAt(row(corner), corner, f.bitsPerPixel, f.lsbFirst);
+    if (PixelAt(row(0), 0, f.bitsPerPixel, f.lsbFirst) == dark) return false;
     g.width = g.height = side;
     g.pixels.assign(static_cast<size_t>(side) * side, 255);
-    for (int y = 0; y < side; ++y) {
-        const uint8_t* row = w.pixels.data() + static_cast<size_t>(y) * stride;
-        for (int x = 0; x < side; ++x) {
-            bool dark;
-            if (w.lastBitsPerPixel == 1) {
-                dark = (row[x / 8] >> (7 - x % 8)) & 1;  // pixel value 1 is dark
-            } else {
-                uint32_t v;
-                std::memcpy(&v, row + 4 * x, 4);
-                dark = v == 0;  // the default dark colour, black
-            }
-            if (dark) g.pixels[static_cast<size_t>(y) * side + x] = 0;
-        }
-    }
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (PixelAt(row(y), x, f.bitsPerPixel, f.lsbFirst) == dark)
+                g.pixels[static_cast<size_t>(y) * side + x] = 0;
     return true;
 }
 
@@ -233,33 +376,97 @@ Worker::~Worker() {
     ZBarcode_Delete(peers->zintFast);
     ZBarcode_Delete(peers->zintMatrix);
     if (peers->dmtx != nullptr) dmtxEncodeDestroy(&peers->dmtx);
+    for (auto& b : bitmaps) qx::platform::test::DeleteBitmap(b.second);
 }
 
-const std::vector<Contestant>& Contestants() {
-    static const std::vector<Contestant> list = {
-        {"qx 1bpp", "QX7Write, 1 bit per pixel into the caller's buffer", Kind::Ours, true, true,
-         RunOurs1, OurPicture},
-        {"qx 32bpp", "QX7Write, 32 bits per pixel into the caller's buffer", Kind::Ours, true, true,
-         RunOurs32, OurPicture},
-        {"qx size", "QX7WriteGetSize: encoding and size choice only", Kind::Ours, true, false,
-         RunOurSize, NoPicture},
-        {"memset 1", "memset of the same 1-bpp raster", Kind::Bound, true, true, RunMemset1,
-         NoPicture},
-        {"memset 32", "memset of the same 32-bpp raster", Kind::Bound, true, true, RunMemset32,
-         NoPicture},
-        {"zint", "zint default (minimal) encoder, bitmap of one byte per pixel", Kind::PeerPicture,
-         true, false, RunZintDefault, ZintDefaultPicture},
-        {"zint fast", "zint FAST_MODE, bitmap of one byte per pixel", Kind::PeerPicture, true, false,
-         RunZintFast, ZintFastPicture},
-        {"zint fast mx", "zint FAST_MODE, module matrix only (ZBarcode_Encode)", Kind::PeerMatrix,
-         true, false, RunZintMatrix, ZintMatrixPicture},
-        {"libdmtx", "libdmtx best scheme, 8-bit grey image", Kind::PeerPicture, true, false,
-         RunDmtx, DmtxPicture},
-        {"zxing", "zxing-cpp MultiFormatWriter, BitMatrix of one byte per pixel",
-         Kind::PeerPicture, true, false, RunZxing, ZxingPicture},
-        {"zxing mx", "zxing-cpp MultiFormatWriter, module matrix only", Kind::PeerMatrix, true,
-         false, RunZxingMatrix, ZxingMatrixPicture},
+namespace {
+
+const char* DepthWords(int bitsPerPixel) {
+    switch (bitsPerPixel) {
+    case 1: return "1 bit per pixel";
+    case 4: return "4 bits per pixel, default palette";
+    case 8: return "8 bits per pixel, default palette";
+    default: return "bits per pixel";
+    }
+}
+
+std::vector<Contestant> MakeContestants() {
+    std::vector<Contestant> list;
+    auto add = [&](std::string name, std::string output, Kind kind, bool paints, Form form,
+                   bool (*run)(const Contestant&, Worker&, const Prepared&, int),
+                   bool (*picture)(Worker&, Grey&)) {
+        list.push_back({std::move(name), std::move(output), kind, true, paints, form, run, picture});
     };
+    const Form none{Destination::Write, 0, false, false, false};
+    // QX7Write at every depth: default colours, WF_COLORS, each top-down
+    // and bottom-up; 1 and 4 bits also with the low bits first.
+    for (int bpp : {1, 4, 8, 16, 24, 32}) {
+        for (bool colors : {false, true}) {
+            for (bool up : {false, true}) {
+                std::string name = "w" + std::to_string(bpp) + (colors ? "c" : "") + (up ? "u" : "");
+                std::string text = std::string("QX7Write, ") +
+                                   (bpp <= 8 ? DepthWords(bpp) : std::to_string(bpp) + " bits per pixel") +
+                                   (colors ? ", WF_COLORS" : "") + (up ? ", bottom-up" : ", top-down");
+                add(name, text, Kind::Ours, true, Form{Destination::Write, bpp, colors, up, false},
+                    RunWrite, OurPicture);
+            }
+        }
+        if (bpp <= 4)
+            add("w" + std::to_string(bpp) + "l",
+                "QX7Write, " + std::string(DepthWords(bpp)) + ", leftmost pixel in the low bits",
+                Kind::Ours, true, Form{Destination::Write, bpp, false, false, true}, RunWrite,
+                OurPicture);
+    }
+    // Packed DIBs as a caller keeps them: 40-byte header, its own colour
+    // table (black and white, 16 and 256 greys), stored bottom-up.
+    for (int bpp : {1, 4, 8, 24})
+        add("dib" + std::to_string(bpp),
+            "QX7WriteDIB, " + std::to_string(bpp) + " bits, 40-byte header" +
+                (bpp <= 8 ? ", caller's colour table" : "") + ", bottom-up",
+            Kind::Ours, true, Form{Destination::Dib, bpp, false, true, false}, RunDib, OurPicture);
+    add("dib8c", "QX7WriteDIB, 8 bits, 256 greys, WF_COLORS (nearest grey), bottom-up", Kind::Ours,
+        true, Form{Destination::Dib, 8, true, true, false}, RunDib, OurPicture);
+    add("dib8t", "QX7WriteDIB, 8 bits, 256 greys, top-down (negative height)", Kind::Ours, true,
+        Form{Destination::Dib, 8, false, false, false}, RunDib, OurPicture);
+    // In-memory device-dependent bitmaps (copied out, drawn, copied back).
+    for (int bpp : {1, 4, 8, 16, 24, 32})
+        add("bmp" + std::to_string(bpp),
+            "QX7WriteBitmap, in-memory bitmap of " + std::to_string(bpp) + " bits per pixel",
+            Kind::Ours, false, Form{Destination::Bitmap, bpp, false, false, false}, RunBitmap,
+            OurPicture);
+    add("size", "QX7WriteGetSize: encoding and size choice only", Kind::Stage, false, none,
+        RunOurSize, NoPicture);
+    add("ecc", "stage: Reed-Solomon error correction alone (with a copy of the codewords)",
+        Kind::Stage, true, none, RunOurEcc, NoPicture);
+    add("place", "stage: the placement as a drawing call gets it (working memory, kept or placed)",
+        Kind::Stage, true, none, RunOurPlace, NoPicture);
+    add("paint1", "stage: painting alone, 1 bit per pixel", Kind::Stage, true,
+        Form{Destination::Write, 1, false, false, false}, RunOurPaint, OurPicture);
+    add("paint32", "stage: painting alone, 32 bits per pixel", Kind::Stage, true,
+        Form{Destination::Write, 32, false, false, false}, RunOurPaint, OurPicture);
+    add("memset 1", "memset of the same 1-bpp raster", Kind::Bound, true, none, RunMemset1,
+        NoPicture);
+    add("memset 32", "memset of the same 32-bpp raster", Kind::Bound, true, none, RunMemset32,
+        NoPicture);
+    add("zint", "zint default (minimal) encoder, bitmap of one byte per pixel", Kind::PeerPicture,
+        false, none, RunZintDefault, ZintDefaultPicture);
+    add("zint fast", "zint FAST_MODE, bitmap of one byte per pixel", Kind::PeerPicture, false,
+        none, RunZintFast, ZintFastPicture);
+    add("zint fast mx", "zint FAST_MODE, module matrix only (ZBarcode_Encode)", Kind::PeerMatrix,
+        false, none, RunZintMatrix, ZintMatrixPicture);
+    add("libdmtx", "libdmtx best scheme, 8-bit grey image", Kind::PeerPicture, false, none,
+        RunDmtx, DmtxPicture);
+    add("zxing", "zxing-cpp MultiFormatWriter, BitMatrix of one byte per pixel",
+        Kind::PeerPicture, false, none, RunZxing, ZxingPicture);
+    add("zxing mx", "zxing-cpp MultiFormatWriter, module matrix only", Kind::PeerMatrix, false,
+        none, RunZxingMatrix, ZxingMatrixPicture);
+    return list;
+}
+
+}  // namespace
+
+const std::vector<Contestant>& Contestants() {
+    static const std::vector<Contestant> list = MakeContestants();
     return list;
 }
 
@@ -291,6 +498,18 @@ Prepared Prepare(const CorpusClass& corpus, int modulePixels, bool paintOnly, st
             std::exit(2);
         }
         p.params.push_back(params);
+        std::vector<uint8_t> codewords(qx::kCodewordBufferSize, 0);
+        const int index = qx::ChooseSymbolAndEncode(
+            qx::kAutoSquare, false, static_cast<int>(m.size()), codewords.data(),
+            reinterpret_cast<const uint8_t*>(m.data()), nullptr);
+        if (index < 0) std::exit(2);
+        qx::AppendErrorCorrection(index, codewords.data());
+        const qx::SymbolSize& size = qx::SymbolSizeTable[index];
+        std::vector<int32_t> placement(static_cast<size_t>(size.mappingRows) * size.mappingColumns);
+        qx::PlaceModules(size.mappingRows, size.mappingColumns, placement.data());
+        p.symbolIndex.push_back(index);
+        p.codewords.push_back(std::move(codewords));
+        p.placement.push_back(std::move(placement));
         p.side.push_back(sized.rectWidth);
         p.modules.push_back(sized.rectWidth / modulePixels - 2 * kQuietModules);
 

@@ -19,10 +19,12 @@ uint32_t ReadU32(const uint8_t* p) { uint32_t v; std::memcpy(&v, p, 4); return v
 int32_t ReadI32(const uint8_t* p) { int32_t v; std::memcpy(&v, p, 4); return v; }
 uint16_t ReadU16(const uint8_t* p) { uint16_t v; std::memcpy(&v, p, 2); return v; }
 
-// Fills the working header and palette from the caller's header.
+// Fills the working header and palette from the caller's header. Only the
+// entries of the depth are read later, and of them never the reserved
+// byte, so the palette is neither cleared nor copied entry by entry.
 int CopyDibHeader(ThreadContext& c, const uint8_t* h) {
+    static_assert(sizeof(RgbQuad) == 4, "a 40-byte header's table is copied as it lies");
     std::memset(&c.dibHeader, 0, sizeof c.dibHeader);
-    std::memset(c.palette, 0, sizeof c.palette);
     uint32_t headerSize = ReadU32(h);
     BitmapInfoHeader& w = c.dibHeader;
     if (headerSize == 40) {
@@ -38,12 +40,7 @@ int CopyDibHeader(ThreadContext& c, const uint8_t* h) {
         w.biClrUsed = ReadU32(h + 32);
         w.biClrImportant = ReadU32(h + 36);
         if (!IsSupportedDepth(w.biBitCount)) return RC_BAD_BITS_PER_PIXEL;
-        const uint8_t* table = h + 40;
-        for (int i = 0, n = PaletteEntries(w.biBitCount); i < n; ++i) {
-            c.palette[i].blue = table[4 * i];
-            c.palette[i].green = table[4 * i + 1];
-            c.palette[i].red = table[4 * i + 2];
-        }
+        std::memcpy(c.palette, h + 40, sizeof(RgbQuad) * PaletteEntries(w.biBitCount));
         return RC_SUCCESS;
     }
     if (headerSize == 12) {
@@ -117,8 +114,8 @@ extern "C" QX7_API int32_t QX7_CALL QX7WriteDIB(const ImageDesc* image, const Wr
             c.stride = -c.stride;
         }
         if (c.bitsPerPixel != 1) {
-            SelectPixelValues(c.dibHeader, c.palette, c.foreColor, c.backColor, &c.forePixel,
-                              &c.backPixel);
+            SelectPixelValuesCached(c.dibHeader, c.palette, c.foreColor, c.backColor,
+                                    c.colorCache, &c.forePixel, &c.backPixel);
         }
         rc = RunSymbolPass(c, SymbolPass::Draw);
     }

@@ -5,6 +5,7 @@
 
 #include "encode/symbol_size_table.h"
 #include "platform/platform.h"
+#include "raster/color_select.h"
 #include "raster/dib.h"
 
 namespace qx {
@@ -42,6 +43,7 @@ struct ThreadContext {
     int32_t moduleHeight;
     int32_t noBackground;
     platform::Handle dataHandle;  // locked by validation in this call, else null
+    PixelValueCache colorCache;   // the last search of a caller's colour table
 };
 
 // The calling thread's context, created on first use; null when it cannot be.

@@ -6,9 +6,9 @@
 
 namespace qx {
 
-// The palette is not cleared: no entry is read before it is written (the
-// default palettes at 4 and 8 bits, none above), and clearing 1 KB per call
-// is a measurable part of drawing a small symbol.
+// The palette is not cleared: no entry is read (the default palettes are
+// read where they are defined), and clearing 1 KB per call is a measurable
+// part of drawing a small symbol.
 void BuildWorkingHeader(ThreadContext& c, uint32_t width, uint32_t heightField) {
     std::memset(&c.dibHeader, 0, sizeof c.dibHeader);
     c.dibHeader.biSize = 40;
@@ -18,14 +18,11 @@ void BuildWorkingHeader(ThreadContext& c, uint32_t width, uint32_t heightField) 
     c.dibHeader.biBitCount = c.bitsPerPixel;
 }
 
+// The default palettes are constant, so their pixel values are found from
+// the constant tables; the working palette is neither filled nor read.
 void SelectDefaultPixelValues(ThreadContext& c) {
-    if (c.bitsPerPixel == 4) {
-        std::memcpy(c.palette, DefaultPalette16, sizeof DefaultPalette16);
-    } else if (c.bitsPerPixel == 8) {
-        std::memcpy(c.palette, DefaultPalette256, sizeof DefaultPalette256);
-    }
-    SelectPixelValues(c.dibHeader, c.palette, c.foreColor, c.backColor, &c.forePixel,
-                      &c.backPixel);
+    SelectDefaultPalettePixels(c.bitsPerPixel, c.foreColor, c.backColor, c.colorCache,
+                               &c.forePixel, &c.backPixel);
 }
 
 }  // namespace qx

@@ -11,8 +11,8 @@ namespace qx {
 // the context's depth and planes.
 void BuildWorkingHeader(ThreadContext& context, uint32_t width, uint32_t heightField);
 
-// Above 1 bit per pixel: the default palette of the depth (4 and 8 bits),
-// whatever the image really holds, then the nearest entries to the colours.
+// Above 1 bit per pixel: the nearest entries to the colours in the default
+// palette of the depth (4 and 8 bits), whatever the image really holds.
 void SelectDefaultPixelValues(ThreadContext& context);
 
 }  // namespace qx

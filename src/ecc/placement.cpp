@@ -179,14 +179,59 @@ inline constexpr KeptPlacements kKeptPlacements = MakeKeptPlacements();
 static_assert(kKeptPlacements.entries[0] == 16 && kKeptPlacements.entries[2] == 29,
               "the 10x10 matrix starts 16 17 29");
 
-// The kept matrix of the size with these mapping dimensions, if any.
-const int32_t* KeptOfDimensions(int nrow, int ncol) {
+// The larger sizes are placed by the compiler too, but kept in 16 bits (the
+// largest entry is 8 * 2178 + 7): the walk costs a sixth of drawing a
+// 144x144 symbol, widening the kept entries into the call's matrix a few
+// per cent. 16 bits halve what the library carries for them.
+using CompactEntry = uint16_t;
+static_assert(8 * kCodewordBufferSize + 7 <= 0xFFFF, "every entry fits 16 bits");
+
+constexpr int MostCells() {
+    int most = 0;
+    for (const SymbolSize& s : SymbolSizeTable)
+        if (s.mappingRows * s.mappingColumns > most) most = s.mappingRows * s.mappingColumns;
+    return most;
+}
+
+constexpr int CompactCells() {
+    int cells = 0;
+    for (const SymbolSize& s : SymbolSizeTable)
+        if (!Kept(s)) cells += s.mappingRows * s.mappingColumns;
+    return cells;
+}
+
+struct CompactPlacements {
+    int offset[kSymbolCount];             // -1 for the sizes kept whole
+    CompactEntry entries[CompactCells()];
+};
+
+constexpr CompactPlacements MakeCompactPlacements() {
+    CompactPlacements t{};
+    int32_t matrix[MostCells()] = {};
+    int offset = 0;
     for (int i = 0; i < kSymbolCount; ++i) {
         const SymbolSize& s = SymbolSizeTable[i];
-        if (s.mappingRows == nrow && s.mappingColumns == ncol && kKeptPlacements.offset[i] >= 0)
-            return kKeptPlacements.entries + kKeptPlacements.offset[i];
+        t.offset[i] = -1;
+        if (Kept(s)) continue;
+        const int cells = s.mappingRows * s.mappingColumns;
+        for (int k = 0; k < cells; ++k) matrix[k] = PM_EMPTY;
+        PlaceOnEmpty(s.mappingRows, s.mappingColumns, matrix);
+        for (int k = 0; k < cells; ++k) t.entries[offset + k] = static_cast<CompactEntry>(matrix[k]);
+        t.offset[i] = offset;
+        offset += cells;
     }
-    return nullptr;
+    return t;
+}
+
+inline constexpr CompactPlacements kCompactPlacements = MakeCompactPlacements();
+
+// The size with these mapping dimensions.
+int SizeOfDimensions(int nrow, int ncol) {
+    for (int i = 0; i < kSymbolCount; ++i) {
+        const SymbolSize& s = SymbolSizeTable[i];
+        if (s.mappingRows == nrow && s.mappingColumns == ncol) return i;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -198,10 +243,22 @@ const int32_t* KeptPlacement(int symbolIndex) {
 }
 
 void PlaceModulesOnZeroed(int nrow, int ncol, int32_t* matrix) {
-    if (const int32_t* kept = KeptOfDimensions(nrow, ncol)) {
+    const int size = SizeOfDimensions(nrow, ncol);
+    if (size >= 0 && kKeptPlacements.offset[size] >= 0) {
+        const int32_t* kept = kKeptPlacements.entries + kKeptPlacements.offset[size];
         for (int k = 0; k < nrow * ncol; ++k) matrix[k] = kept[k];
         return;
     }
+    if (size >= 0 && kCompactPlacements.offset[size] >= 0) {
+        const CompactEntry* kept = kCompactPlacements.entries + kCompactPlacements.offset[size];
+        for (int k = 0; k < nrow * ncol; ++k) matrix[k] = kept[k];
+        return;
+    }
+    PlaceOnEmpty(nrow, ncol, matrix);
+}
+
+void PlaceModulesByWalk(int nrow, int ncol, int32_t* matrix) {
+    for (int i = 0; i < nrow * ncol; ++i) matrix[i] = PM_EMPTY;
     PlaceOnEmpty(nrow, ncol, matrix);
 }
 

@@ -18,6 +18,10 @@ void PlaceModules(int nrow, int ncol, int32_t* matrix);
 // fresh working memory: the same matrix without clearing it first.
 void PlaceModulesOnZeroed(int nrow, int ncol, int32_t* matrix);
 
+// The placement itself, walked at run time whatever is kept: the general
+// path that the kept matrices are checked against.
+void PlaceModulesByWalk(int nrow, int ncol, int32_t* matrix);
+
 // The small sizes are placed by the compiler and kept: the mapping matrix of
 // SymbolSizeTable[symbolIndex] as PlaceModules writes it, or null for sizes
 // placed at run time.

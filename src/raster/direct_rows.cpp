@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Rows at 8 to 32 bits per pixel with modules of 3 to 8 bytes and the
-// background painted: the usual colour request. Each module is one 8-byte
-// store of its pattern, straight from the matrix into the first two pixel
-// rows (the rest are copies); the word running into the next module is
-// overwritten by it. The last module of the symbol runs at most 5 bytes into
-// the right quiet zone, which is written exactly after it.
+// Rows at 8 to 32 bits per pixel with modules of up to 8 bytes and the
+// background painted: the usual colour, grey and palette request. Each
+// module is one 8-byte store of its pattern, straight from the matrix; the
+// word running into the next module is overwritten by it. Modules of 3 to
+// 8 bytes are stored into the first two pixel rows (the rest are copies),
+// and the last module runs at most 5 bytes into the right quiet zone, which
+// is written exactly after it. Narrower modules (8 bits at 1 or 2 pixels,
+// the 4-bit symbols that paint_rows.cpp passes as 8-bit ones) would run
+// past the quiet zone: their rows are stored into a line on the stack and
+// copied to the pixel rows.
 #include "raster/row_painter.h"
 
 namespace qx {
@@ -86,15 +90,50 @@ void PaintDirectModuleRow(const Painter& r, int64_t y, int64_t rows, ModuleRowKi
     for (int64_t k = 2; k < rows; ++k) CopyBytes(RowStart(t, y + k) + r.x0 * bytes, first, length);
 }
 
+// Modules of 1 or 2 bytes: the row with its quiet zones into a line, whose
+// slack takes the stores that run past the row, then copied.
+constexpr int kMostLineRunBytes = kLeastDirectRunBytes - 1;
+constexpr int kMostNarrowLineBytes = kMostRowModules * kMostLineRunBytes + 8;
+
+void PaintLineModuleRow(const Painter& r, int64_t y, int64_t rows, ModuleRowKind kind,
+                        int dataRow, int sc, int rc, const int32_t*& entries,
+                        const uint8_t* dark) {
+    const RasterTarget& t = *r.target;
+    const int64_t run = r.runBytes;
+    // The light word is whole pixels from its first byte, so it is the
+    // quiet zone (at most 4 bytes) as well as a light module.
+    const uint64_t light = r.lightWords[0];
+    uint8_t line[kMostNarrowLineBytes];
+    std::memcpy(line, &light, 8);
+    DirectWriter<false> w{line + kQuietModules * run, 0, run, light, r.changeWords[0]};
+    PutModuleRow(w, kind, dataRow, sc, rc, entries, dark);
+    std::memcpy(w.p, &light, 8);
+    const int64_t length = int64_t{r.modules} * run;
+    const int64_t offset = r.x0 * (t.bitsPerPixel / 8);
+    for (int64_t k = 0; k < rows; ++k) CopyBytes(RowStart(t, y + k) + offset, line, length);
+}
+
+static_assert(kQuietModules * kMostLineRunBytes <= 8, "one light word must cover the quiet zone");
+
 }  // namespace
 
 bool DirectRows(const Painter& r) {
-    return !r.keepLight && r.target->bitsPerPixel >= 8 && r.runWords == 1 &&
-           r.runBytes >= kLeastDirectRunBytes;
+    return !r.keepLight && r.target->bitsPerPixel >= 8 && r.runWords == 1 && r.runBytes >= 1;
 }
 
 void PaintDirectRows(const Painter& r, int64_t top, const uint8_t* dark, const int32_t* matrix,
                      const SymbolSize& size, int64_t mh) {
+    if (r.runBytes < kLeastDirectRunBytes) {
+        int64_t y = top;
+        const int32_t* p = matrix;
+        ForEachModuleRow(size.symbolRows, size.regionRows, [&](ModuleRowKind kind, int dataRow) {
+            const int64_t rows = kind == ModuleRowKind::Quiet ? kQuietModules * mh : mh;
+            PaintLineModuleRow(r, y, rows, kind, dataRow, size.symbolColumns, size.regionColumns,
+                               p, dark);
+            y += rows;
+        });
+        return;
+    }
     uint8_t quietBytes[kQuietModules * kMostDirectRunBytes] = {};
     switch (r.target->bitsPerPixel) {
     case 8: QuietBytes<1>(r, quietBytes); break;

@@ -41,7 +41,18 @@ void BitLine(const Painter& r, const ModuleRow& row, uint8_t* line, uint8_t* dar
     // Eight modules of up to 4 pixels fit one append, of up to 8 two.
     const int groupBits = 8 * mw;
     const int full = r.modules / 8;
-    if (groupBits <= 32) {
+    if (pending == 0) {
+        // On a byte boundary each group is whole bytes: no bits carry over.
+        const int bytes = groupBits / 8;
+        for (int g = 0; g < full; ++g) {
+            const uint64_t px = spread[row.bits[g]];
+            const uint64_t v = r.bitLight ^ (r.bitChange & px);
+            for (int b = 0, shift = groupBits - 8; b < bytes; ++b, shift -= 8) {
+                *line++ = r.order.ToMemory(static_cast<uint8_t>(v >> shift));
+                if (WithDark) *darkLine++ = r.order.ToMemory(static_cast<uint8_t>(px >> shift));
+            }
+        }
+    } else if (groupBits <= 32) {
         for (int g = 0; g < full; ++g) append(spread[row.bits[g]], groupBits);
     } else {
         const int rest = groupBits - 32;

@@ -1,6 +1,7 @@
 // Chooses how an unclipped symbol is painted: the small-symbol words
 // (word_rows.cpp), the direct stores (direct_rows.cpp) or whole module rows
-// at any depth (module_rows.cpp). Clipped symbols take PaintModules.
+// at any depth (module_rows.cpp); 4-bit symbols that lie on whole bytes are
+// painted as 8-bit ones. Clipped symbols take PaintModules.
 #include "raster/paint_rows.h"
 
 #include "raster/fill_rect.h"
@@ -20,9 +21,34 @@ bool FitsUnclipped(const RasterTarget& t, int64_t left, int64_t top, const Symbo
     return right <= w && bottom <= int64_t{t.imageHeight};
 }
 
+namespace {
+
+// At 4 bits per pixel a symbol that starts on a byte, with modules of an
+// even width, covers whole bytes only, two pixels of one module each, and
+// the rectangle fill writes a whole byte as v | (v & 15) << 4 in either
+// nibble order. That is an 8-bit symbol of half the width in those bytes,
+// painted by the byte rows.
+uint8_t NibblePairs(uint32_t pixel) {
+    return static_cast<uint8_t>((pixel & 0xFFu) | ((pixel & 0x0Fu) << 4));
+}
+
+bool AsBytePairs(const RasterTarget& target, int64_t left, int32_t moduleWidth) {
+    return target.bitsPerPixel == 4 && left % 2 == 0 && moduleWidth % 2 == 0;
+}
+
+}  // namespace
+
 void PaintRows(const RasterTarget& target, const SymbolInk& ink, int64_t left, int64_t top,
                const uint8_t* codewords, const int32_t* matrix, const SymbolSize& size,
                int32_t moduleWidth, int32_t moduleHeight) {
+    if (AsBytePairs(target, left, moduleWidth)) {
+        const RasterTarget bytes{target.bits, target.stride, target.imageHeight, 8, 0};
+        const SymbolInk pairs{NibblePairs(ink.forePixel), NibblePairs(ink.backPixel),
+                              ink.noBackground};
+        PaintRows(bytes, pairs, left / 2, top, codewords, matrix, size, moduleWidth / 2,
+                  moduleHeight);
+        return;
+    }
     const Painter r =
         MakePainter(target, ink, left, WithQuietZone(size.symbolColumns), moduleWidth);
     uint8_t dark[kMostEntryFlags];

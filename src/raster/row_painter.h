@@ -192,7 +192,7 @@ bool FitsOneWord(const Painter& r);
 void PaintWordRows(const Painter& r, const SymbolInk& ink, int64_t top, const uint8_t* dark,
                    const int32_t* matrix, const SymbolSize& size, int64_t mh);
 
-// 8 to 32 bits per pixel, modules of 3 to 8 bytes, background painted
+// 8 to 32 bits per pixel, modules of up to 8 bytes, background painted
 // (direct_rows.cpp).
 bool DirectRows(const Painter& r);
 void PaintDirectRows(const Painter& r, int64_t top, const uint8_t* dark, const int32_t* matrix,

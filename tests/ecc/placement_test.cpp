@@ -179,5 +179,18 @@ TEST(KeptPlacement, EachSizeFindsItsOwnMatrix) {
     EXPECT_EQ(KeptPlacement(kSymbolCount), nullptr);
 }
 
+// Every size's matrix, from whichever table keeps it, against the walk.
+TEST(PlaceModules, KeptMatricesEqualTheWalkForEverySize) {
+    for (int idx = 0; idx < kSymbolCount; ++idx) {
+        const SymbolSize& s = SymbolSizeTable[idx];
+        std::vector<int32_t> walked(static_cast<size_t>(s.mappingRows) * s.mappingColumns, 5);
+        PlaceModulesByWalk(s.mappingRows, s.mappingColumns, walked.data());
+        EXPECT_EQ(PlaceSymbol(idx, -1).cells, walked) << s.symbolRows << "x" << s.symbolColumns;
+        std::vector<int32_t> zeroed(walked.size(), PM_EMPTY);
+        PlaceModulesOnZeroed(s.mappingRows, s.mappingColumns, zeroed.data());
+        EXPECT_EQ(zeroed, walked) << s.symbolRows << "x" << s.symbolColumns;
+    }
+}
+
 }  // namespace
 }  // namespace qx

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,109 @@ TEST(DefaultPalettes, HoldTheSixteenColoursAndTheCube) {
                 EXPECT_EQ(e.blue, l4[b]);
                 EXPECT_EQ(e.reserved, 0);
             }
+}
+
+// Channel values around every level and every halfway point of both
+// palettes, where the nearest entry changes or two entries tie.
+std::vector<uint8_t> EdgeChannelValues() {
+    std::vector<uint8_t> v;
+    for (int x = 0; x < 256; ++x) {
+        const int m = x % 32;
+        if (m <= 1 || m >= 31 || (m >= 15 && m <= 17) || (x >= 190 && x <= 193) ||
+            (x >= 222 && x <= 225) || x >= 254)
+            v.push_back(static_cast<uint8_t>(x));
+    }
+    return v;
+}
+
+// The colours that the searches are compared on: the edge values in every
+// combination, each channel swept alone, and random colours with random
+// high bytes.
+std::vector<uint32_t> ComparedColors() {
+    const std::vector<uint8_t> edges = EdgeChannelValues();
+    std::vector<uint32_t> colors;
+    for (uint8_t r : edges)
+        for (uint8_t g : edges)
+            for (uint8_t b : edges) colors.push_back(r | g << 8 | uint32_t{b} << 16);
+    for (int shift : {0, 8, 16})
+        for (uint32_t x = 0; x < 256; ++x) colors.push_back(x << shift);
+    std::mt19937 rng(16);
+    for (int i = 0; i < 20000; ++i) colors.push_back(static_cast<uint32_t>(rng()));
+    return colors;
+}
+
+TEST(DefaultPalettePixels, SameAsTheSearchOfTheDefaultPalette) {
+    const std::vector<uint32_t> colors = ComparedColors();
+    PixelValueCache cache{};
+    for (uint16_t bpp : {4, 8}) {
+        const RgbQuad* palette = bpp == 4 ? DefaultPalette16 : DefaultPalette256;
+        for (size_t i = 0; i < colors.size(); ++i) {
+            const uint32_t fore = colors[i], back = colors[colors.size() - 1 - i];
+            uint32_t searchedFore, searchedBack, fastFore = 0xCDCDCDCD, fastBack = 0xCDCDCDCD;
+            SelectPixelValues(HeaderWithBitCount(bpp), palette, fore, back, &searchedFore,
+                              &searchedBack);
+            // Twice: the second request is the cached one at 4 bits.
+            for (int again = 0; again < 2; ++again) {
+                SelectDefaultPalettePixels(bpp, fore, back, cache, &fastFore, &fastBack);
+                ASSERT_EQ(fastFore, searchedFore) << bpp << " bits, colour " << std::hex << fore;
+                ASSERT_EQ(fastBack, searchedBack) << bpp << " bits, colour " << std::hex << back;
+            }
+        }
+    }
+    for (uint16_t bpp : {16, 24, 32}) {
+        uint32_t fore = 0, back = 0;
+        SelectDefaultPalettePixels(bpp, 0xDEADBEEF, 0xFFFFFFFF, cache, &fore, &back);
+        EXPECT_EQ(fore, 0xDEADBEEFu);
+        EXPECT_EQ(back, 0xFFFFFFFFu);
+    }
+}
+
+// Calls one after another through one cache, each against the search
+// itself: repeated requests, and every part of the key changed alone.
+TEST(PixelValueCache, GivesWhatTheSearchGivesForEveryRequest) {
+    struct Request {
+        const char* what;
+        uint16_t bitCount;
+        int changedEntry;      // -1: the table as before
+        uint8_t changedByte;   // 0 blue .. 3 reserved
+        uint32_t fore, back;
+    };
+    const Request requests[] = {
+        {"first", 8, -1, 0, 0x00000000, 0xFFFFFFFF},
+        {"same again", 8, -1, 0, 0x00000000, 0xFFFFFFFF},
+        {"high bytes only", 8, -1, 0, 0xAB000000, 0x00FFFFFF},
+        {"entry 255 no longer white", 8, 255, 0, 0x00000000, 0xFFFFFFFF},
+        {"same again", 8, -1, 0, 0x00000000, 0xFFFFFFFF},
+        {"reserved byte of entry 0", 8, 0, 3, 0x00000000, 0xFFFFFFFF},
+        {"entry 0 no longer black", 8, 0, 2, 0x00000000, 0xFFFFFFFF},
+        {"other fore colour", 8, -1, 0, 0x00102030, 0xFFFFFFFF},
+        {"other back colour", 8, -1, 0, 0x00102030, 0x00C0C0C0},
+        {"4 bits: first 16 entries", 4, -1, 0, 0x00102030, 0x00C0C0C0},
+        {"entry 16 is not searched at 4 bits", 4, 16, 1, 0x00102030, 0x00C0C0C0},
+        {"entry 15 is", 4, 15, 1, 0x00102030, 0x00C0C0C0},
+        {"1 bit", 1, -1, 0, 0x00102030, 0x00C0C0C0},
+        {"entry 1 at 1 bit", 1, 1, 0, 0x00102030, 0x00C0C0C0},
+        {"back to 8 bits", 8, -1, 0, 0x00102030, 0x00C0C0C0},
+        {"24 bits passes through", 24, -1, 0, 0x00102030, 0x00C0C0C0},
+        {"8 bits after it", 8, -1, 0, 0x00102030, 0x00C0C0C0},
+    };
+    RgbQuad table[256];
+    for (int i = 0; i < 256; ++i) table[i] = RgbQuad{uint8_t(i), uint8_t(i), uint8_t(i), 0};
+    PixelValueCache cache{};
+    std::mt19937 rng(4);
+    for (const Request& q : requests) {
+        SCOPED_TRACE(q.what);
+        if (q.changedEntry >= 0) {
+            uint8_t* entry = &table[q.changedEntry].blue;
+            entry[q.changedByte] = static_cast<uint8_t>(entry[q.changedByte] + 1 + rng() % 200);
+        }
+        const BitmapInfoHeader header = HeaderWithBitCount(q.bitCount);
+        uint32_t searchedFore, searchedBack, cachedFore = 0xCDCDCDCD, cachedBack = 0xCDCDCDCD;
+        SelectPixelValues(header, table, q.fore, q.back, &searchedFore, &searchedBack);
+        SelectPixelValuesCached(header, table, q.fore, q.back, cache, &cachedFore, &cachedBack);
+        EXPECT_EQ(cachedFore, searchedFore);
+        EXPECT_EQ(cachedBack, searchedBack);
+    }
 }
 
 }  // namespace

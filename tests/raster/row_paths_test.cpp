@@ -63,7 +63,7 @@ TEST(RowPaths, EveryPainterMatchesOneFillPerModule) {
 
         const int64_t symbolWidth = int64_t{c.moduleWidth} * WithQuietZone(size.symbolColumns);
         const int64_t symbolHeight = int64_t{c.moduleHeight} * WithQuietZone(size.symbolRows);
-        for (int64_t left : {0, 5}) {
+        for (int64_t left : {0, 5, 6}) {
             for (bool noBackground : {false, true}) {
                 // A pixel of room on the right and a row below, so that a
                 // painter reaching past the symbol shows.
