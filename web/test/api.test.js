@@ -2,18 +2,12 @@
 // The package's options, results and errors.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import { draw, drawInto, measure, toSVG, symbolSizes, version, Qxbar7wuError } from '../src/index.js';
 import { pattern } from './support/corpus.js';
 import { pixel } from './support/pictures.js';
 import { readsBack } from './support/reader.js';
+import { sentence } from './support/header.js';
 
-const header = readFileSync(new URL('../../include/qxbar7wu.h', import.meta.url), 'utf8');
-// The header's sentence for a result name, to check that the error carries it.
-function sentence(name) {
-  const m = new RegExp(`case ${name}:\\s*return "([^"]*)"`).exec(header.slice(header.indexOf('QX7ResultText')));
-  return m[1];
-}
 
 test('version and the 30 sizes come from the library', () => {
   assert.equal(version, '1.15');
