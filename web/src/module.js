@@ -57,7 +57,7 @@ let pixelCap = 0;      // bytes for pixels
 export const region = { base: 0, message: 0, pixels: 0 };
 
 function place(messageBytes, pixelBytes) {
-  if (base) exp.free(base);
+  const oldBase = base, oldMessage = region.message, oldMessageCap = messageCap;
   messageCap = (messageBytes + 15) & ~15;
   pixelCap = (pixelBytes + 15) & ~15;
   base = exp.malloc(MESSAGE + messageCap + pixelCap + 16);
@@ -66,10 +66,15 @@ function place(messageBytes, pixelBytes) {
   region.base = (base + 15) & ~15;
   region.message = region.base + MESSAGE;
   region.pixels = region.message + messageCap;
+  if (oldBase) {
+    // The message may already be in place: it moves along.
+    heap.u8.copyWithin(region.message, oldMessage, oldMessage + oldMessageCap);
+    exp.free(oldBase);
+  }
 }
 
-// Grows the region when a call needs more; the record bytes are rewritten
-// by every call, so nothing needs to survive a move.
+// Grows the region when a call needs more. The records are rewritten by
+// every call; the message moves with the region, the pixels do not.
 export function reserve(messageBytes, pixelBytes) {
   if (messageBytes > messageCap || pixelBytes > pixelCap) {
     place(Math.max(messageBytes, messageCap * 2), Math.max(pixelBytes, pixelCap * 2));
