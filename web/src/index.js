@@ -79,8 +79,28 @@ export function draw(message, options) {
   // Transparent: only dark modules are painted, on a clear picture.
   if (request.transparent) views().u8.fill(0, region.pixels, region.pixels + bytes);
   paint(request, length, w, h);
-  const data = views().clamped.slice(region.pixels, region.pixels + bytes);
+  const data = resultArray(bytes);
+  data.set(views().clamped.subarray(region.pixels, region.pixels + bytes));
   return { width: w, height: h, data };
+}
+
+// Small results are views into shared blocks of 256 KB: a fresh typed
+// array per call costs more than drawing a small symbol. Large ones get
+// an array of their own.
+const POOL_BYTES = 256 * 1024;
+const POOLED_MAX = 64 * 1024;
+let pool = null;
+let poolUsed = 0;
+
+function resultArray(bytes) {
+  if (bytes > POOLED_MAX) return new Uint8ClampedArray(bytes);
+  if (pool === null || poolUsed + bytes > POOL_BYTES) {
+    pool = new ArrayBuffer(POOL_BYTES);
+    poolUsed = 0;
+  }
+  const array = new Uint8ClampedArray(pool, poolUsed, bytes);
+  poolUsed += (bytes + 15) & ~15;
+  return array;
 }
 
 // drawInto(imageData, message, options), or drawInto(imageData, options)

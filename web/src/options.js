@@ -69,12 +69,28 @@ function symbolNumber(size) {
   return n;
 }
 
-const H_ALIGN = { left: 0, center: WF_ALIGN_HCENTER, right: WF_ALIGN_RIGHT };
-const V_ALIGN = { top: 0, middle: WF_ALIGN_VCENTER, center: WF_ALIGN_VCENTER, bottom: WF_ALIGN_BOTTOM };
+const H_ALIGN = Object.assign(Object.create(null), { left: 0, center: WF_ALIGN_HCENTER, right: WF_ALIGN_RIGHT });
+const V_ALIGN = Object.assign(Object.create(null), { top: 0, middle: WF_ALIGN_VCENTER, center: WF_ALIGN_VCENTER, bottom: WF_ALIGN_BOTTOM });
 
-export function parseOptions(options = {}) {
-  if (options === null || typeof options !== 'object') throw new OptionError('options must be an object');
-  const o = { ...DEFAULTS, ...options };
+// Colours already parsed: labels are drawn again and again in few colours.
+const colorCache = new Map();
+function cachedColor(text, what) {
+  let c = colorCache.get(text);
+  if (c === undefined) {
+    c = parseColor(text, what);
+    c.word = colorWord(c);
+    if (colorCache.size > 256) colorCache.clear();
+    colorCache.set(text, c);
+  }
+  return c;
+}
+
+const pick = (value, fallback) => (value === undefined ? fallback : value);
+
+export function parseOptions(options) {
+  if (options === undefined) options = DEFAULTS;
+  else if (options === null || typeof options !== 'object') throw new OptionError('options must be an object');
+  const o = options;
   let flags = WF_COLORS;
   if (o.rectangular) flags |= WF_RECTANGULAR;
   if (o.base256) flags |= WF_BASE256;
@@ -91,10 +107,11 @@ export function parseOptions(options = {}) {
     fileId2 = byteField(ids[1], 0, 255);
   }
 
-  const dpi = positive(o.dpi, 'dpi');
-  const size = positive(o.moduleSize, 'moduleSize');
+  const dpi = positive(pick(o.dpi, DEFAULTS.dpi), 'dpi');
+  const size = positive(pick(o.moduleSize, DEFAULTS.moduleSize), 'moduleSize');
+  const unit = pick(o.unit, DEFAULTS.unit);
   let moduleSize, xResolution, moduleMm;
-  switch (o.unit) {
+  switch (unit) {
     case 'px':
       moduleSize = Math.round(size);
       xResolution = 1000;
@@ -111,24 +128,25 @@ export function parseOptions(options = {}) {
       moduleMm = (moduleSize * 254) / 10000;
       break;
     default:
-      throw new OptionError(`unit must be 'px', 'mm' or 'mils', not ${JSON.stringify(o.unit)}`);
+      throw new OptionError(`unit must be 'px', 'mm' or 'mils', not ${JSON.stringify(unit)}`);
   }
-  if (moduleSize > 32767) throw new OptionError(`moduleSize ${size} ${o.unit} is too large`);
+  if (moduleSize > 32767) throw new OptionError(`moduleSize ${size} ${unit} is too large`);
   if (xResolution > 0x1fffffff) throw new OptionError(`dpi ${dpi} is too large`);
 
-  if (!(o.align in H_ALIGN)) throw new OptionError(`align must be 'left', 'center' or 'right', not ${JSON.stringify(o.align)}`);
-  if (!(o.valign in V_ALIGN)) throw new OptionError(`valign must be 'top', 'middle' or 'bottom', not ${JSON.stringify(o.valign)}`);
-  const alignFlags = H_ALIGN[o.align] | V_ALIGN[o.valign];
+  const align = pick(o.align, DEFAULTS.align), valign = pick(o.valign, DEFAULTS.valign);
+  const h = H_ALIGN[align], v = V_ALIGN[valign];
+  if (typeof align !== 'string' || h === undefined) throw new OptionError(`align must be 'left', 'center' or 'right', not ${JSON.stringify(align)}`);
+  if (typeof valign !== 'string' || v === undefined) throw new OptionError(`valign must be 'top', 'middle' or 'bottom', not ${JSON.stringify(valign)}`);
 
-  const fore = parseColor(o.color, 'color');
-  const back = parseColor(o.background, 'background');
-  const rect = o.rect || {};
+  const fore = cachedColor(pick(o.color, DEFAULTS.color), 'color');
+  const back = cachedColor(pick(o.background, DEFAULTS.background), 'background');
+  const rect = o.rect;
   return {
-    flags, alignFlags, transparent: !!o.transparent,
+    flags, alignFlags: h | v, transparent: !!o.transparent,
     appendPosition, appendCount, fileId1, fileId2,
     symbolNumber: symbolNumber(o.size), moduleSize, xResolution, dpi, moduleMm,
-    fore, back, foreColor: colorWord(fore), backColor: colorWord(back),
-    rectLeft: integer(rect.left, 'rect.left', 0), rectTop: integer(rect.top, 'rect.top', 0),
-    rectWidth: integer(rect.width, 'rect.width', 0), rectHeight: integer(rect.height, 'rect.height', 0),
+    fore, back, foreColor: fore.word, backColor: back.word,
+    rectLeft: rect ? integer(rect.left, 'rect.left', 0) : 0, rectTop: rect ? integer(rect.top, 'rect.top', 0) : 0,
+    rectWidth: rect ? integer(rect.width, 'rect.width', 0) : 0, rectHeight: rect ? integer(rect.height, 'rect.height', 0) : 0,
   };
 }
