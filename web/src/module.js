@@ -37,7 +37,7 @@ export const IMAGE = 56;
 const MESSAGE = 112;
 
 let memory = exp.memory;
-export const heap = { u8: null, clamped: null, i32: null, u16: null, i16: null };
+export const heap = { u8: null, clamped: null, i32: null, u32: null, u16: null, i16: null };
 let lastBuffer = null;
 
 function refreshViews() {
@@ -47,6 +47,7 @@ function refreshViews() {
   heap.u8 = new Uint8Array(buffer);
   heap.clamped = new Uint8ClampedArray(buffer);
   heap.i32 = new Int32Array(buffer);
+  heap.u32 = new Uint32Array(buffer);
   heap.u16 = new Uint16Array(buffer);
   heap.i16 = new Int16Array(buffer);
 }
@@ -82,9 +83,9 @@ export function reserve(messageBytes, pixelBytes) {
 }
 
 // A library call may grow the memory (its working matrix); views made
-// before then are stale.
+// before then are detached, and a detached view has length 0.
 export function views() {
-  if (memory.buffer !== lastBuffer) refreshViews();
+  if (heap.u8.length === 0) refreshViews();
   return heap;
 }
 
