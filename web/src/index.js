@@ -84,11 +84,11 @@ export function draw(message, options) {
   return { width: w, height: h, data };
 }
 
-// Small results are views into shared blocks of 256 KB: a fresh typed
-// array per call costs more than drawing a small symbol. Large ones get
-// an array of their own.
-const POOL_BYTES = 256 * 1024;
-const POOLED_MAX = 64 * 1024;
+// Results up to 256 KB are views into shared blocks of 1 MB: a fresh
+// typed array per call costs more than drawing a small symbol. Larger
+// ones get an array of their own.
+const POOL_BYTES = 1024 * 1024;
+const POOLED_MAX = 256 * 1024;
 let pool = null;
 let poolUsed = 0;
 

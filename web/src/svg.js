@@ -17,10 +17,36 @@ function opacity(c) {
   return c.a === 255 ? '' : ` fill-opacity="${Number((c.a / 255).toFixed(4))}"`;
 }
 
+// The path is written as ASCII bytes into one reused buffer and decoded
+// once: far cheaper than joining thousands of small strings.
+const ascii = new TextDecoder('latin1');
+let out = new Uint8Array(1 << 16);
+
+// Decimal digits of a coordinate or run length (below 1000: a symbol has
+// at most 148 modules a side) at out[at]; returns the next position.
+function put(at, v) {
+  if (v >= 100) {
+    out[at] = 48 + ((v / 100) | 0);
+    out[at + 1] = 48 + (((v / 10) | 0) % 10);
+    out[at + 2] = 48 + (v % 10);
+    return at + 3;
+  }
+  if (v >= 10) {
+    out[at] = 48 + ((v / 10) | 0);
+    out[at + 1] = 48 + (v % 10);
+    return at + 2;
+  }
+  out[at] = 48 + v;
+  return at + 1;
+}
+
 // bits: 1 bit per pixel, most significant first, 1 dark, 2 pixels a
 // module; columns x rows modules including the quiet zone.
 export function svgFromModules(bits, offset, stride, columns, rows, request) {
-  let d = '';
+  // At most one run in every other module, each at most 20 bytes.
+  const worst = ((columns + 1) >> 1) * rows * 20 + 64;
+  if (out.length < worst) out = new Uint8Array(worst);
+  let at = 0;
   for (let y = 0; y < rows; y++) {
     const row = offset + 2 * y * stride;
     let x = 0;
@@ -33,9 +59,19 @@ export function svgFromModules(bits, offset, stride, columns, rows, request) {
       const start = x;
       do x++; while (x < columns && ((bits[row + ((2 * x) >> 3)] >> (7 - ((2 * x) & 7))) & 1) === 1);
       const n = x - start;
-      d += `M${start} ${y}h${n}v1h-${n}z`;
+      out[at++] = 77;                    // M
+      at = put(at, start);
+      out[at++] = 32;                    // space
+      at = put(at, y);
+      out[at++] = 104;                   // h
+      at = put(at, n);
+      out[at++] = 118; out[at++] = 49;   // v1
+      out[at++] = 104; out[at++] = 45;   // h-
+      at = put(at, n);
+      out[at++] = 122;                   // z
     }
   }
+  const d = ascii.decode(out.subarray(0, at));
   const mm = request.moduleMm;
   let svg = `<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="${millimetres(columns * mm)}mm" height="${millimetres(rows * mm)}mm" viewBox="0 0 ${columns} ${rows}" shape-rendering="crispEdges">`;
   if (!request.transparent) svg += `<rect width="${columns}" height="${rows}" fill="${hex(request.back)}"${opacity(request.back)}/>`;
