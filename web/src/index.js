@@ -6,7 +6,8 @@ import { lib, reserve, views, region, cString } from './module.js';
 import { setParams, setImage, getSize, write, RC_SUCCESS, WF_ALIGN_RIGHT, WF_ALIGN_HCENTER,
   WF_ALIGN_BOTTOM, WF_ALIGN_VCENTER } from './records.js';
 import { parseOptions, OptionError, DEFAULTS } from './options.js';
-import { symbolSizes } from './sizes.js';
+import { symbolSizes, modulePixels } from './sizes.js';
+import { painted, guessable, paintGuessed, remember } from './paint.js';
 import { svgFromModules } from './svg.js';
 
 export { symbolSizes, DEFAULTS };
@@ -67,20 +68,55 @@ function paint(request, length, w, h) {
   setImage(request, w, h, w * 4, 32);
   const rc = write();
   if (rc !== RC_SUCCESS) fail(rc);
+  painted.width = w;
+  painted.height = h;
+  painted.stride = w * 4;
+}
+
+// Paints the symbol into the pixel area (painted tells its size and the
+// stride there), in a target rectangle of rw x rh pixels (0: unbounded)
+// whose corner lies inside the picture unless outLeft or outTop. Before
+// painting a transparent symbol, under(w, h) puts in what its light
+// modules must leave; without it they stay clear.
+function paintSymbol(request, message, outLeft, outTop, rw, rh, under) {
+  const m = outLeft || outTop ? 0 : guessable(request);
+  const length = putMessage(message, 0);
+  if (m) {
+    const rc = paintGuessed(request, length, m, rw, rh);
+    if (rc === RC_SUCCESS) {
+      remember(m, painted.width);
+      return;
+    }
+    if (rc !== -1) fail(rc);
+  }
+  sizeOf(request, length, request.flags, outLeft ? 0xffff : 0, outTop ? 0xffff : 0, rw, rh);
+  const w = size[0], h = size[1];
+  reserve(0, w * h * 4);
+  if (under) under(w, h);
+  else if (request.transparent) views().u8.fill(0, region.pixels, region.pixels + w * h * 4);
+  paint(request, length, w, h);
+  if (!request.transparent) remember(modulePixels(request), w);
+}
+
+// Copies the painted symbol to data at byte offset `at`, `stride` bytes a row.
+function copyOut(data, at, stride) {
+  const { u8 } = views();
+  const rowBytes = painted.width * 4, from = painted.stride;
+  if (rowBytes === stride && rowBytes === from) {
+    data.set(u8.subarray(region.pixels, region.pixels + rowBytes * painted.height), at);
+    return;
+  }
+  for (let r = 0, s = region.pixels; r < painted.height; r++, s += from, at += stride) {
+    data.set(u8.subarray(s, s + rowBytes), at);
+  }
 }
 
 export function draw(message, options) {
   const request = parseOptions(options);
-  const length = putMessage(message, 0);
-  sizeOf(request, length, request.flags, 0, 0, 0, 0);
-  const w = size[0], h = size[1];
-  const bytes = w * h * 4;
-  reserve(0, bytes);
-  // Transparent: only dark modules are painted, on a clear picture.
-  if (request.transparent) views().u8.fill(0, region.pixels, region.pixels + bytes);
-  paint(request, length, w, h);
-  const data = resultArray(bytes);
-  data.set(views().clamped.subarray(region.pixels, region.pixels + bytes));
+  paintSymbol(request, message, false, false, 0, 0, null);
+  const w = painted.width, h = painted.height;
+  const data = resultArray(w * h * 4);
+  copyOut(data, 0, w * 4);
   return { width: w, height: h, data };
 }
 
@@ -117,8 +153,7 @@ export function drawInto(imageData, message, options) {
     throw new OptionError('drawInto needs an ImageData, or { width, height, data } with width x height RGBA pixels');
   }
   const request = parseOptions(options);
-  const W = imageData.width, H = imageData.height;
-  const length = putMessage(message, 0);
+  const W = imageData.width, H = imageData.height, data = imageData.data;
   // The target rectangle, clipped to the picture as the library clips it;
   // a rectangle that starts outside is handed on as one that starts
   // outside any picture, so that the library reports it in its own order.
@@ -127,30 +162,24 @@ export function drawInto(imageData, message, options) {
   let rw = request.rectWidth, rh = request.rectHeight;
   if (!leftOut && (rw === 0 || (rw >>> 0) > W - left)) rw = W - left;
   if (!topOut && (rh === 0 || (rh >>> 0) > H - top)) rh = H - top;
-  sizeOf(request, length, request.flags, leftOut ? 0xffff : 0, topOut ? 0xffff : 0, rw, rh);
-  const w = size[0], h = size[1];
   const a = request.alignFlags;
-  const x = left + ((a & WF_ALIGN_RIGHT) ? rw - w : (a & WF_ALIGN_HCENTER) ? (rw - w) >> 1 : 0);
-  const y = top + ((a & WF_ALIGN_BOTTOM) ? rh - h : (a & WF_ALIGN_VCENTER) ? (rh - h) >> 1 : 0);
-
-  const rowBytes = w * 4, rowStride = W * 4, data = imageData.data;
-  reserve(0, rowBytes * h);
-  if (request.transparent) {
-    // Light modules keep what the picture had under them.
+  let x = 0, y = 0;
+  const place = (w, h) => {
+    x = left + ((a & WF_ALIGN_RIGHT) ? rw - w : (a & WF_ALIGN_HCENTER) ? (rw - w) >> 1 : 0);
+    y = top + ((a & WF_ALIGN_BOTTOM) ? rh - h : (a & WF_ALIGN_VCENTER) ? (rh - h) >> 1 : 0);
+  };
+  // Transparent: light modules keep what the picture had under them.
+  const under = request.transparent ? (w, h) => {
+    place(w, h);
     const { u8 } = views();
-    for (let r = 0, s = y * rowStride + x * 4, d = region.pixels; r < h; r++, s += rowStride, d += rowBytes) {
-      u8.set(data.subarray(s, s + rowBytes), d);
+    for (let r = 0, s = (y * W + x) * 4, d = region.pixels; r < h; r++, s += W * 4, d += w * 4) {
+      u8.set(data.subarray(s, s + w * 4), d);
     }
-  }
-  paint(request, length, w, h);
-  const { u8 } = views();
-  if (x === 0 && w === W) {
-    data.set(u8.subarray(region.pixels, region.pixels + rowBytes * h), y * rowStride);
-  } else {
-    for (let r = 0, s = region.pixels, d = y * rowStride + x * 4; r < h; r++, s += rowBytes, d += rowStride) {
-      data.set(u8.subarray(s, s + rowBytes), d);
-    }
-  }
+  } : null;
+  paintSymbol(request, message, leftOut, topOut, rw, rh, under);
+  const w = painted.width, h = painted.height;
+  if (!under) place(w, h);
+  copyOut(data, (y * W + x) * 4, W * 4);
   return { left: x, top: y, width: w, height: h };
 }
 
