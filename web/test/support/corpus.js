@@ -29,6 +29,12 @@ export const CORPUS = [
   { name: 'module 0.5 mm at 300 dpi', message: 'mm', options: { moduleSize: 0.5, unit: 'mm', dpi: 300 } },
   { name: 'module 15 mils at 300 dpi', message: 'mils', options: { moduleSize: 15, unit: 'mils', dpi: 300 } },
   { name: 'module 10 mils at 203 dpi', message: 'mils', options: { moduleSize: 10, unit: 'mils', dpi: 203 } },
+  // The same size twice, then a smaller and a larger one: the width of the
+  // last symbol is guessed right, too wide and too narrow.
+  { name: 'same size once', message: 'ABCDEF', options: { moduleSize: 3 } },
+  { name: 'same size again', message: 'ABCDEG', options: { moduleSize: 3, color: '#123456' } },
+  { name: 'smaller after', message: 'AB', options: { moduleSize: 3 } },
+  { name: 'larger after', message: 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', options: { moduleSize: 3 } },
   { name: 'too long', message: digits(3200), fails: 'RC_DATA_TOO_LONG' },
   { name: 'too long for 10x10', message: 'ABCDEFGHIJKLMNOP', options: { size: '10x10' }, fails: 'RC_DATA_TOO_LONG' },
   { name: 'bad structured append', message: 'x', options: { structuredAppend: { position: 3, count: 2, fileId: [1, 1] } }, fails: 'RC_BAD_STRUCTURED_APPEND' },
