@@ -6,8 +6,8 @@ import { lib, reserve, views, region, cString } from './module.js';
 import { setParams, setImage, getSize, write, RC_SUCCESS, WF_ALIGN_RIGHT, WF_ALIGN_HCENTER,
   WF_ALIGN_BOTTOM, WF_ALIGN_VCENTER } from './records.js';
 import { parseOptions, OptionError, DEFAULTS } from './options.js';
-import { symbolSizes, modulePixels } from './sizes.js';
-import { painted, guessable, paintGuessed, remember } from './paint.js';
+import { symbolSizes } from './sizes.js';
+import { painted, guessable, paintGuessed, remember, firstWidth, widestWidth } from './paint.js';
 import { svgFromModules } from './svg.js';
 
 export { symbolSizes, DEFAULTS };
@@ -82,7 +82,8 @@ function paintSymbol(request, message, outLeft, outTop, rw, rh, under) {
   const m = outLeft || outTop ? 0 : guessable(request);
   const length = putMessage(message, 0);
   if (m) {
-    const rc = paintGuessed(request, length, m, rw, rh);
+    let rc = paintGuessed(request, length, m, rw, rh, firstWidth(m));
+    if (rc === -1) rc = paintGuessed(request, length, m, rw, rh, widestWidth(m));
     if (rc === RC_SUCCESS) {
       remember(m, painted.width);
       return;
@@ -95,18 +96,22 @@ function paintSymbol(request, message, outLeft, outTop, rw, rh, under) {
   if (under) under(w, h);
   else if (request.transparent) views().u8.fill(0, region.pixels, region.pixels + w * h * 4);
   paint(request, length, w, h);
-  if (!request.transparent) remember(modulePixels(request), w);
 }
 
-// Copies the painted symbol to data at byte offset `at`, `stride` bytes a row.
+// Copies the painted symbol to data at byte offset `at`, `stride` bytes a
+// row. Where data's rows are as long as the symbol's, the rows are first
+// moved together in place (no view per row) and copied at once.
 function copyOut(data, at, stride) {
   const { u8 } = views();
-  const rowBytes = painted.width * 4, from = painted.stride;
-  if (rowBytes === stride && rowBytes === from) {
-    data.set(u8.subarray(region.pixels, region.pixels + rowBytes * painted.height), at);
+  const rowBytes = painted.width * 4, from = painted.stride, p = region.pixels;
+  if (rowBytes === stride) {
+    if (from !== rowBytes) {
+      for (let r = 1; r < painted.height; r++) u8.copyWithin(p + r * rowBytes, p + r * from, p + r * from + rowBytes);
+    }
+    data.set(u8.subarray(p, p + rowBytes * painted.height), at);
     return;
   }
-  for (let r = 0, s = region.pixels; r < painted.height; r++, s += from, at += stride) {
+  for (let r = 0, s = p; r < painted.height; r++, s += from, at += stride) {
     data.set(u8.subarray(s, s + rowBytes), at);
   }
 }

@@ -4,12 +4,15 @@
 // a second time).
 //
 // The guess is the width of the last symbol drawn with the same module
-// size. The picture in the pixel area is that wide and as high as the
+// size; a symbol wider than that is drawn again into a picture as wide as
+// the widest symbol (two encodings, as many as measuring first takes), and
+// rows narrower than the picture are moved together afterwards. The picture in the pixel area is that wide and as high as the
 // highest symbol. The library paints the whole extent of an opaque symbol,
 // quiet zone included, so marks one bit off the background colour just
 // past every possible right and bottom edge tell the extent: the first
 // mark left standing is the edge. A symbol wider than the guess fails to
-// fit (RC_TOO_WIDE) and is measured and drawn the usual way instead.
+// fit (RC_TOO_WIDE). Pictures above 4 MB are not used: such symbols are
+// measured first and then drawn.
 import { reserve, views, region } from './module.js';
 import { setParams, setImage, write, RC_SUCCESS } from './records.js';
 import { modulePixels, symbolExtents } from './sizes.js';
@@ -23,26 +26,37 @@ let guessWidth = 0;
 // The painted symbol: width and height in pixels, stride in bytes.
 export const painted = { width: 0, height: 0, stride: 0 };
 
-// After any drawing: the next symbol at this module size is guessed as wide.
+// After any opaque drawing: the next symbol at this module size is
+// guessed as wide.
 export function remember(m, width) {
   guessModule = m;
   guessWidth = width;
 }
 
 // Before the message is put in place: the module size in pixels when the
-// guessing path may be tried, else 0.
+// one-call path may be tried, else 0.
 export function guessable(request) {
   if (request.transparent) return 0;
-  const m = modulePixels(request);
-  return m !== 0 && m === guessModule ? m : 0;
+  return modulePixels(request);
 }
 
-// Tries the guess. Returns RC_SUCCESS (painted says where), a result code
-// that stands, or -1 when the guess was too narrow. rw x rh: the target
-// rectangle in pixels (0: unbounded), its corner inside the picture.
-export function paintGuessed(request, length, m, rw, rh) {
+// The first width to try, then the widest symbol's.
+export function firstWidth(m) {
+  return m === guessModule ? guessWidth : widestWidth(m);
+}
+
+export function widestWidth(m) {
+  const { widths } = symbolExtents();
+  return widths[widths.length - 1] * m;
+}
+
+// Paints into a picture W pixels wide. Returns RC_SUCCESS (painted says
+// where), a result code that stands, or -1 when the picture was too
+// narrow or would be too large. rw x rh: the target rectangle in pixels
+// (0: unbounded), its corner inside the picture.
+export function paintGuessed(request, length, m, rw, rh, W) {
   const { widths, heights } = symbolExtents();
-  const W = guessWidth, H = heights[heights.length - 1] * m + 1;
+  const H = heights[heights.length - 1] * m + 1;
   if (W * H * 4 > MAX_BYTES) return -1;
   reserve(0, W * H * 4);
   const { u32 } = views();
