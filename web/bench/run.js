@@ -69,19 +69,38 @@ for (let rep = 0; rep < reps; rep++) {
   }
 }
 
-let native = null;
+// The native QX7Write at 32 bpp (bench/run), in rounds that alternate
+// with the module's own QX7Write on the same classes, so that both see the
+// machine in the same state; the ratio is taken within each round.
+let native = null, nativeRatio = null;
 if (withNative) {
   const root = fileURLToPath(new URL('../..', import.meta.url));
-  const out = execFileSync(`${root}bench/run`, ['--only', 'qx 32bpp', '--threads', '1', '--reps', String(reps),
-    '--classes', classes.map((c) => c.id).join('')], { encoding: 'utf8', maxBuffer: 1 << 24 });
-  const table = out.slice(out.indexOf('Symbols per second'));
-  native = {};
   const unit = { M: 1e6, k: 1e3, '': 1 };
-  for (const line of table.split('\n')) {
-    const f = line.trim().split(/\s+/);
-    if (f.length > 3 && /^[a-g]$/.test(f[0])) {
-      const m = /^([\d.]+)([Mk]?)$/.exec(f[3]);
-      if (m) native[f[0]] = Number(m[1]) * unit[m[2]];
+  const ids = classes.map((c) => c.id).join('');
+  const direct = CONTESTANTS.findIndex((c) => c.name === 'qx QX7Write');
+  native = {};
+  nativeRatio = {};
+  for (const k of classes) { native[k.id] = []; nativeRatio[k.id] = []; }
+  const wasmBefore = {};
+  for (let round = 0; round < reps; round++) {
+    // The module's QX7Write just before and just after the native run.
+    for (const k of classes) {
+      const run = results[k.id].prepared[direct].run;
+      slice(run, round);
+      wasmBefore[k.id] = slice(run, round) + slice(run, round + 1) + slice(run, round + 2) + slice(run, round + 3);
+    }
+    const out = execFileSync(`${root}bench/run`, ['--only', 'qx 32bpp', '--threads', '1', '--reps', '1',
+      '--slice-ms', String(sliceMs * 4), '--classes', ids], { encoding: 'utf8', maxBuffer: 1 << 24 });
+    const table = out.slice(out.indexOf('Symbols per second'));
+    for (const line of table.split('\n')) {
+      const f = line.trim().split(/\s+/);
+      const m = f.length > 3 && /^[a-g]$/.test(f[0]) && /^([\d.]+)([Mk]?)$/.exec(f[3]);
+      if (!m || !native[f[0]]) continue;
+      const perSecond = Number(m[1]) * unit[m[2]];
+      const run = results[f[0]].prepared[direct].run;
+      const wasmMs = (wasmBefore[f[0]] + slice(run, round) + slice(run, round + 1) + slice(run, round + 2) + slice(run, round + 3)) / 8;
+      native[f[0]].push(perSecond);
+      nativeRatio[f[0]].push(wasmMs * perSecond / 1000);
     }
   }
 }
@@ -92,7 +111,7 @@ console.log('    size    ' + CONTESTANTS.map((c) => pad(c.name, 17)).join('') + 
 for (const k of classes) {
   const r = results[k.id];
   const med = r.times.map(median);
-  console.log(`${k.id}   ${r.size.padEnd(8)}` + med.map((ms) => pad(fmt(1000 / ms), 17)).join('') + (native ? pad(native[k.id] ? fmt(native[k.id]) : '-', 17) : ''));
+  console.log(`${k.id}   ${r.size.padEnd(8)}` + med.map((ms) => pad(fmt(1000 / ms), 17)).join('') + (native ? pad(native[k.id].length ? fmt(median(native[k.id])) : '-', 17) : ''));
 }
 
 // Ratios within each repetition, then their median: like output against like output.
@@ -109,8 +128,8 @@ console.log('    ' + columns.map(([n]) => pad(n, 19)).join('') + (native ? pad('
 for (const k of classes) {
   const r = results[k.id];
   let line = `${k.id}   ` + columns.map(([, slow, fast]) => pad(`${ratio(r, slow, fast).toFixed(0)}x`, 19)).join('');
-  if (native && native[k.id]) line += pad(`${((1000 / median(r.times[idx['qx QX7Write']])) ? (native[k.id] * median(r.times[idx['qx QX7Write']]) / 1000) : 0).toFixed(2)}x`, 19);
+  if (native && nativeRatio[k.id].length) line += pad(`${median(nativeRatio[k.id]).toFixed(2)}x`, 19);
   console.log(line);
 }
 console.log('  goals: drawInto >= 300x and draw >= 200x bwip-js raw, both >= 100x zxing-wasm, toSVG >= 50x bwip-js toSVG');
-if (native) console.log('  native/wasm time: how many times longer the module\'s QX7Write takes than the native one (goal <= 1.3)');
+if (native) console.log('  native/wasm time: how many times longer the module\'s QX7Write takes than the native one, in alternating rounds (goal <= 1.3)');
