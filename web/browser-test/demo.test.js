@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+// The demo page in a real browser: Debian's chromium (found on PATH, or
+// QX_CHROMIUM) driven by playwright-core, headless. The page is typed
+// into, its canvas read back, its PNG and SVG downloads decoded, and a
+// refused message must show its reason and keep the symbol.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { serve } from './static-server.js';
+import { readsBack } from '../test/support/reader.js';
+import { sentence } from '../test/support/header.js';
+
+const web = fileURLToPath(new URL('..', import.meta.url));
+const artifacts = fileURLToPath(new URL('../test-artifacts/', import.meta.url));
+
+function chromiumPath() {
+  if (process.env.QX_CHROMIUM) return process.env.QX_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try { return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim(); } catch { /* next */ }
+  }
+  throw new Error('no chromium on PATH (Debian package chromium), and QX_CHROMIUM is not set');
+}
+
+let server, browser, page;
+
+before(async () => {
+  server = await serve(web);
+  browser = await chromium.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    // Quiet on a machine without network: no background connections.
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+  page = await browser.newPage({ acceptDownloads: true, viewport: { width: 900, height: 640 } });
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  await page.goto(`${server.url}/demo/`);
+  await page.waitForSelector('body[data-ready="true"]', { timeout: 15000 });
+  assert.deepEqual(problems, []);
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// Changes an input and waits for the page to redraw.
+async function set(selector, action) {
+  const drawn = await page.evaluate(() => Number(document.body.dataset.drawn));
+  await action(page.locator(selector));
+  await page.waitForFunction((n) => Number(document.body.dataset.drawn) > n, drawn);
+}
+
+async function canvasPicture() {
+  return page.evaluate(() => {
+    const c = document.getElementById('symbol');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height);
+    return { width: d.width, height: d.height, data: Array.from(d.data) };
+  });
+}
+
+const asImageData = (p) => ({ width: p.width, height: p.height, data: Uint8ClampedArray.from(p.data) });
+
+async function downloaded(button) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click(button)]);
+  return { name: download.suggestedFilename(), bytes: readFileSync(await download.path()) };
+}
+
+test('typed messages and options show as a symbol that reads back', async () => {
+  const message = 'Grüße aus Chromium, 2026';
+  await set('#message', (l) => l.fill(message));
+  let picture = asImageData(await canvasPicture());
+  await readsBack(picture, message, 'canvas');
+  assert.match(await page.textContent('#measure'), /^\d+ × \d+ modules · \d+ × \d+ px · [\d.]+ × [\d.]+ mm at 96 dpi$/);
+
+  await set('#rectangular', (l) => l.check());
+  await set('#color', (l) => l.fill('#1a3d7c'));
+  await set('#moduleSize', (l) => l.fill('0.5'));
+  await set('#unit', (l) => l.selectOption('mm'));
+  await set('#dpi', (l) => l.fill('300'));
+  picture = asImageData(await canvasPicture());
+  const found = await readsBack(picture, message, 'rectangular canvas');
+  assert.ok(picture.width > picture.height, `${picture.width}x${picture.height} is rectangular`);
+  assert.match(JSON.parse(found.extra).Version, /^(8|12|16)x/);
+  // 6-pixel modules (0.5 mm at 300 dpi): the quiet zone is 12 pixels.
+  const k = (12 * picture.width + 12) * 4;
+  assert.deepEqual([...picture.data.subarray(k, k + 4)], [0x1a, 0x3d, 0x7c, 255]);
+  assert.match(await page.textContent('#measure'), / px · [\d.]+ × [\d.]+ mm at 300 dpi$/);
+
+  mkdirSync(artifacts, { recursive: true });
+  await page.screenshot({ path: `${artifacts}demo.png` });
+});
+
+test('the PNG and SVG downloads read back', async () => {
+  const message = 'download me';
+  await set('#message', (l) => l.fill(message));
+  const png = await downloaded('#download-png');
+  assert.equal(png.name, 'datamatrix.png');
+  await readsBack(new Uint8Array(png.bytes), message, 'PNG download');
+
+  const svg = await downloaded('#download-svg');
+  assert.equal(svg.name, 'datamatrix.svg');
+  const text = svg.bytes.toString('utf8');
+  assert.match(text, /^<svg xmlns="http:\/\/www\.w3\.org\/2000\/svg" version="1\.1" width="[\d.]+mm"/);
+  // The browser renders the SVG itself; its pixels are read back.
+  const rendered = await page.evaluate(async (source) => {
+    const image = new Image();
+    image.src = URL.createObjectURL(new Blob([source], { type: 'image/svg+xml' }));
+    await image.decode();
+    const c = document.createElement('canvas');
+    c.width = 400;
+    c.height = Math.round((400 * image.naturalHeight) / image.naturalWidth);
+    const g = c.getContext('2d');
+    g.fillStyle = '#fff';
+    g.fillRect(0, 0, c.width, c.height);
+    g.drawImage(image, 0, 0, c.width, c.height);
+    const d = g.getImageData(0, 0, c.width, c.height);
+    return { width: d.width, height: d.height, data: Array.from(d.data) };
+  }, text);
+  await readsBack(asImageData(rendered), message, 'SVG download rendered by the browser');
+});
+
+test('an over-long message shows its reason and keeps the last symbol', async () => {
+  await set('#message', (l) => l.fill('kept'));
+  const before = await canvasPicture();
+  await set('#message', (l) => l.fill('9'.repeat(3200)));
+  const error = page.locator('#error');
+  assert.equal(await error.isVisible(), true);
+  assert.equal(await error.textContent(), sentence('RC_DATA_TOO_LONG'));
+  assert.equal(await error.getAttribute('data-code'), 'RC_DATA_TOO_LONG');
+  assert.deepEqual(await canvasPicture(), before);
+  await readsBack(asImageData(before), 'kept', 'kept symbol');
+  await set('#message', (l) => l.fill('fits again'));
+  assert.equal(await error.isVisible(), false);
+});

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+// The demo page: every change redraws the symbol into the canvas's own
+// ImageData; a refused request shows its reason and keeps the last symbol.
+import { draw, measure, toSVG, symbolSizes, version } from '../src/index.js';
+
+const $ = (id) => document.getElementById(id);
+const canvas = $('symbol');
+const context = canvas.getContext('2d');
+
+$('version').textContent = version;
+for (const s of symbolSizes()) $('size').add(new Option(s.name, String(s.number)));
+
+function options() {
+  const o = {
+    size: $('size').value === 'auto' ? 'auto' : Number($('size').value),
+    rectangular: $('rectangular').checked,
+    base256: $('base256').checked,
+    moduleSize: Number($('moduleSize').value),
+    unit: $('unit').value,
+    dpi: Number($('dpi').value),
+    color: $('color').value,
+    background: $('background').value,
+    transparent: $('transparent').checked,
+  };
+  if ($('append').checked) {
+    o.structuredAppend = {
+      position: Number($('appendPosition').value), count: Number($('appendCount').value),
+      fileId: [Number($('fileId1').value), Number($('fileId2').value)],
+    };
+  }
+  return o;
+}
+
+function showError(e) {
+  $('error').hidden = false;
+  $('error').textContent = e.message;
+  $('error').dataset.code = e.code || '';
+}
+
+function update() {
+  try {
+    const message = $('message').value;
+    const o = options();
+    const picture = draw(message, o);
+    const m = measure(message, o);
+    canvas.width = picture.width;
+    canvas.height = picture.height;
+    context.putImageData(new ImageData(picture.data, picture.width, picture.height), 0, 0);
+    $('measure').textContent = `${m.rows} × ${m.columns} modules · ${m.width} × ${m.height} px · ` +
+      `${m.widthMm.toFixed(2)} × ${m.heightMm.toFixed(2)} mm at ${o.dpi} dpi`;
+    $('error').hidden = true;
+    $('error').textContent = '';
+  } catch (e) {
+    showError(e);
+  }
+  document.body.dataset.drawn = String(Number(document.body.dataset.drawn || 0) + 1);
+}
+
+function download(blob, name) {
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(blob);
+  a.download = name;
+  document.body.append(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+}
+
+$('download-png').addEventListener('click', () => {
+  canvas.toBlob((blob) => download(blob, 'datamatrix.png'), 'image/png');
+});
+$('download-svg').addEventListener('click', () => {
+  try {
+    download(new Blob([toSVG($('message').value, options())], { type: 'image/svg+xml' }), 'datamatrix.svg');
+  } catch (e) {
+    showError(e);
+  }
+});
+
+for (const element of document.querySelectorAll('input, select, textarea')) {
+  element.addEventListener('input', update);
+  element.addEventListener('change', update);
+}
+update();
+document.body.dataset.ready = 'true';

@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: MIT
+// The package's options, results and errors.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { draw, drawInto, measure, toSVG, symbolSizes, version, Qxbar7wuError } from '../src/index.js';
+import { pattern } from './support/corpus.js';
+import { pixel } from './support/pictures.js';
+import { readsBack } from './support/reader.js';
+import { sentence } from './support/header.js';
+
+
+test('version and the 30 sizes come from the library', () => {
+  assert.equal(version, '1.15');
+  const sizes = symbolSizes();
+  assert.equal(sizes.length, 30);
+  assert.deepEqual(sizes[0], { number: 1, rows: 10, columns: 10, name: '10x10', rectangular: false });
+  assert.deepEqual(sizes[23], { number: 24, rows: 144, columns: 144, name: '144x144', rectangular: false });
+  assert.deepEqual(sizes.filter((s) => s.rectangular).map((s) => s.name), ['8x18', '8x32', '12x26', '12x36', '16x36', '16x48']);
+});
+
+test('the symbol size: automatic, rectangular, by name or number', () => {
+  const cases = [
+    [{}, '14x14'],
+    [{ rectangular: true }, '8x32'],
+    [{ size: 'auto' }, '14x14'],
+    [{ size: '16x16' }, '16x16'],
+    [{ size: '12 x 36' }, '12x36'],
+    [{ size: 25 }, '8x18'],
+    [{ size: 30, rectangular: false }, '16x48'],
+    [{ size: '20x20', rectangular: true }, '20x20'],
+  ];
+  for (const [options, name] of cases) {
+    const m = measure('ABCDEF', options);
+    assert.equal(`${m.rows}x${m.columns}`, name, JSON.stringify(options));
+  }
+});
+
+test('Base 256 takes the whole message as bytes', () => {
+  assert.equal(measure('123456').columns, 10);                    // three digit pairs
+  assert.equal(measure('123456', { base256: true }).columns, 14);  // latch, length, six bytes
+});
+
+test('module sizes in px, mm and mils, and the physical size reported', () => {
+  const cases = [
+    // options, pixels a module; 14x14 + quiet zone = 18 modules
+    [{ moduleSize: 1 }, 2],            // the library's smallest module is 2 pixels
+    [{ moduleSize: 2 }, 2],
+    [{ moduleSize: 5 }, 5],
+    [{ moduleSize: 0.5, unit: 'mm', dpi: 300 }, 6],      // 5.9 px
+    [{ moduleSize: 0.25, unit: 'mm', dpi: 600 }, 6],
+    [{ moduleSize: 15, unit: 'mils', dpi: 300 }, 5],     // 4.5 rounds up
+    [{ moduleSize: 10, unit: 'mils', dpi: 203 }, 2],
+    [{ moduleSize: 20, unit: 'mils', dpi: 96 }, 2],      // 1.92 px, raised to 2
+  ];
+  for (const [options, px] of cases) {
+    const m = measure('ABCDEF', options);
+    assert.equal(m.width, 18 * px, JSON.stringify(options));
+    assert.equal(m.height, 18 * px, JSON.stringify(options));
+    const dpi = options.dpi ?? 96;
+    assert.ok(Math.abs(m.widthMm - (18 * px * 25.4) / dpi) < 1e-9);
+    assert.ok(Math.abs(m.widthIn - (18 * px) / dpi) < 1e-9);
+  }
+  const d = draw('ABCDEF', { moduleSize: 0.5, unit: 'mm', dpi: 300 });
+  assert.deepEqual([d.width, d.height, d.data.length], [108, 108, 108 * 108 * 4]);
+  assert.ok(d.data instanceof Uint8ClampedArray);
+});
+
+test('colours as CSS hex, alpha and transparency', () => {
+  const cases = [
+    [{}, [0, 0, 0, 255], [255, 255, 255, 255]],
+    [{ color: '#1a2b3c', background: '#F0E0D0' }, [0x1a, 0x2b, 0x3c, 255], [0xf0, 0xe0, 0xd0, 255]],
+    [{ color: '#c00', background: '#0c08' }, [0xcc, 0, 0, 255], [0, 0xcc, 0, 0x88]],
+    [{ color: '#10203080' }, [0x10, 0x20, 0x30, 0x80], [255, 255, 255, 255]],
+    [{ color: '#123', transparent: true }, [0x11, 0x22, 0x33, 255], [0, 0, 0, 0]],
+  ];
+  for (const [options, dark, light] of cases) {
+    const d = draw('ABCDEF', { ...options, moduleSize: 2 });
+    assert.deepEqual(pixel(d, 0, 0), light, `quiet zone, ${JSON.stringify(options)}`);
+    assert.deepEqual(pixel(d, 4, 4), dark, `top left module, ${JSON.stringify(options)}`);
+    assert.deepEqual(pixel(d, 6, 4), light, `light module of the top edge, ${JSON.stringify(options)}`);
+  }
+});
+
+test('strings are UTF-8; byte arrays go as they are', async () => {
+  const text = 'Grüße €';
+  const utf8 = new TextEncoder().encode(text);
+  assert.deepEqual(draw(text).data, draw(utf8).data);
+  const latin1 = Uint8Array.from([...'Grüße'].map((c) => c.charCodeAt(0)));
+  assert.notDeepEqual(draw('Grüße').data, draw(latin1).data);
+  await readsBack(draw(latin1), latin1, 'latin-1 bytes');
+  await readsBack(draw(new Uint8ClampedArray([0, 200, 0])), Uint8Array.of(0, 200, 0), 'clamped bytes');
+});
+
+test('failures throw the library\'s name and sentence, and draw nothing', () => {
+  const cases = [
+    [() => draw('9'.repeat(3200)), 'RC_DATA_TOO_LONG'],
+    [() => measure('ABCDEFGHIJKLMNOP', { size: '10x10' }), 'RC_DATA_TOO_LONG'],
+    [() => toSVG('x', { structuredAppend: { position: 0, count: 2, fileId: [1, 1] } }), 'RC_BAD_STRUCTURED_APPEND'],
+    [() => draw('x', { structuredAppend: { position: 1, count: 2, fileId: [0, 1] } }), 'RC_BAD_STRUCTURED_APPEND'],
+    [() => draw('x', { structuredAppend: { position: 1, count: 2, fileId: [1, 256] } }), 'RC_BAD_STRUCTURED_APPEND'],
+  ];
+  for (const [call, name] of cases) {
+    assert.throws(call, (e) => {
+      assert.ok(e instanceof Qxbar7wuError && e instanceof Error);
+      assert.equal(e.code, name);
+      assert.equal(e.message, sentence(name));
+      return true;
+    });
+  }
+  const target = { width: 40, height: 40, data: pattern(40, 40, 9) };
+  assert.throws(() => drawInto(target, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'), { code: 'RC_TOO_WIDE', message: sentence('RC_TOO_WIDE') });
+  assert.deepEqual(target.data, pattern(40, 40, 9));
+});
+
+test('bad options throw a TypeError before anything is drawn', () => {
+  const target = { width: 40, height: 40, data: pattern(40, 40, 3) };
+  const cases = [
+    { color: 'black' }, { color: '#12345' }, { background: 0xffffff }, { size: '11x11' }, { size: 31 },
+    { unit: 'in' }, { moduleSize: 0 }, { moduleSize: -1 }, { moduleSize: 40000 }, { dpi: 0 },
+    { align: 'middle' }, { valign: 'left' }, { rect: { left: 1.5 } },
+  ];
+  for (const options of cases) {
+    assert.throws(() => drawInto(target, 'x', options), { name: 'TypeError', code: 'ERR_QX_OPTION' }, JSON.stringify(options));
+    assert.throws(() => draw('x', options), { code: 'ERR_QX_OPTION' }, JSON.stringify(options));
+  }
+  assert.deepEqual(target.data, pattern(40, 40, 3));
+  assert.throws(() => draw(42), { code: 'ERR_QX_OPTION' });
+  assert.throws(() => drawInto({ width: 10, height: 10, data: new Uint8ClampedArray(10) }, 'x'), { code: 'ERR_QX_OPTION' });
+});
+
+test('drawInto changes only the symbol\'s pixels and says where it drew', () => {
+  const W = 90, H = 70;
+  const cases = [
+    [{}, [0, 0]],
+    [{ align: 'center', valign: 'middle' }, [27, 17]],
+    [{ align: 'right', valign: 'bottom' }, [54, 34]],
+    [{ align: 'center', rect: { left: 10, top: 20, width: 50 } }, [17, 20]],
+    [{ valign: 'bottom', rect: { left: 50, top: 10, height: 0 } }, [50, 34]],
+  ];
+  for (const [options, [x, y]] of cases) {
+    for (const transparent of [false, true]) {
+      const data = pattern(W, H, 5);
+      const at = drawInto({ width: W, height: H, data }, 'ABCDEF', { ...options, transparent, moduleSize: 2 });
+      assert.deepEqual(at, { left: x, top: y, width: 36, height: 36 }, JSON.stringify(options));
+      const before = pattern(W, H, 5);
+      let changed = 0;
+      for (let py = 0; py < H; py++) {
+        for (let px = 0; px < W; px++) {
+          const k = (py * W + px) * 4;
+          const same = data[k] === before[k] && data[k + 1] === before[k + 1] && data[k + 2] === before[k + 2] && data[k + 3] === before[k + 3];
+          const inside = px >= x && px < x + 36 && py >= y && py < y + 36;
+          if (!inside) assert.ok(same, `pixel ${px},${py} outside the symbol changed, ${JSON.stringify(options)}`);
+          else if (!same) changed++;
+          // Transparent: only dark modules change.
+          if (transparent && inside && !same) assert.deepEqual([data[k], data[k + 1], data[k + 2], data[k + 3]], [0, 0, 0, 255]);
+        }
+      }
+      assert.ok(changed > (transparent ? 300 : 1000), `${changed} pixels drawn`);
+    }
+  }
+});
+
+test('drawInto works on the ImageData-shaped objects of the package and on plain Uint8Array pixels', () => {
+  const { width, height, data } = draw('ABC', { moduleSize: 3 });
+  const target = { width, height, data: new Uint8Array(width * height * 4) };
+  drawInto(target, { message: 'ABC', moduleSize: 3 });
+  assert.deepEqual(Uint8ClampedArray.from(target.data), data);
+});
+
+test('the shared memory grows for large symbols and serves small ones after', async () => {
+  const big = draw('9'.repeat(3000), { moduleSize: 16 });
+  assert.equal(big.width, 148 * 16);
+  const small = draw('ABC', { moduleSize: 2 });
+  assert.deepEqual(small, draw('ABC', { moduleSize: 2 }));
+  await readsBack(small, 'ABC', 'after growth');
+  assert.deepEqual(pixel(big, 32, 32), [0, 0, 0, 255]);
+  assert.deepEqual(pixel(big, 31, 31), [255, 255, 255, 255]);
+});

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// Every picture of the corpus, drawn or drawn into, read back exactly by
+// an independent reader (zxing-wasm), as it shows over white.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { draw, drawInto, measure } from '../src/index.js';
+import { CORPUS } from './support/corpus.js';
+import { readsBack } from './support/reader.js';
+import { overWhite } from './support/pictures.js';
+
+const successes = CORPUS.filter((c) => !c.fails && !c.unread);
+
+test('every drawn picture reads back', async () => {
+  for (const c of successes.filter((k) => !k.into)) {
+    const found = await readsBack(overWhite(draw(c.message, c.options)), c.message, c.name);
+    const m = measure(c.message, c.options);
+    assert.equal(JSON.parse(found.extra).Version, `${m.rows}x${m.columns}`, `${c.name}: size`);
+  }
+});
+
+test('every picture drawn into reads back', async () => {
+  for (const c of successes.filter((k) => k.into)) {
+    const { width, height } = c.into;
+    const target = { width, height, data: new Uint8ClampedArray(width * height * 4).fill(255) };
+    drawInto(target, c.message, c.options);
+    await readsBack(target, c.message, c.name);
+  }
+});
+
+test('an empty message is the smallest square symbol', () => {
+  const m = measure('', {});
+  assert.deepEqual([m.rows, m.columns], [10, 10]);
+});
+
+test('structured append: the reader sees the position, count and file id', async () => {
+  const found = await readsBack(draw('part two', { structuredAppend: { position: 2, count: 3, fileId: [17, 254] } }), 'part two');
+  assert.equal(found.sequenceIndex, 1);
+  assert.equal(found.sequenceSize, 3);
+  assert.equal(found.sequenceId, String(17 * 256 + 254));
+});
+
+test('a 144x144 symbol with its uneven blocks reads back', async () => {
+  const message = 'Q'.repeat(1800) + 'x'.repeat(300);
+  const m = measure(message, { moduleSize: 2 });
+  assert.deepEqual([m.rows, m.columns], [144, 144]);
+  await readsBack(draw(message, { moduleSize: 2 }), message, '144x144');
+});

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+// Requests drawn by the package and by the native library alike: every
+// option, both message kinds, drawInto's rectangles and alignments, and
+// failures. into: a picture of width x height filled with the pattern of
+// the seed, for drawInto; without it the case goes through draw().
+
+const digits = (n) => Array.from({ length: n }, (_, i) => String((i * 7 + 3) % 10)).join('');
+const bytes = (n, mul = 37) => Uint8Array.from({ length: n }, (_, i) => (i * mul + 11) & 255);
+
+export const CORPUS = [
+  { name: 'defaults', message: 'Qxbar7wu' },
+  // zxing-cpp reports no symbol when the content is empty: checked by size only.
+  { name: 'empty message', message: '', unread: true },
+  { name: 'utf-8 text', message: 'Grüße, 東京 €5' },
+  { name: 'bytes with zeros', message: Uint8Array.of(0, 1, 0, 255, 0x80, 0) },
+  { name: 'binary 300', message: bytes(300) },
+  { name: '144x144 digits', message: digits(3100), options: { moduleSize: 2 } },
+  { name: '144x144 bytes', message: bytes(1500, 101), options: { moduleSize: 2 } },
+  ...Array.from({ length: 30 }, (_, i) => ({ name: `size number ${i + 1}`, message: 'A1', options: { size: i + 1, moduleSize: 3 } })),
+  { name: 'size by name 8x32', message: 'ABCDEF', options: { size: '8x32' } },
+  { name: 'rectangular auto', message: 'ABCDEF', options: { rectangular: true } },
+  { name: 'base256', message: 'ABCDEF', options: { base256: true } },
+  { name: 'structured append', message: 'part two', options: { structuredAppend: { position: 2, count: 3, fileId: [17, 254] } } },
+  { name: 'colours', message: 'colour', options: { color: '#1a2b3c', background: '#f0e0d0' } },
+  { name: 'colours with alpha', message: 'alpha', options: { color: '#10203080', background: '#fff4' } },
+  { name: 'transparent', message: 'clear', options: { transparent: true, color: '#c00' } },
+  { name: 'module 1 px', message: 'small', options: { moduleSize: 1 } },
+  { name: 'module 7 px', message: 'big', options: { moduleSize: 7 } },
+  { name: 'module 0.5 mm at 300 dpi', message: 'mm', options: { moduleSize: 0.5, unit: 'mm', dpi: 300 } },
+  { name: 'module 15 mils at 300 dpi', message: 'mils', options: { moduleSize: 15, unit: 'mils', dpi: 300 } },
+  { name: 'module 10 mils at 203 dpi', message: 'mils', options: { moduleSize: 10, unit: 'mils', dpi: 203 } },
+  // The same size twice, then a smaller and a larger one: the width of the
+  // last symbol is guessed right, too wide and too narrow.
+  { name: 'same size once', message: 'ABCDEF', options: { moduleSize: 3 } },
+  { name: 'same size again', message: 'ABCDEG', options: { moduleSize: 3, color: '#123456' } },
+  { name: 'smaller after', message: 'AB', options: { moduleSize: 3 } },
+  { name: 'larger after', message: 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', options: { moduleSize: 3 } },
+  { name: 'too long', message: digits(3200), fails: 'RC_DATA_TOO_LONG' },
+  { name: 'too long for 10x10', message: 'ABCDEFGHIJKLMNOP', options: { size: '10x10' }, fails: 'RC_DATA_TOO_LONG' },
+  { name: 'bad structured append', message: 'x', options: { structuredAppend: { position: 3, count: 2, fileId: [1, 1] } }, fails: 'RC_BAD_STRUCTURED_APPEND' },
+  { name: 'structured append out of byte range', message: 'x', options: { structuredAppend: { position: 1, count: 258, fileId: [1, 1] } }, fails: 'RC_BAD_STRUCTURED_APPEND' },
+
+  { name: 'into whole picture', message: 'into', into: { width: 80, height: 70, seed: 1 } },
+  { name: 'into symbol-wide picture', message: 'into', into: { width: 64, height: 90, seed: 2 } },
+  ...['left', 'center', 'right'].flatMap((align) => ['top', 'middle', 'bottom'].map((valign) => ({
+    name: `into rect ${valign} ${align}`, message: 'ABCDEF',
+    options: { align, valign, moduleSize: 2, rect: { left: 7, top: 5, width: 51, height: 43 } }, into: { width: 70, height: 60, seed: 3 },
+  }))),
+  { name: 'into transparent', message: 'see through', options: { transparent: true, color: '#204080' }, into: { width: 100, height: 100, seed: 4 } },
+  { name: 'into rect past the edges', message: 'clip', options: { align: 'right', valign: 'bottom', moduleSize: 2, rect: { left: 20, top: 10, width: 500, height: 0 } }, into: { width: 70, height: 60, seed: 5 } },
+  { name: 'into rect left outside', message: 'x', options: { rect: { left: 70 } }, into: { width: 70, height: 60, seed: 6 }, fails: 'RC_TOO_WIDE' },
+  { name: 'into rect left negative', message: 'x', options: { rect: { left: -1 } }, into: { width: 70, height: 60, seed: 6 }, fails: 'RC_TOO_WIDE' },
+  { name: 'into rect top outside', message: 'x', options: { rect: { top: 60 } }, into: { width: 70, height: 60, seed: 6 }, fails: 'RC_TOO_HIGH' },
+  { name: 'into rect too narrow', message: 'ABCDEF', options: { moduleSize: 2, rect: { width: 30 } }, into: { width: 70, height: 60, seed: 7 }, fails: 'RC_TOO_WIDE' },
+  { name: 'into rect too low', message: 'ABCDEF', options: { moduleSize: 2, rect: { height: 20 } }, into: { width: 70, height: 60, seed: 7 }, fails: 'RC_TOO_HIGH' },
+  { name: 'into outside and bad append', message: 'x', options: { rect: { left: 99 }, structuredAppend: { position: 0, count: 2, fileId: [1, 1] } }, into: { width: 70, height: 60, seed: 8 }, fails: 'RC_BAD_STRUCTURED_APPEND' },
+  { name: 'into too long', message: digits(3200), into: { width: 400, height: 400, seed: 9 }, fails: 'RC_DATA_TOO_LONG' },
+];
+
+// The picture drawInto starts from; seed 256: all zero, as draw() starts.
+export function pattern(width, height, seed) {
+  const data = new Uint8ClampedArray(width * height * 4);
+  if (seed < 256) for (let k = 0; k < data.length; k++) data[k] = (k * 31 + seed) & 255;
+  return data;
+}

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+// Builds the native half of the same-pixels test against the native
+// library (QX_NATIVE_BUILD, else ../build) and runs it on request lines.
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = fileURLToPath(new URL('.', import.meta.url));
+const root = resolve(here, '../../..');
+const build = resolve(process.env.QX_NATIVE_BUILD || join(root, 'build'));
+
+// The helper program's path, or a reason why there is none.
+export function nativeHelper() {
+  const library = join(build, 'libqxbar7wu.so');
+  if (!existsSync(library)) return { reason: `no native library at ${library} (build the library first)` };
+  const out = join(mkdtempSync(join(tmpdir(), 'qx-native-')), 'draw_requests');
+  execFileSync('cc', ['-std=c99', '-O1', '-Wall', '-Wextra', '-Werror', '-I', join(root, 'include'),
+    join(here, '../native/draw_requests.c'), '-o', out, '-L', build, '-lqxbar7wu', `-Wl,-rpath,${build}`]);
+  return { program: out };
+}
+
+// lines: request lines; sizes: width x height x 4 of each picture.
+export function runNative(program, lines, sizes) {
+  const out = execFileSync(program, { input: lines.join('\n') + '\n', maxBuffer: 1 << 30 });
+  const results = [];
+  let at = 0;
+  for (const bytes of sizes) {
+    const rc = out.readInt32LE(at);
+    results.push({ rc, pixels: out.subarray(at + 4, at + 4 + bytes) });
+    at += 4 + bytes;
+  }
+  if (at !== out.length) throw new Error(`native helper wrote ${out.length} bytes, expected ${at}`);
+  return results;
+}
