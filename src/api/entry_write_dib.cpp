@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/export_alias.h"
-#include "api/pixel_depths.h"
+#include "raster/pixel_depths.h"
 #include "api/symbol_pass.h"
 #include "api/thread_context.h"
 #include "api/validate_request.h"

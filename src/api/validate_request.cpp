@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "api/pixel_depths.h"
+#include "raster/pixel_depths.h"
 #include "api/units.h"
 #include "encode/symbol_size_table.h"
 

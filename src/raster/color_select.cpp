@@ -1,5 +1,7 @@
 #include "raster/color_select.h"
 
+#include "raster/pixel_depths.h"
+
 namespace qx {
 namespace {
 
@@ -38,16 +40,12 @@ uint32_t ColorDistance(const RgbQuad& entry, uint32_t color) {
 void SelectPixelValues(const BitmapInfoHeader& header, const RgbQuad* palette,
                        uint32_t foreColor, uint32_t backColor, uint32_t* forePixel,
                        uint32_t* backPixel) {
-    uint32_t count;
-    switch (header.biBitCount) {
-        case 1: count = 2; break;
-        case 4: count = 16; break;
-        case 8: count = 256; break;
-        default:
-            // Direct colour: the fills lay the COLORREF out themselves.
-            *forePixel = foreColor;
-            *backPixel = backColor;
-            return;
+    const uint32_t count = static_cast<uint32_t>(PaletteEntries(header.biBitCount));
+    if (count == 0) {
+        // Direct colour: the fills lay the COLORREF out themselves.
+        *forePixel = foreColor;
+        *backPixel = backColor;
+        return;
     }
     *forePixel = NearestIndex(palette, count, foreColor);
     *backPixel = NearestIndex(palette, count, backColor);
