@@ -183,8 +183,15 @@ static_assert(kKeptPlacements.entries[0] == 16 && kKeptPlacements.entries[2] == 
 // largest entry is 8 * 2178 + 7): the walk costs a sixth of drawing a
 // 144x144 symbol, widening the kept entries into the call's matrix a few
 // per cent. 16 bits halve what the library carries for them.
+// A build that must stay small (the WebAssembly module, where they would
+// add 180 KB) defines QX_KEEP_LARGE_PLACEMENTS=0 and walks them instead.
 using CompactEntry = uint16_t;
 static_assert(8 * kCodewordBufferSize + 7 <= 0xFFFF, "every entry fits 16 bits");
+#ifndef QX_KEEP_LARGE_PLACEMENTS
+#define QX_KEEP_LARGE_PLACEMENTS 1
+#endif
+constexpr bool kKeepLargePlacements = QX_KEEP_LARGE_PLACEMENTS != 0;
+constexpr bool KeptCompact(const SymbolSize& s) { return kKeepLargePlacements && !Kept(s); }
 
 constexpr int MostCells() {
     int most = 0;
@@ -196,8 +203,8 @@ constexpr int MostCells() {
 constexpr int CompactCells() {
     int cells = 0;
     for (const SymbolSize& s : SymbolSizeTable)
-        if (!Kept(s)) cells += s.mappingRows * s.mappingColumns;
-    return cells;
+        if (KeptCompact(s)) cells += s.mappingRows * s.mappingColumns;
+    return cells > 0 ? cells : 1;
 }
 
 struct CompactPlacements {
@@ -212,7 +219,7 @@ constexpr CompactPlacements MakeCompactPlacements() {
     for (int i = 0; i < kSymbolCount; ++i) {
         const SymbolSize& s = SymbolSizeTable[i];
         t.offset[i] = -1;
-        if (Kept(s)) continue;
+        if (!KeptCompact(s)) continue;
         const int cells = s.mappingRows * s.mappingColumns;
         for (int k = 0; k < cells; ++k) matrix[k] = PM_EMPTY;
         PlaceOnEmpty(s.mappingRows, s.mappingColumns, matrix);

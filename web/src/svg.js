@@ -73,8 +73,8 @@ export function svgFromModules(bits, offset, stride, columns, rows, request) {
   }
   const d = ascii.decode(out.subarray(0, at));
   const mm = request.moduleMm;
-  let svg = `<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="${millimetres(columns * mm)}mm" height="${millimetres(rows * mm)}mm" viewBox="0 0 ${columns} ${rows}" shape-rendering="crispEdges">`;
-  if (!request.transparent) svg += `<rect width="${columns}" height="${rows}" fill="${hex(request.back)}"${opacity(request.back)}/>`;
-  svg += `<path fill="${hex(request.fore)}"${opacity(request.fore)} d="${d}"/></svg>`;
+  let svg = `<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="${millimetres(columns * mm)}mm" height="${millimetres(rows * mm)}mm" viewBox="0 0 ${columns} ${rows}" shape-rendering="crispEdges">\n`;
+  if (!request.transparent) svg += `<rect width="${columns}" height="${rows}" fill="${hex(request.back)}"${opacity(request.back)}/>\n`;
+  svg += `<path fill="${hex(request.fore)}"${opacity(request.fore)} d="${d}"/>\n</svg>\n`;
   return svg;
 }

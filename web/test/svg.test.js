@@ -3,13 +3,15 @@
 // per module with the quiet zone, a background rectangle unless
 // transparent, and one path of horizontal runs in row order.
 import { test } from 'node:test';
+import { execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
 import assert from 'node:assert/strict';
 import { draw, measure, toSVG } from '../src/index.js';
 import { millimetres } from '../src/svg.js';
 import { readsBack } from './support/reader.js';
 import { modulesOf } from './support/pictures.js';
 
-const ROOT = /^<svg xmlns="http:\/\/www\.w3\.org\/2000\/svg" version="1\.1" width="([0-9.]+)mm" height="([0-9.]+)mm" viewBox="0 0 (\d+) (\d+)" shape-rendering="crispEdges">/;
+const ROOT = /^<svg xmlns="http:\/\/www\.w3\.org\/2000\/svg" version="1\.1" width="([0-9.]+)mm" height="([0-9.]+)mm" viewBox="0 0 (\d+) (\d+)" shape-rendering="crispEdges">\n/;
 
 // The dark modules the path paints, checked run by run.
 function parse(svg) {
@@ -18,7 +20,7 @@ function parse(svg) {
   const [, w, h, c, r] = root;
   const columns = Number(c), rows = Number(r);
   const rest = svg.slice(root[0].length);
-  const m = /^(<rect width="(\d+)" height="(\d+)" fill="(#[0-9A-F]{6})"\/>)?<path fill="(#[0-9A-F]{6})" d="([^"]*)"\/><\/svg>$/.exec(rest);
+  const m = /^(<rect width="(\d+)" height="(\d+)" fill="(#[0-9A-F]{6})"\/>\n)?<path fill="(#[0-9A-F]{6})" d="([^"]*)"\/>\n<\/svg>\n$/.exec(rest);
   assert.ok(m, `body: ${rest.slice(0, 200)}`);
   if (m[1]) assert.deepEqual([Number(m[2]), Number(m[3])], [columns, rows]);
   const dark = Array.from({ length: rows }, () => new Array(columns).fill(false));
@@ -82,4 +84,22 @@ test('SVG colours and transparency', () => {
   const clear = parse(toSVG('ABC', { color: '#c00', transparent: true }));
   assert.deepEqual([clear.color, clear.background], ['#CC0000', undefined]);
   assert.match(toSVG('ABC', { color: '#00000080' }), /<path fill="#000000" fill-opacity="0\.502" d=/);
+});
+
+// The tool's SVG and toSVG are the same text for the same request.
+const tool = process.env.QX_NATIVE_BUILD && `${process.env.QX_NATIVE_BUILD}/tools/qxbarw/qxbarw`;
+test('toSVG writes what qxbarw writes', { skip: !(tool && existsSync(tool)) && 'no native qxbarw (QX_NATIVE_BUILD)' }, () => {
+  const cases = [
+    [['--module', '0.5mm'], { moduleSize: 0.5, unit: 'mm' }],
+    [['--module', '15mil'], { moduleSize: 15, unit: 'mils' }],
+    [['--module', '0.5mm', '--fg', '#0D47A1', '--bg', '#FFF8E1'], { moduleSize: 0.5, unit: 'mm', color: '#0D47A1', background: '#FFF8E1' }],
+    [['--module', '0.5mm', '--transparent'], { moduleSize: 0.5, unit: 'mm', transparent: true }],
+    [['--module', '0.5mm', '-r'], { moduleSize: 0.5, unit: 'mm', rectangular: true }],
+  ];
+  for (const [args, options] of cases) {
+    for (const message of ['LOT 4711-0815', '\u00e9t\u00e9 2024']) {
+      const expected = execFileSync(tool, ['--format', 'svg', '-o', '-', ...args, '--', message], { encoding: 'utf8' });
+      assert.equal(toSVG(message, options), expected, `${args.join(' ')} ${message}`);
+    }
+  }
 });

@@ -4,7 +4,8 @@
 import { readFileSync } from 'node:fs';
 
 const header = readFileSync(new URL('../../../include/qxbar7wu.h', import.meta.url), 'utf8');
-const texts = header.slice(header.indexOf('QX7ResultText'));
+// From the definition on: the comments before it name the function too.
+const texts = header.slice(header.indexOf('const char *QX7ResultText('));
 
 export function sentence(name) {
   return new RegExp(`case ${name}:\\s*return "([^"]*)"`).exec(texts)[1];
