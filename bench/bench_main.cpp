@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Side-by-side throughput of this library and its peers on one corpus.
 //
 // The machine's speed drifts by more than the differences we look for, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "contestants.h"
 
 #include <dmtx.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The contestants: this library in every destination form and stage, the
 // memset bound and the three peers, each peer reached only through its
 // public interface.

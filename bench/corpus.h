@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The messages every contestant draws: one deterministic set per class.
 #pragma once
 

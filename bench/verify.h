@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a contestant's picture back with the independent readers, so
 // that only correct symbols are timed.
 #pragma once

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Draws a message as a Data Matrix symbol into an image of its own and
  * saves it as a PGM file: measure, allocate, draw, save.
  *   qxbar7wu_example [message] [output.pgm] */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* qxbar7wu.h -- interface of the Qxbar7wu library
 
   Qxbar7wu draws Data Matrix ECC 200 symbols (ISO/IEC 16022) straight into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // QX7WriteGetSize, QX7WriteInit and QX7WriteGetVersion.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // QX7Write: raw pixel memory described by the caller's ImageDesc.
 #include "platform/export_alias.h"
 #include "api/symbol_pass.h"

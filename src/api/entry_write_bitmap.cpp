@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // QX7WriteBitmap: a device-dependent bitmap, copied out, drawn and copied
 // back only when the drawing succeeded.
 #include <climits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // QX7WriteDIB: pixel memory laid out as a packed DIB, described by its
 // 40- or 12-byte header and colour table.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The thread-local slot, the per-thread contexts and the library's
 // load/unload and thread-end notifications.
 #include <atomic>

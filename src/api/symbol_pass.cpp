@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "api/symbol_pass.h"
 
 #include "ecc/reed_solomon.h"

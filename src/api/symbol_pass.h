@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two halves that every measuring and drawing request runs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything that the stages of one request share, one per calling thread.
 #pragma once
 

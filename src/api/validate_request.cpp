@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "api/validate_request.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The single gate every request passes before anything is encoded or drawn.
 #pragma once
 

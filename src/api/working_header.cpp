@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "api/working_header.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The working DIB header, palette and pixel values of a drawing call.
 #pragma once
 

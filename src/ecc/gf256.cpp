@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ecc/gf256.h"
 #include "ecc/reed_solomon.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GF(256) tables for the ECC 200 code: field polynomial 301, generator 2.
 // Built by the compiler, so they exist before any thread can read them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ecc/placement.h"
 
 #include "encode/symbol_size_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which codeword bit each module of the mapping matrix shows.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ecc/reed_solomon.h"
 
 #include "ecc/rs_generator_table.h"

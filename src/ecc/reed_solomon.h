@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GF(256) arithmetic and interleaved Reed-Solomon error correction.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sixteen ECC 200 generator polynomials as compile-time data, and for
 // each the products of every byte with its coefficients, split by nibble:
 // one step of the Reed-Solomon division is then two row look-ups and an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte classes that the mode look-ahead and the encoder test, one bit each.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message bytes to ECC 200 data codewords in the six encodation modes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a stream last left EDIFACT: size selection checks the unlatch
 // against the capacity of the symbol it chooses.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encode/look_ahead.h"
 
 #include "encode/char_classes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which encodation mode the next bytes of a message should use.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encode/message_encoder.h"
 
 #include "encode/codeword_encoder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Size selection, whole-message Base 256 and padding.
 #pragma once
 

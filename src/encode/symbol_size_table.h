@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 30 ECC 200 symbol sizes, named everywhere by their index.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C40, Text and X12 value assignments, and the helper that turns bytes
 // into their values and complete groups into codeword pairs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every exported function has a second name for the same code.
 #pragma once
 

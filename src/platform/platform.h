@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operating-system services that the library relies on: a thread-local
 // slot, the library's load/unload and thread-end notifications, movable
 // global memory and device-dependent bitmaps. The Windows back end calls

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "raster/color_select.h"
 
 #include "raster/pixel_depths.h"

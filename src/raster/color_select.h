@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Requested COLORREF colours to the pixel values that the fills paint.
 #pragma once
 

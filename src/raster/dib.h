@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device-independent bitmap header and palette entry, as laid out in memory.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "raster/fill_rect.h"
 
 #include <cstddef>

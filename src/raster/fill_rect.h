@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one operation that paints pixels.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Chooses how an unclipped symbol is painted: the small-symbol words
 // (word_rows.cpp), the direct stores (direct_rows.cpp) or whole module rows
 // at any depth (module_rows.cpp); 4-bit symbols that lie on whole bytes are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole rows of modules painted at once: each pixel written once, exactly
 // what the background fill and one fill per dark module would paint. Used
 // for every symbol that needs no clipping; paint_rows.cpp picks one of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A finished codeword stream painted as a symbol with its quiet zone.
 #pragma once
 

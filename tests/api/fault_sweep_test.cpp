@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every allocation and every lock that an entry point makes is failed in
 // turn: the call reports the code for that resource, leaves the image and
 // the bitmap as they were, and unlocks and frees everything it took.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Measuring: QX7WriteGetSize, the fit and alignment of the symbol, and the
 // defaults of QX7WriteInit.
 #include <gtest/gtest.h>

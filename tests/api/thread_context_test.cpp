@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Per-thread contexts: created zero-filled on first use, kept, freed when
 // the thread ends; a thread without a context fails cleanly.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Request intake: the order of the checks, what they fill in, and the
 // rounded unit conversion.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The native build reaches the entry points directly.
 #include "qx_api.h"
 

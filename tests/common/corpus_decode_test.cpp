@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Natively, every picture of the shared corpus that should read back does:
 // the Windows build is then held to these same pictures byte for byte.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints one line per request of the shared corpus; two builds that draw
 // alike print the same lines.
 #include <cstdio>

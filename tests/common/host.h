@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a calling program gets from its system: movable global memory with
 // observable lock counts, device-dependent bitmaps and threads. Natively the
 // library's own stand-ins, on Windows the real services.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Natively the library's own platform layer plays the system: its handles,
 // lock counts and in-memory bitmaps.
 #include <cstring>

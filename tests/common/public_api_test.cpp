@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The public API as a calling program sees it, written once against the
 // entry-point table and the host services so that the same cases run
 // natively and, inside the Windows DLL, against the real system services.

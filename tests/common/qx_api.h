@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The twelve entry points as a caller reaches them: natively straight from
 // the library, on Windows through GetProcAddress on the loaded DLL. Tests
 // written against this table run unchanged on both.

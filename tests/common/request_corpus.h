@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One shared list of requests, drawn the same way by every build. Each
 // picture is reduced to a digest so that builds on different systems can
 // be compared line by line.

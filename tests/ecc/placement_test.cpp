@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ecc/placement.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encode/codeword_encoder.h"
 #include "encode/codewords.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test-side reader of ECC 200 data codewords: turns a symbol's padded data
 // codewords back into message bytes the way a symbol reader does, knowing
 // only the codewords and the symbol's data capacity. Written independently

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encode/message_encoder.h"
 
 #include <gtest/gtest.h>

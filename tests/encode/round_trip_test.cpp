@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random messages of mixed byte classes through size selection and back
 // through the test-side reader: every accepted request must read back as the
 // message, with the header when there is one.

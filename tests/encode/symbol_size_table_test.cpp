@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "encode/symbol_size_table.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The encoder and the size selection through QX7WriteGetSize: arbitrary
 // message bytes and length, flags, symbol number, structured-append fields,
 // units, rectangle, module size and resolutions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout of the fuzz targets' inputs, shared with the seed writer.
 //
 // An input is a run of little-endian fields, read in the order of the Visit

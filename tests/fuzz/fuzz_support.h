@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the fuzz targets share: caller memory fenced by inaccessible pages,
 // an independent model of where a request may paint, and the checks that
 // every target makes after each call.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole drawing path through QX7Write: arbitrary WriteParams and
 // ImageDesc (depth, size, stride of either sign, memory by pointer or by
 // handle, bit order) drawing into fenced pixel memory.

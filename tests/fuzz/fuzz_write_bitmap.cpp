@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // QX7WriteBitmap on the platform layer's in-memory device-dependent
 // bitmaps of any shape, and on handles that are not bitmaps at all.
 #include "fuzz/fuzz_support.h"

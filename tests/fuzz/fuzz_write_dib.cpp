@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // QX7WriteDIB with arbitrary header bytes. The header ends exactly where
 // its colour table ends, against an inaccessible page, so that reading one
 // byte too many is caught; the pixel memory is fenced the same way.

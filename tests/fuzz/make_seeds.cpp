@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the seed corpus of the fuzz targets: a few ordinary requests per
 // target, in the input layout of fuzz_inputs.h.
 //   fuzz_make_seeds tests/fuzz/corpus

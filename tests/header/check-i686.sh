@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Compiles the public header with the 32-bit Windows compiler, as C99, C11
 # and C++17, so that its layout assertions are checked on the target that
 # defines the layout.

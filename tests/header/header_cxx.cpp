@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qxbar7wu.h"
 
 #include <type_traits>

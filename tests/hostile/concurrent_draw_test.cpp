@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Many threads drawing different requests at once, each into its own
 // destination, draw exactly what one thread draws alone; the contexts of
 // threads that have ended are freed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Requests at the edges of what the records can hold, each one an input
 // that once made the library misbehave.
 #include <gtest/gtest.h>

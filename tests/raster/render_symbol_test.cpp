@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "raster/render_symbol.h"
 
 #include <gtest/gtest.h>

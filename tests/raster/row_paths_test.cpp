@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole-row painters against one fill per module, over the cases that
 // choose between them: depth and bit order, module width (1 bit per pixel
 // rows of one word or more; byte rows of 1 to 64+ bytes a module), module

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Independent readers, used as black boxes: what they read back from a
 // drawn picture.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/decode.h"
 #include "support/pixels.h"
 

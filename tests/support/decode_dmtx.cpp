@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <dmtx.h>
 
 #include "support/decode.h"

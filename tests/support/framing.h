@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Picture preparation shared by the reader wrappers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading pixels back out of a drawn image, at any depth and bit order.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a temporary prefix, checks what landed there and
 # builds a small C program against it twice: through pkg-config and through
 # find_package(Qxbar7wu). Both programs and the installed qxbarw must run.

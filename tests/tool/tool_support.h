@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running qxbarw and the example as a user would, and reading the files
 // they write back into pixels.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // qxbarw from the outside: the files it writes decode back to the message,
 // its options reach the picture, and every refusal is clear, non-zero and
 // leaves no file behind.

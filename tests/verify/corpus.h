@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generated corpus of requests: deterministic, fixed seeds, built in
 // code rather than kept as files.
 #pragma once

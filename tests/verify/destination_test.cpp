@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every destination form read back: QX7Write at each depth, bit order and
 // row order, QX7WriteBitmap, QX7WriteDIB with both header sizes, colours and
 // oneIsLight.

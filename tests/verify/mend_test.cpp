@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Requests that the sweep found unreadable or undrawable, kept once mended.
 #include <gtest/gtest.h>
 

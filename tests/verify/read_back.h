@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One request drawn through the public entry point and read back by both
 // independent readers.
 #pragma once

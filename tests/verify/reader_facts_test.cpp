@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the two readers do with symbols that ISO/IEC 16022 allows, measured
 // on our own symbols. The sweep leans on each of these facts; should a
 // reader change, these say which allowance to revisit.

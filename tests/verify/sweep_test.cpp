@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generated corpus, every request drawn and read back by both readers.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Windows program reaches the entry points as any caller of the DLL
 // would: LoadLibraryA, then GetProcAddress by name.
 #define WIN32_LEAN_AND_MEAN

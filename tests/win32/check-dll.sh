@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Reads Qxbar7wu.dll's tables without running it: it imports only system
 # DLLs, exports exactly the twelve undecorated names (each second name at
 # its function's address), and its version resource says the project's

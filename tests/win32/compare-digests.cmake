@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs the native and the Windows digest programs and fails unless they
 # print the same lines (Windows ends its lines with CR LF).
 execute_process(COMMAND ${NATIVE} OUTPUT_VARIABLE native RESULT_VARIABLE native_rc)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What only the real DLL can show: its export table seen through
 // GetProcAddress, the stdcall convention, its version resource and
 // drawing into bitmaps that GDI itself makes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // On Windows the host services are the system's: movable global memory
 // (GlobalFlags tells the lock count), GDI bitmaps and CreateThread.
 #define WIN32_LEAN_AND_MEAN

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The DLL entry protocol for real: what process attach, thread detach and
 // process detach leave behind, observed through the system's own
 // bookkeeping (free TLS indexes, blocks on the process heap). This program

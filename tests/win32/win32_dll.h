@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The DLL as Windows programs name and load it.
 #pragma once
 

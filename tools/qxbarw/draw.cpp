@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing into the pixel layouts that each file format stores, and
 // packing the result into the file's bytes.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Result codes in words: the name, what went wrong with this request and
 // what to change on the command line.
 #include <string>

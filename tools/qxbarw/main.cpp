@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // qxbarw: draws a Data Matrix symbol into a PNG, BMP, PBM, PGM, SVG, EPS,
 // PDF or text file, many from a batch, or measures it. Run qxbarw --help
 // for the options.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: options, their values and the combinations that make
 // sense. Every refusal says what to type instead.
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the message and writing the picture. A picture reaches its name
 // whole or not at all: it is written beside it under a temporary name and
 // renamed at the end. A name that is a symbolic link is followed, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* PNG encoding into memory, kept in C: libpng reports errors by longjmp,
  * which must not cross C++ frames. */
 #ifndef QXBARW_PNG_ENCODE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // qxbarw: the command-line face of the library. Everything here goes
 // through the public header only, as any other program would.
 #pragma once

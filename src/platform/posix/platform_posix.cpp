@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our own stand-ins for the Windows services on POSIX systems: a pthread
 // key plays the TLS slot (its destructor plays thread detach), the shared
 // object's constructor and destructor play process attach and detach,

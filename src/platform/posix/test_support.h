@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test-only controls of the POSIX platform layer: fault injection,
 // counters and in-memory device-dependent bitmaps. Not exported from the
 // shared library.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows back end: every service is the system's own. The DLL entry
 // point turns the loader's notifications into the library's.
 #define WIN32_LEAN_AND_MEAN

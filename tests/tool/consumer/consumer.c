@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A program outside the project: built against the installed package. */
 #include <stdio.h>
 #include <string.h>
