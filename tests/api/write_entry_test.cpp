@@ -508,6 +508,33 @@ TEST(WriteDib, HeaderChecksComeFirst) {
     EXPECT_EQ(QX7WriteDIB(&d, nullptr, ok.header.data()), RC_NO_PARAMS);
 }
 
+// A row too long to address (0x40000000 pixels at 32 bits) is a bad stride,
+// reported where the stride is checked: after the checks that come first.
+TEST(WriteDib, RowTooLongToAddressIsABadStrideInItsPlace) {
+    struct Case {
+        const char* what;
+        bool params, memory;
+        int32_t height;
+        int32_t rc;
+    };
+    const Case cases[] = {
+        {"no params", false, true, 40, RC_NO_PARAMS},
+        {"no image memory", true, false, 40, RC_NO_MEMORY},
+        {"height 0", true, true, 0, RC_BAD_HEIGHT},
+        {"otherwise sound", true, true, 40, RC_BAD_STRIDE},
+    };
+    for (const Case& c : cases) {
+        Params params;
+        Dib dib(4, 4, 32);
+        dib.Put32(4, 0x40000000u);
+        dib.Put32(8, static_cast<uint32_t>(c.height));
+        ImageDesc d = dib.desc();
+        if (!c.memory) d.bits = nullptr;
+        EXPECT_EQ(QX7WriteDIB(&d, c.params ? &params.p : nullptr, dib.header.data()), c.rc) << c.what;
+        EXPECT_TRUE(dib.pixels.guardsIntact()) << c.what;
+    }
+}
+
 TEST(WriteDib, PaletteDepthsUseTheCallersColourTable) {
     Dib dib(40, 40, 8);
     for (int i = 0; i < 256; ++i) dib.SetColor(i, 200, 200, 200);
