@@ -129,5 +129,29 @@ TEST(ReaderFacts, LibdmtxMisreadsSomeSymbolsWithTwoPixelModules) {
                                      qxtest::kDefaultDmtxTimeoutMs, 1).bytes, r.message);
 }
 
+// Found by the long sweep of short runs: a 16x48 symbol whose codewords
+// read back exactly (and which zxing-cpp reads at every module size) that
+// libdmtx reads right with modules of 3 and 5 pixels but as three wrong
+// bytes with 4, and so also with 2, which the decoding helper scales to 4.
+TEST(ReaderFacts, LibdmtxMisreadsSomeSymbolsWithFourPixelModules) {
+    const Request r{"four-pixel modules",
+                    "I6KGQ5SYORCQJMJOUQ8\xB2\xFA\xAE\xAC\xCE\x83\x9F\x85\xC5\xA8\xF3\xAC-;-&:#]QALMZLX1A",
+                    0, WF_RECTANGULAR};
+    for (int pixels : {3, 4, 5}) {
+        SCOPED_TRACE(pixels);
+        const Drawn d = Draw(r, pixels);
+        ASSERT_EQ(d.rc, RC_SUCCESS);
+        ASSERT_EQ(d.columns, 48);
+        const qxtest::ReadBack back = qxtest::DecodeWithBoth(d.grey, d.width, d.height);
+        EXPECT_EQ(back.zxing.bytes, r.message);
+        EXPECT_TRUE(back.dmtx.ok);
+        if (pixels == 4) {
+            EXPECT_EQ(back.dmtx.bytes, "14.") << "libdmtx now reads four-pixel modules right";
+        } else {
+            EXPECT_EQ(back.dmtx.bytes, r.message);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qxverify
