@@ -86,11 +86,12 @@ extern "C" QX7_API int32_t QX7_CALL QX7WriteDIB(const ImageDesc* image, const Wr
     std::memset(&desc, 0, sizeof desc);
     desc.width = Magnitude(c.dibHeader.biWidth);
     desc.height = Magnitude(c.dibHeader.biHeight);
-    // Rows padded to 32-bit words; a row length beyond 31 bits describes
-    // no memory that could exist, so it is refused rather than wrapped.
-    uint64_t rowBytes = (uint64_t{c.dibHeader.biBitCount} * desc.width + 31) / 32 * 4;
-    if (rowBytes > INT32_MAX) return RC_BAD_STRIDE;
-    desc.stride = static_cast<int32_t>(rowBytes);
+    // Rows padded to 32-bit words. A row length beyond 31 bits describes no
+    // memory that could exist: it goes to validation as a stride of 0, so
+    // that it is refused rather than wrapped, in the place of the stride
+    // check among the others.
+    const uint64_t rowBytes = (uint64_t{c.dibHeader.biBitCount} * desc.width + 31) / 32 * 4;
+    desc.stride = rowBytes > INT32_MAX ? 0 : static_cast<int32_t>(rowBytes);
     desc.planes = c.dibHeader.biPlanes;
     desc.bitsPerPixel = c.dibHeader.biBitCount;
     desc.bits = image->bits;

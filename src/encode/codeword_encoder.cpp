@@ -73,15 +73,62 @@ void SwitchMode(Encoder& e) {
     e.pendingCount = 0;
 }
 
-// True when the look-ahead moved the target away from the current mode.
+// True when a segment latched at the current byte would be left before it
+// wrote a codeword: its own look-ahead answers another mode at once, or a
+// byte outside its set or the end of the message comes before its first
+// group is complete. *leaveFor is then the mode it would leave for. A new
+// Base 256 field always takes its first byte, and ASCII has no latch.
+bool SegmentWouldBeEmpty(const Encoder& e, int mode, int* leaveFor) {
+    if (mode == MODE_ASCII || mode == MODE_BASE256) return false;
+    const uint8_t* rest = e.bytes + e.pos;
+    const int count = e.length - e.pos;
+    *leaveFor = LookAheadMode(mode, rest, count);
+    if (*leaveFor != mode) return true;
+    *leaveFor = MODE_ASCII;  // handing the bytes back, or the end of the message
+    switch (mode) {
+    case MODE_C40:
+    case MODE_TEXT: {
+        int values = 0;
+        for (int i = 0; i < count && values < 3; ++i) values += SetValueCount(SetOf(mode), rest[i]);
+        return values < 2;  // two values at the end still make a pair, with Shift 1
+    }
+    case MODE_X12:
+        for (int i = 0; i < 3; ++i)
+            if (i == count || !HasClass(rest[i], CLASS_X12)) return true;
+        return false;
+    default:  // EDIFACT: three values and the unlatch 31 are a group too
+        for (int i = 0; i < 3; ++i)
+            if (i == count || !HasClass(rest[i], CLASS_EDIFACT)) return true;
+        return false;
+    }
+}
+
+// The mode to encode the current byte in, at a decision point. An empty
+// segment costs its latch and unlatch for nothing, and libdmtx misreads
+// the unlatch as half a value pair; so neither is written, and the encoder
+// goes where that segment would have led. Back to the current mode means
+// staying in it; back to ASCII at this byte means taking it in ASCII, as
+// X12 or EDIFACT handing it straight back would otherwise have ASCII latch
+// again and again until the symbol was full. Empty segments that lead to
+// each other in a circle end in ASCII.
+int DecideMode(const Encoder& e) {
+    constexpr int kMostHops = 4;  // C40, Text, X12 and EDIFACT once each
+    int answer = LookAheadMode(e.mode, e.bytes + e.pos, e.length - e.pos);
+    for (int hop = 0; hop <= kMostHops; ++hop) {
+        int leaveFor;
+        if (answer == e.mode || !SegmentWouldBeEmpty(e, answer, &leaveFor)) return answer;
+        answer = leaveFor;
+    }
+    return MODE_ASCII;
+}
+
+// True when the target moved away from the current mode.
 bool ConsultLookAhead(Encoder& e) {
-    const int answer = LookAheadMode(e.mode, e.bytes + e.pos, e.length - e.pos);
+    const int answer = DecideMode(e);
     if (answer == e.mode) return false;
     e.target = answer;
     return true;
 }
-
-bool LatchComesBackEmptyHanded(const Encoder& e, int mode);
 
 void AsciiStep(Encoder& e) {
     const uint8_t b = e.bytes[e.pos];
@@ -91,11 +138,7 @@ void AsciiStep(Encoder& e) {
         e.pos += 2;
         return;
     }
-    const int answer = LookAheadMode(MODE_ASCII, e.bytes + e.pos, e.length - e.pos);
-    if (answer != MODE_ASCII && !LatchComesBackEmptyHanded(e, answer)) {
-        e.target = answer;
-        return;
-    }
+    if (ConsultLookAhead(e)) return;
     e.n += EncodeAsciiByte(e.out + e.n, b);
     ++e.pos;
 }
@@ -149,9 +192,7 @@ void EdifactStep(Encoder& e) {
 void Base256Step(Encoder& e) {
     // A new field always takes its first byte: closing it empty would write
     // length 0, which a reader takes as a field running to the end.
-    const int answer = e.pendingCount == 0
-                           ? MODE_BASE256
-                           : LookAheadMode(MODE_BASE256, e.bytes + e.pos, e.length - e.pos);
+    const int answer = e.pendingCount == 0 ? MODE_BASE256 : DecideMode(e);
     if (answer == MODE_BASE256) {
         ++e.pendingCount;
         ++e.n;
@@ -160,37 +201,6 @@ void Base256Step(Encoder& e) {
     }
     e.target = answer;
     CloseBase256Field(e, false);
-}
-
-// True when a latch to mode at the current byte would lead back to ASCII at
-// that same byte: X12 or EDIFACT handing back an unfinished group (or the
-// byte itself), or look-ahead answers that go round in circles. Back in
-// ASCII the look-ahead would answer the same again, and the encoder would
-// latch and unlatch until it ran out of room. Found by running the real
-// steps on a copy that writes into scratch space.
-bool LatchComesBackEmptyHanded(const Encoder& e, int mode) {
-    constexpr int kSteps = 24;  // a group of five bytes at most, the rest hops
-    uint8_t scratch[kSteps * 9 + 16];  // at most nine codewords per step
-    Encoder sim = e;
-    sim.out = scratch;
-    sim.n = 0;
-    sim.capacity = static_cast<int>(sizeof scratch);
-    sim.exit = nullptr;
-    sim.target = mode;
-    for (int step = 0; step < kSteps; ++step) {
-        if (sim.target != sim.mode) SwitchMode(sim);
-        if (sim.mode == MODE_ASCII) return sim.pos == e.pos;
-        // A Base 256 field takes its first byte, and past the first group
-        // nothing is given back any more.
-        if (sim.mode == MODE_BASE256 || sim.pos > e.pos + 4 || sim.pos >= sim.length) return false;
-        switch (sim.mode) {
-        case MODE_C40:
-        case MODE_TEXT: C40OrTextStep(sim); break;
-        case MODE_X12: X12Step(sim); break;
-        default: EdifactStep(sim); break;
-        }
-    }
-    return true;  // switching modes in a circle without taking a byte
 }
 
 void FinishMessage(Encoder& e) {

@@ -65,6 +65,13 @@ inline constexpr ValueSet kC40Set = MakeC40OrTextSet(false);
 inline constexpr ValueSet kTextSet = MakeC40OrTextSet(true);
 inline constexpr ValueSet kX12Set = MakeX12Set();
 
+// How many values byte takes in a C40 or Text set: the upper shift's two,
+// then one or two of its own.
+constexpr int SetValueCount(const ValueSet& set, uint8_t byte) {
+    const SetEntry entry = set.entry[byte & 0x7F];
+    return (byte >= 128 ? 2 : 0) + (entry.second != kNoValue ? 2 : 1);
+}
+
 // Appends the values of byte to pending[0..count-1] (pending holds at least
 // six), writes a codeword pair at output[*n] for every complete group of
 // three and keeps the rest pending. Returns the new pending count (0..2).

@@ -620,6 +620,35 @@ TEST(PublicApi, DibHeaderIsCheckedFirst) {
     EXPECT_EQ(api.WriteDib(&d, nullptr, ok.header.data()), RC_NO_PARAMS);
 }
 
+// A row too long to address (0x40000000 pixels at 32 bits) is a bad stride,
+// reported where the stride is checked: after the checks that come first.
+TEST(PublicApi, DibRowTooLongToAddressIsABadStrideInItsPlace) {
+    const Api& api = qxapi::Primary();
+    struct Case {
+        const char* what;
+        bool params, memory;
+        int32_t height;
+        int32_t rc;
+    };
+    const Case cases[] = {
+        {"no params", false, true, 40, RC_NO_PARAMS},
+        {"no image memory", true, false, 40, RC_NO_MEMORY},
+        {"height 0", true, true, 0, RC_BAD_HEIGHT},
+        {"otherwise sound", true, true, 40, RC_BAD_STRIDE},
+    };
+    for (const Case& c : cases) {
+        Request request;
+        Dib dib(4, 4, 32);
+        dib.Put32(4, 0x40000000u);
+        dib.Put32(8, static_cast<uint32_t>(c.height));
+        ImageDesc d = dib.desc();
+        if (!c.memory) d.bits = nullptr;
+        EXPECT_EQ(api.WriteDib(&d, c.params ? &request.p : nullptr, dib.header.data()), c.rc)
+            << c.what;
+        EXPECT_TRUE(dib.pixels.guardsIntact()) << c.what;
+    }
+}
+
 TEST(PublicApi, DibRowOrderFollowsTheSignOfTheHeight) {
     const Api& api = qxapi::Primary();
     // Positive height: the quiet zone begins in the last row in memory.

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "encode/message_encoder.h"
+
 #include "encode/codeword_reader.h"
 #include "encode/encode_test_util.h"
 
@@ -209,6 +211,77 @@ TEST(EncodeCodewords, NewBase256FieldIsNeverEmpty) {
     const testing::ReadResult read = testing::ReadDataCodewords(buffer.bytes, count);
     ASSERT_TRUE(read.ok) << read.error;
     EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), message);
+}
+
+// A latch left again before its first value costs two codewords for
+// nothing, and libdmtx takes the unlatch for half a value pair and returns
+// wrong bytes. Such a segment is not written: the encoder goes on where it
+// would have led. Each message here once had one (its latch and unlatch
+// named), and its stream is otherwise unchanged, two codewords shorter.
+TEST(EncodeCodewords, NoSegmentIsLeftAsSoonAsItIsLatched) {
+    const EncodeCase cases[] = {
+        {"X12 238 254 between C40 and ASCII",
+         "ZSYKIZXEOkSQ>*\r\r \r\r >*\r>\r\r\r>\r>*>9/\xE2\xFD\xF1\xD9\xD6\xFF\x95", 1558, false, 37,
+         {230, 248, 231, 153, 152, 234, 45, 254, 108, 238, 204, 179, 6,  65,  18, 193, 19, 18, 0,
+          81,  0,   3,   0,   82,  254, 231, 209, 155, 43, 183, 0,   176, 58, 183, 74, 9,  52}},
+        {"C40 230 254 between Text and ASCII", "kreonoag.#\"&2H9BTVEK3WG2", 1558, false, 22,
+         {239, 154, 235, 179, 85, 254, 98, 104, 240, 186, 56, 166, 200, 142, 66, 81, 97, 75, 205,
+          113, 242, 124}},
+        {"Text 239 254 between C40 and EDIFACT", "VKFMAQUC2YP7P8Y2KYO\"+9Q*#O9!Oyjkkueixnmb", 1558,
+         false, 35,
+         {230, 222, 148, 164, 207, 215, 7,  242, 20,  183, 71,  41,  103, 175, 42,  254, 240, 175,
+          148, 106, 140, 254, 97, 124, 239, 14, 255, 147, 153, 215, 103, 235, 147, 254, 99}},
+    };
+    for (const EncodeCase& c : cases) {
+        CheckEncodes(c);
+        Buffer buffer{};
+        const int count = EncodeCodewords(buffer.bytes, Data(c.message), c.capacity,
+                                          Length(c.message), nullptr);
+        PadCodewords(c.capacity, count, buffer.bytes);
+        const testing::ReadResult read = testing::ReadDataCodewords(buffer.bytes, c.capacity);
+        ASSERT_TRUE(read.ok) << c.label << ": " << read.error;
+        EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), c.message) << c.label;
+        EXPECT_EQ(read.emptySegments, 0) << c.label;
+    }
+}
+
+// Short runs of the classes that switch modes most: the X12 set, the
+// EDIFACT set, C40 capitals and digits, small letters and bytes above 127,
+// at the provisional capacity and in the smallest size that takes them.
+TEST(EncodeCodewords, MixedShortRunsHaveNoEmptySegment) {
+    static const char* const kClasses[] = {"\r*> 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                           " !\"#$%&'()*+,-./0123456789:;<=>?@ABCXYZ[\\]^",
+                                           "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                           "abcdefghijklmnopqrstuvwxyz", "\x80\x95\xA0\xC5\xE9\xFF"};
+    uint64_t state = 12;
+    auto below = [&state](int n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<int>((state >> 33) % static_cast<uint64_t>(n));
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string message;
+        for (int runs = 1 + below(12); runs > 0; --runs) {
+            const std::string chars = kClasses[below(5)];
+            for (int k = 1 + below(20); k > 0; --k) message += chars[below(Length(chars))];
+        }
+        Buffer buffer{};
+        int count = EncodeCodewords(buffer.bytes, Data(message), 1558, Length(message), nullptr);
+        ASSERT_GT(count, 0) << message;
+        int capacity = 1558;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            PadCodewords(capacity, count, buffer.bytes);
+            const testing::ReadResult read = testing::ReadDataCodewords(buffer.bytes, capacity);
+            ASSERT_TRUE(read.ok) << message << ": " << read.error;
+            ASSERT_EQ(std::string(read.bytes.begin(), read.bytes.end()), message);
+            ASSERT_EQ(read.emptySegments, 0) << message << " at capacity " << capacity;
+            if (attempt == 1) break;
+            const int index = SmallestSymbol(count, kAutoSquare);
+            ASSERT_GE(index, 0);
+            capacity = SymbolSizeTable[index].dataCodewords;
+            count = EncodeCodewords(buffer.bytes, Data(message), capacity, Length(message), nullptr);
+            ASSERT_GT(count, 0) << message << " at capacity " << capacity;
+        }
+    }
 }
 
 TEST(EncodeCodewordHelpers, RandomizeAsciiAndEdifactPacking) {

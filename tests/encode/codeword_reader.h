@@ -19,6 +19,9 @@ struct ReadResult {
     bool structuredAppend = false;
     uint8_t header[3] = {0, 0, 0};
     bool trailingUnlatch = false;  // a 254 read in ASCII as the very last codeword
+    // C40, Text, X12 or EDIFACT latches left again before a single value
+    // (ISO allows them; libdmtx misreads such an unlatch).
+    int emptySegments = 0;
 };
 
 inline int Unrandomize255(int codeword, int position) {
@@ -112,6 +115,7 @@ private:
 
     void Triples() {
         int shift = 0;  // 0 none, else the shift set 1..3
+        const int start = pos_;
         while (pos_ < cap_) {
             if (cap_ - pos_ == 1) break;  // the last codeword is ASCII
             if (cw_[pos_] == 254) {
@@ -134,6 +138,7 @@ private:
                 if (!r_.error.empty()) return;
             }
         }
+        if (pos_ - start <= 1) ++r_.emptySegments;  // nothing, or only the unlatch
         mode_ = kAscii;
     }
 
@@ -181,6 +186,13 @@ private:
     }
 
     void Edifact() {
+        const size_t before = r_.bytes.size();
+        EdifactGroups();
+        if (r_.bytes.size() == before) ++r_.emptySegments;
+        mode_ = kAscii;
+    }
+
+    void EdifactGroups() {
         while (pos_ < cap_) {
             if (cap_ - pos_ <= 2) break;  // one or two left: ASCII without unlatch
             const uint32_t bits = uint32_t(cw_[pos_]) << 16 | uint32_t(cw_[pos_ + 1]) << 8 |

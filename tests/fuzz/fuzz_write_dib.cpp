@@ -140,12 +140,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Placement place;
     if (noHeader || !dib.known) expected = RC_BAD_BITMAP;
     else if (!dib.depthOk) expected = RC_BAD_BITS_PER_PIXEL;
-    else if (rowBytes > INT32_MAX) expected = RC_BAD_STRIDE;
     else if (noParams) expected = RC_NO_PARAMS;
     else if (memory == 2) expected = RC_NO_MEMORY;
     else if (memory == 1 && FiresAt(fault, pt::Fault::GlobalLock, 0)) expected = RC_NO_MEMORY;
     else if (dib.width == 0) expected = RC_BAD_WIDTH;
     else if (dib.height == 0) expected = RC_BAD_HEIGHT;
+    else if (rowBytes > INT32_MAX) expected = RC_BAD_STRIDE;  // no row that long can be addressed
     else if (dib.planes != 1) expected = RC_BAD_PLANES;
     else {
         const bool dataLockFails = FiresAt(fault, pt::Fault::GlobalLock, memory == 1 ? 1 : 0);

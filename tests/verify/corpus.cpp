@@ -386,4 +386,41 @@ std::vector<Request> RandomCorpus(uint32_t seed, int count) {
     return out;
 }
 
+std::vector<Request> ShortRunsCorpus(uint32_t seed, int count) {
+    std::vector<Request> out;
+    Rng rng(seed);
+    for (int i = 0; i < count; ++i) {
+        std::string message;
+        for (int runs = 1 + rng.Below(12); runs > 0; --runs) {
+            // The X12 run leans on its own bytes (CR, '*', '>', space), the
+            // EDIFACT run on the punctuation that only EDIFACT takes whole:
+            // the bytes that make the look-ahead change its mind.
+            static const char kX12Own[] = "\r*> ";
+            static const char kEdifactPunct[] = " !\"#$%&'()*+,-./:;<=>?@[\\]^";
+            static const char kC40[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+            const int kind = rng.Below(5);
+            for (int k = 1 + rng.Below(20); k > 0; --k) {
+                switch (kind) {
+                case 0:
+                    message += rng.Below(2) ? kX12Own[rng.Below(4)] : ClassByte(kX12, rng);
+                    break;
+                case 1: message += kEdifactPunct[rng.Below(sizeof kEdifactPunct - 1)]; break;
+                case 2: message += kC40[rng.Below(sizeof kC40 - 1)]; break;
+                case 3: message += ClassByte(kLower, rng); break;
+                default: message += ClassByte(kHigh, rng); break;
+                }
+            }
+        }
+        const std::string name = "short runs " + std::to_string(seed) + "/" + std::to_string(i);
+        out.push_back(Auto(name + " auto", message));
+        Request rect = Auto(name + " auto rectangular", message, WF_RECTANGULAR);
+        if (SmallestFixedSize(rect) > 0) out.push_back(rect);
+        Request fixed = Auto(name, message);
+        fixed.symbolNumber = SmallestFixedSize(fixed);
+        fixed.name += " in " + SizeName(fixed.symbolNumber);
+        out.push_back(fixed);
+    }
+    return out;
+}
+
 }  // namespace qxverify

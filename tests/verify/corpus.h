@@ -37,6 +37,13 @@ std::vector<Request> Base256Corpus();
 // count random messages from seed, lengths spread up to the largest capacity.
 std::vector<Request> RandomCorpus(uint32_t seed, int count);
 
+// count messages of 1 to 12 short runs (1 to 20 bytes each), every run
+// from one of the classes that switch modes most: the X12 set, the EDIFACT
+// set, C40 capitals and digits, small letters, bytes above 127. Each comes
+// sized automatically (square, and rectangular where it fits) and in the
+// smallest fixed size that takes it.
+std::vector<Request> ShortRunsCorpus(uint32_t seed, int count);
+
 // A small deterministic generator; the same numbers on every platform.
 struct Rng {
     uint64_t state;

@@ -61,5 +61,25 @@ TEST(EncoderMends, LatchThatWouldHandTheByteStraightBackIsNotTaken) {
     EXPECT_EQ(cw[1], 240);
 }
 
+// Latches left again at once (238 254 here, 230 254 and 239 254 in the
+// others): libdmtx read the unlatch as half a value pair and returned
+// wrong bytes without an error. The encoder writes no such segment now.
+TEST(EncoderMends, NoEmptySegmentForLibdmtxToMisread) {
+    const std::string messages[] = {
+        "ZSYKIZXEOkSQ>*\r\r \r\r >*\r>\r\r\r>\r>*>9/\xE2\xFD\xF1\xD9\xD6\xFF\x95",
+        "kreonoag.#\"&2H9BTVEK3WG2",
+        "VKFMAQUC2YP7P8Y2KYO\"+9Q*#O9!Oyjkkueixnmb",
+    };
+    for (const std::string& m : messages) {
+        Request r{Escaped(m), m};
+        EXPECT_TRUE(ReadsBack(r));
+        r.symbolNumber = SmallestFixedSize(r);
+        ASSERT_GT(r.symbolNumber, 0);
+        EXPECT_TRUE(ReadsBack(r));
+    }
+    const Drawn d = Draw({"example", messages[0]}, 3);
+    EXPECT_EQ(d.rows, 26);  // as before: the two codewords saved do not reach 24x24
+}
+
 }  // namespace
 }  // namespace qxverify

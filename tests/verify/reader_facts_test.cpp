@@ -57,6 +57,29 @@ TEST(ReaderFacts, OnlyZxingReadsThe144x144BlockLayout) {
     EXPECT_EQ(blockOrder.dmtx.bytes, message);
 }
 
+// An X12 segment left as soon as it is latched (238 254), made by hand:
+// ISO allows it and zxing-cpp reads it, but libdmtx takes the unlatch for
+// the first half of a value pair and returns wrong bytes without an error.
+// The encoder therefore writes no such segment (nor its C40, Text and
+// EDIFACT kin), and the sweep may insist that libdmtx reads every symbol.
+TEST(ReaderFacts, LibdmtxMisreadsAnEmptyX12Segment) {
+    constexpr int kIndex = 1, kData = 5;  // 12x12
+    uint8_t codewords[qx::kCodewordBufferSize] = {238, 254, 'A' + 1, 'B' + 1, 129};
+    EXPECT_EQ(qx::SymbolSizeTable[kIndex].dataCodewords, kData);
+    qx::AppendErrorCorrection(kIndex, codewords);
+    constexpr int kModule = 4, kSide = 16 * kModule;
+    std::vector<uint8_t> grey(kSide * kSide, 0x80);
+    const qx::RasterTarget target{grey.data(), kSide, kSide, 8, 0};
+    const qx::SymbolInk ink{0, 255, false};
+    ASSERT_EQ(qx::RenderSymbol(target, ink, 0, 0, codewords, kIndex, kModule, kModule), RC_SUCCESS);
+    const qxtest::ReadBack back = qxtest::DecodeWithBoth(grey, kSide, kSide);
+    EXPECT_TRUE(back.zxing.ok);
+    EXPECT_EQ(back.zxing.bytes, "AB");
+    EXPECT_TRUE(back.dmtx.ok) << "libdmtx now refuses the symbol instead";
+    // Six bytes of nothing like the message, and no error.
+    EXPECT_EQ(back.dmtx.bytes, "[N56S\r") << "libdmtx now reads empty segments differently";
+}
+
 // zxing-cpp reports the structured-append header; libdmtx reads its three
 // codewords as ASCII data in front of the message (42 as ')', 1 as byte 0,
 // 254 as nothing).
@@ -105,6 +128,30 @@ TEST(ReaderFacts, LibdmtxMisreadsSomeSymbolsWithTwoPixelModules) {
     const Drawn larger = Draw(r, 3);
     EXPECT_EQ(qxtest::DecodeWithDmtx(larger.grey, larger.width, larger.height, 
                                      qxtest::kDefaultDmtxTimeoutMs, 1).bytes, r.message);
+}
+
+// Found by the long sweep of short runs: a 16x48 symbol whose codewords
+// read back exactly (and which zxing-cpp reads at every module size) that
+// libdmtx reads right with modules of 3 and 5 pixels but as three wrong
+// bytes with 4, and so also with 2, which the decoding helper scales to 4.
+TEST(ReaderFacts, LibdmtxMisreadsSomeSymbolsWithFourPixelModules) {
+    const Request r{"four-pixel modules",
+                    "I6KGQ5SYORCQJMJOUQ8\xB2\xFA\xAE\xAC\xCE\x83\x9F\x85\xC5\xA8\xF3\xAC-;-&:#]QALMZLX1A",
+                    0, WF_RECTANGULAR};
+    for (int pixels : {3, 4, 5}) {
+        SCOPED_TRACE(pixels);
+        const Drawn d = Draw(r, pixels);
+        ASSERT_EQ(d.rc, RC_SUCCESS);
+        ASSERT_EQ(d.columns, 48);
+        const qxtest::ReadBack back = qxtest::DecodeWithBoth(d.grey, d.width, d.height);
+        EXPECT_EQ(back.zxing.bytes, r.message);
+        EXPECT_TRUE(back.dmtx.ok);
+        if (pixels == 4) {
+            EXPECT_EQ(back.dmtx.bytes, "14.") << "libdmtx now reads four-pixel modules right";
+        } else {
+            EXPECT_EQ(back.dmtx.bytes, r.message);
+        }
+    }
 }
 
 }  // namespace

@@ -71,8 +71,23 @@ TEST_P(RandomSweep, MessagesFromAFixedSeed) {
 
 INSTANTIATE_TEST_SUITE_P(Chunks, RandomSweep, ::testing::Range(0, kRandomChunks));
 
-// QX_VERIFY_LONG=n runs n more random messages (seed QX_VERIFY_SEED, 1 by
-// default); without it this test does nothing.
+// The class of message that showed latches left again at once, which
+// libdmtx misread: short runs of mode-switching classes. Every symbol
+// reads back exactly on both readers, at each size it is drawn in.
+constexpr int kShortRunChunks = 8;
+constexpr int kShortRunsPerChunk = 150;
+
+class ShortRunSweep : public ::testing::TestWithParam<int> {};
+
+TEST_P(ShortRunSweep, MixedShortRunsFromAFixedSeed) {
+    const std::vector<Request> corpus = ShortRunsCorpus(7000u + GetParam(), kShortRunsPerChunk);
+    ExpectAllReadBack(corpus);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, ShortRunSweep, ::testing::Range(0, kShortRunChunks));
+
+// QX_VERIFY_LONG=n runs n more random messages and n more of short runs
+// (seed QX_VERIFY_SEED, 1 by default); without it this test does nothing.
 TEST(LongSweep, RandomMessages) {
     const char* count = std::getenv("QX_VERIFY_LONG");
     if (!count) GTEST_SKIP() << "set QX_VERIFY_LONG to the number of messages";
@@ -80,7 +95,10 @@ TEST(LongSweep, RandomMessages) {
     const uint32_t base = seed ? static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)) : 1u;
     const int n = std::atoi(count);
     for (int done = 0, chunk = 0; done < n; done += kRandomPerChunk, ++chunk)
+    {
         ExpectAllReadBack(RandomCorpus(100000u * base + chunk, std::min(kRandomPerChunk, n - done)));
+        ExpectAllReadBack(ShortRunsCorpus(100000u * base + chunk, std::min(kRandomPerChunk, n - done)));
+    }
 }
 
 }  // namespace
