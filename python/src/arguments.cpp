@@ -142,6 +142,14 @@ bool ParseSize(const char* function, PyObject* value, WriteParams& p) {
         const char* text = Utf8(function, "size", value);
         if (!text) return false;
         if (SameName(text, "auto")) return true;
+        // A symbol number written out, as the tool takes it.
+        if (text[0] >= '1' && text[0] <= '9' && (text[1] == '\0' || (text[1] >= '0' && text[1] <= '9' && text[2] == '\0'))) {
+            const int n = text[1] ? (text[0] - '0') * 10 + (text[1] - '0') : text[0] - '0';
+            if (n <= 30) {
+                p.symbolNumber = static_cast<int16_t>(n);
+                return true;
+            }
+        }
         for (int i = 0; i < 30; ++i) {
             if (SameName(text, kSizeNames[i])) {
                 p.symbolNumber = static_cast<int16_t>(i + 1);
