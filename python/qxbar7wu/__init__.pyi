@@ -6,7 +6,7 @@ from typing import Any, List, Literal, Optional, Sequence, SupportsIndex, Tuple,
 
 import numpy as np
 import numpy.typing as npt
-from PIL import Image
+from PIL import Image  # type: ignore[import]  # Debian's Pillow has no stubs
 
 __version__: str
 
