@@ -37,6 +37,7 @@ struct State {
     PyObject* numpyZeros;
     PyObject* pillowImage;          // PIL.Image.Image, imported when a target needs it
     bool pillowMissing;
+    class Pool* pool;               // draw_many's threads, started by its first batch
 };
 
 State* GetState(PyObject* module);

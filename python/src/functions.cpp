@@ -7,7 +7,12 @@
 #include <atomic>
 #include <thread>
 
+#include <unistd.h>
+
+#include <functional>
+
 #include "binding.h"
+#include "pool.h"
 
 namespace qxpy {
 namespace {
@@ -374,17 +379,24 @@ PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
     std::atomic<Py_ssize_t> next{0};
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned workers = static_cast<unsigned>(std::min<Py_ssize_t>(cores, (count + 63) / 64));
-    Py_BEGIN_ALLOW_THREADS
-    std::vector<std::thread> threads;
-    for (unsigned w = 1; w < workers; ++w) {
+    if (state->pool && state->pool->Owner() != getpid()) {
+        state->pool = nullptr;  // a forked child's copy has no threads behind it: left as it is
+    }
+    if (workers > 1 && !state->pool) {
         try {
-            threads.emplace_back(work, std::ref(next));
+            state->pool = new Pool(cores - 1);
         } catch (...) {
-            break;  // fewer threads, the same pictures
+            state->pool = nullptr;  // drawn on this thread alone
         }
     }
-    work(next);
-    for (std::thread& t : threads) t.join();
+    Pool* pool = workers > 1 ? state->pool : nullptr;
+    const std::function<void()> job = [&] { work(next); };
+    Py_BEGIN_ALLOW_THREADS
+    if (pool) {
+        pool->Run(workers - 1, job);
+    } else {
+        job();
+    }
     Py_END_ALLOW_THREADS
 
     for (Py_ssize_t i = 0; i < count; ++i) {

@@ -2,6 +2,7 @@
 // The module itself: its functions, its Error type and its state.
 #include "binding.h"
 #include "docs.h"
+#include "pool.h"
 #include "qxbar7wu_version.h"
 
 namespace qxpy {
@@ -91,7 +92,15 @@ int Clear(PyObject* module) {
     return 0;
 }
 
-void Free(void* module) { Clear(static_cast<PyObject*>(module)); }
+void Free(void* module) {
+    Clear(static_cast<PyObject*>(module));
+    State* s = GetState(static_cast<PyObject*>(module));
+    if (s && s->pool) {
+        Pool* pool = s->pool;
+        s->pool = nullptr;
+        delete pool;  // its threads never take the interpreter lock
+    }
+}
 
 PyModuleDef_Slot kSlots[] = {
     {Py_mod_exec, reinterpret_cast<void*>(Exec)},

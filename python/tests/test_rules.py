@@ -255,3 +255,19 @@ def test_a_symbol_shows_itself_in_a_notebook():
     assert_reads(np.asarray(png.convert("L")), b"notebook")
     with pytest.raises(ValueError):
         qxbar7wu.Symbol("")
+
+
+def _batch_in_a_child(messages):
+    return qxbar7wu.draw_many(messages, (40, 40), module=2)
+
+
+def test_draw_many_after_fork_and_in_processes():
+    # The parent's threads are not in a forked child: it starts its own.
+    from concurrent.futures import ProcessPoolExecutor
+    import multiprocessing
+
+    messages = ["lot %d" % i for i in range(300)]
+    here = qxbar7wu.draw_many(messages, (40, 40), module=2)
+    with ProcessPoolExecutor(2, mp_context=multiprocessing.get_context("fork")) as pool:
+        chunks = list(pool.map(_batch_in_a_child, [messages[:150], messages[150:]]))
+    assert np.array_equal(np.concatenate(chunks), here)
