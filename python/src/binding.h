@@ -43,8 +43,9 @@ struct State {
 State* GetState(PyObject* module);
 
 // Raises qxbar7wu.Error for a result code other than RC_SUCCESS; `where`
-// (say "message 3") comes first when given.
-void RaiseResult(State* state, int32_t rc, const char* where = nullptr);
+// (say "message 3") comes first when given, `sentence` replaces the
+// library's when the caller knows better what went wrong.
+void RaiseResult(State* state, int32_t rc, const char* where = nullptr, const char* sentence = nullptr);
 
 // ---- arguments -----------------------------------------------------------
 

@@ -61,6 +61,18 @@ uint64_t PaintedPixels(const Target& t, const WriteParams& p) {
     return w * h;
 }
 
+// Sizing without a target measures in a picture of 65535 pixels a side:
+// the library's sentence about the target rectangle would mislead.
+void RaiseSizing(State* state, int32_t rc) {
+    if (rc == RC_TOO_WIDE || rc == RC_TOO_HIGH) {
+        RaiseResult(state, rc, nullptr,
+                    "the symbol with its quiet zone comes to more than 65535 pixels a side at this "
+                    "module size, more than a picture can hold: make module smaller");
+        return;
+    }
+    RaiseResult(state, rc);
+}
+
 }  // namespace
 
 PyObject* Draw(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
@@ -80,7 +92,7 @@ PyObject* Draw(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObje
     int32_t width = 0, height = 0;
     int32_t rc = MeasurePixels(h.request, width, height);
     if (rc != RC_SUCCESS) {
-        RaiseResult(state, rc);
+        RaiseSizing(state, rc);
         return nullptr;
     }
     const int channels = mode == 2 ? 3 : mode == 3 ? 4 : 1;
@@ -148,7 +160,7 @@ PyObject* Measure(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyO
     int32_t width = 0, height = 0;
     int32_t rc = MeasurePixels(h.request, width, height);
     if (rc != RC_SUCCESS) {
-        RaiseResult(state, rc);
+        RaiseSizing(state, rc);
         return nullptr;
     }
     if (h.request.units == 0) return Py_BuildValue("(ii)", width, height);

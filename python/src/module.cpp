@@ -9,9 +9,10 @@ namespace qxpy {
 
 State* GetState(PyObject* module) { return static_cast<State*>(PyModule_GetState(module)); }
 
-void RaiseResult(State* state, int32_t rc, const char* where) {
-    PyObject* message = where ? PyUnicode_FromFormat("%s: %s: %s", where, QX7ResultName(rc), QX7ResultText(rc))
-                              : PyUnicode_FromFormat("%s: %s", QX7ResultName(rc), QX7ResultText(rc));
+void RaiseResult(State* state, int32_t rc, const char* where, const char* sentence) {
+    if (!sentence) sentence = QX7ResultText(rc);
+    PyObject* message = where ? PyUnicode_FromFormat("%s: %s: %s", where, QX7ResultName(rc), sentence)
+                              : PyUnicode_FromFormat("%s: %s", QX7ResultName(rc), sentence);
     PyObject* error = message ? PyObject_CallFunctionObjArgs(state->error, message, nullptr) : nullptr;
     Py_XDECREF(message);
     if (!error) return;

@@ -271,3 +271,13 @@ def test_draw_many_after_fork_and_in_processes():
     with ProcessPoolExecutor(2, mp_context=multiprocessing.get_context("fork")) as pool:
         chunks = list(pool.map(_batch_in_a_child, [messages[:150], messages[150:]]))
     assert np.array_equal(np.concatenate(chunks), here)
+
+
+@pytest.mark.parametrize("call", [
+    lambda: qxbar7wu.measure("x", module=443, size="144x144"),
+    lambda: qxbar7wu.draw("x", module=5000),
+], ids=["measure", "draw"])
+def test_a_symbol_too_large_for_any_picture_says_so(call):
+    with pytest.raises(qxbar7wu.Error, match="65535 pixels a side") as caught:
+        call()
+    assert "target rectangle" not in str(caught.value)
