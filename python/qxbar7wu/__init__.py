@@ -63,13 +63,13 @@ class Symbol:
     def __init__(self, message, /, **options):
         self.message = message
         self.options = options
-        to_svg(message, **options)  # refuse what cannot be drawn now, not when shown
+        self._repr_svg_()  # refuse what cannot be drawn now, not when shown
 
     def __repr__(self):
         return "Symbol(%r%s)" % (self.message, "".join(", %s=%r" % kv for kv in self.options.items()))
 
     def _repr_svg_(self):
-        return to_svg(self.message, **self.options)
+        return to_svg(self.message, **{k: v for k, v in self.options.items() if k != "mode"})
 
     def _repr_png_(self):
         options = {k: v for k, v in self.options.items() if k != "mode"}

@@ -255,6 +255,9 @@ def test_a_symbol_shows_itself_in_a_notebook():
     assert_reads(np.asarray(png.convert("L")), b"notebook")
     with pytest.raises(ValueError):
         qxbar7wu.Symbol("")
+    coloured = qxbar7wu.Symbol("rgb", module=2, mode="RGB", fg="#0D47A1")
+    assert "#0D47A1" in coloured._repr_svg_()
+    assert Image.open(io.BytesIO(coloured._repr_png_())).mode == "RGB"
 
 
 def _batch_in_a_child(messages):
