@@ -202,10 +202,21 @@ bool ResolveColors(State*, const Request& r, const Target& t, WriteParams& p) {
 
 namespace {
 
-// Below these a call takes a microsecond or two, less than handing the
-// lock to another thread and taking it back (bench.py, "threads").
-constexpr uint64_t kReleasePixels = 64 * 64;
-constexpr int32_t kReleaseBytes = 256;
+// Below these a call takes less than about 30 us. Taking the lock back
+// while other threads want it costs more than that once several threads
+// call at once: measured with 1, 4 and 8 threads each drawing into arrays
+// of its own, releasing lost below them (8 threads on 12-us calls of
+// 330,000 pixels: 34,000 symbols/s against 60,000 with the lock kept) and
+// won above them (30-us calls of 1.3 million pixels: 46,000 against 24,000).
+// Many symbols at once go to draw_many, which releases it once.
+#ifndef QXPY_RELEASE_PIXELS  // -D to measure another choice
+#define QXPY_RELEASE_PIXELS (1024 * 1024)
+#endif
+#ifndef QXPY_RELEASE_BYTES
+#define QXPY_RELEASE_BYTES 1024
+#endif
+constexpr uint64_t kReleasePixels = QXPY_RELEASE_PIXELS;
+constexpr int32_t kReleaseBytes = QXPY_RELEASE_BYTES;
 
 }  // namespace
 
