@@ -307,7 +307,11 @@ PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
     if (!ok) return nullptr;
 
     Batch b;
-    if (PyUnicode_Check(args[0]) || PyBytes_Check(args[0]) || !PySequence_Check(args[0])) {
+    if (!PySequence_Check(args[0])) {
+        PyErr_SetString(PyExc_TypeError, "draw_many(): messages must be a sequence (a list or tuple) of messages");
+        return nullptr;
+    }
+    if (PyUnicode_Check(args[0]) || PyBytes_Check(args[0])) {
         PyErr_SetString(PyExc_TypeError, "draw_many(): messages is a sequence of messages, not one message: "
                                          "give [message] or use draw()");
         return nullptr;

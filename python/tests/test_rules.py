@@ -224,6 +224,8 @@ def test_draw_many_draws_what_draw_into_draws():
     (["a", "b"], [np.zeros((40, 40), np.uint8)], ValueError),
     (["a", "b"], np.zeros((3, 40, 40), np.uint8), ValueError),
     ("ab", (40, 40), TypeError),
+    (iter(["a"]), (40, 40), TypeError),
+    ([], (40, 40, 5), ValueError),
     (["a", 7], (40, 40), TypeError),
     (["a", ""], (40, 40), ValueError),
 ])
