@@ -301,6 +301,49 @@ def thread_scaling(messages, threads, seconds=0.3):
     return rate(threads) / rate(1)
 
 
+def threads_and_batches(messages, counts=(1, 4, 8), seconds=0.3, batch=10000):
+    """draw_into into uint8 arrays, each thread its own share of the
+    messages and its own array, at 1, 4 and 8 threads; and draw_many on
+    `batch` of them at once. Symbols per second."""
+    import threading
+
+    w, h = qxbar7wu.measure(messages[0], module=MODULE)
+
+    def rate(n):
+        counts_done = [0] * n
+        start = threading.Barrier(n + 1)
+        stop = [0.0]
+
+        def work(slot):
+            target = np.zeros((h, w), np.uint8)
+            share = messages[slot::n] or messages
+            start.wait()
+            k = 0
+            while time.perf_counter() < stop[0]:
+                qxbar7wu.draw_into(target, share[k % len(share)], module=MODULE)
+                k += 1
+            counts_done[slot] = k
+
+        pool = [threading.Thread(target=work, args=(i,)) for i in range(n)]
+        for t in pool:
+            t.start()
+        stop[0] = time.perf_counter() + seconds
+        start.wait()
+        for t in pool:
+            t.join()
+        return sum(counts_done) / seconds
+
+    rates = {n: rate(n) for n in counts}
+    many = (messages * (batch // len(messages) + 1))[:batch]
+    out = np.empty((batch, h, w), np.uint8)
+    best = float("inf")
+    for _ in range(5):
+        t0 = time.perf_counter()
+        qxbar7wu.draw_many(many, out, module=MODULE)
+        best = min(best, time.perf_counter() - t0)
+    return rates, batch / best
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--reps", type=int, default=5, help="interleaved repetitions (median)")
@@ -309,6 +352,8 @@ def main():
     parser.add_argument("--library", help="libqxbar7wu.so.1 for the C loop")
     parser.add_argument("--threads", type=int, default=4,
                         help="threads for the scaling line on class c (0: none)")
+    parser.add_argument("--no-batches", dest="batches", action="store_false",
+                        help="leave out the threads and draw_many lines on classes a and c")
     args = parser.parse_args()
 
     with tempfile.TemporaryDirectory() as workdir:
@@ -355,6 +400,14 @@ def main():
                       "8 bits: %.0f ns), %.0f ns into uint32 (QX7Write at 32 bits: %.0f ns)" % (
                           r["cost"] * 1e9, med["QX7Write"] * 1e9, r["cost32"] * 1e9,
                           med["QX7Write32"] * 1e9))
+            if class_id in "ac" and args.batches:
+                rates, many = threads_and_batches(messages)
+                cores = os.cpu_count() or 1
+                print("      draw_into, uint8, each thread its own share: %s; draw_many of 10,000: "
+                      "%.0f (%.2f x cores x one thread, %d cores)" % (
+                          ", ".join("%d thread%s %.0f" % (n, "s" if n > 1 else "", r)
+                                    for n, r in rates.items()),
+                          many, many / (cores * rates[1]), cores))
             if class_id == "c" and args.threads > 1:
                 print("      %d threads drawing at once into uint32 arrays: %.1fx the symbols of one"
                       % (args.threads, thread_scaling(messages, args.threads)))

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
-"""Prints where the interpreter's site packages go for an install prefix:
-relative to the prefix when they lie inside it, absolute otherwise."""
+"""Prints where the interpreter's site packages go for an install prefix,
+relative to it: the interpreter's own when they lie inside the prefix, else
+the prefix's lib/pythonX.Y/site-packages, so nothing is written outside."""
 import os
 import sys
 import sysconfig
@@ -11,4 +12,7 @@ if prefix == "/usr" and "deb_system" in sysconfig.get_scheme_names():
 else:
     site = sysconfig.get_path("platlib")
 site = os.path.normpath(site)
-print(os.path.relpath(site, prefix) if site.startswith(prefix.rstrip("/") + "/") else site)
+if not site.startswith(prefix.rstrip("/") + "/"):
+    site = os.path.normpath(sysconfig.get_path("platlib", "posix_prefix",
+                                               vars={"platbase": prefix, "base": prefix}))
+print(os.path.relpath(site, prefix))

@@ -1,8 +1,12 @@
 # SPDX-License-Identifier: MIT
-from typing import Literal, Optional, Tuple, Union, overload
+import array
+import mmap
+import sys
+from typing import Any, List, Literal, Optional, Sequence, SupportsIndex, Tuple, Union, overload
 
 import numpy as np
 import numpy.typing as npt
+from PIL import Image  # type: ignore[import]  # Debian's Pillow has no stubs
 
 __version__: str
 
@@ -11,38 +15,89 @@ class Error(ValueError):
     code: str
     rc: int
 
-Message = Union[str, bytes, bytearray, memoryview]
-Size = Union[None, int, str]
-Append = Union[None, Tuple[int, int], Tuple[int, int, int, int]]
-Module = Union[int, str]
-Color = Union[None, int, str, Tuple[int, int, int], Tuple[int, int, int, int]]
-Align = Literal["top-left", "top", "top-right", "left", "center", "right",
-                "bottom-left", "bottom", "bottom-right"]
+class RoundingWarning(UserWarning):
+    """Whole pixels change a module given as a size by more than 10 %."""
 
-def draw(message: Message, /, *, size: Size = None, rectangular: bool = False,
-         base256: bool = False, append: Append = None, module: Module = "20mil",
-         dpi: int = 300, fg: Color = None, bg: Color = None, transparent: bool = False,
-         mode: Literal["1", "L", "RGB", "RGBA"] = "L") -> npt.NDArray[np.uint8]:
+if sys.version_info >= (3, 12):
+    from collections.abc import Buffer
+    Message = Union[str, Buffer]
+else:
+    Message = Union[str, bytes, bytearray, memoryview, array.array[Any], mmap.mmap,
+                    npt.NDArray[Any]]
+Int = SupportsIndex
+Flag = Union[bool, np.bool_]
+Size = Union[None, Int, str]
+Append = Union[None, Sequence[Int]]
+Module = Union[Int, str]
+Color = Union[None, Int, str, Tuple[Int, Int, Int], Tuple[Int, Int, Int, Int]]
+# Names take any case: 'center', 'L', 'mm'.
+Align = str
+Mode = str
+
+def draw(message: Message, /, *, size: Size = None, rectangular: Flag = False,
+         base256: Flag = False, append: Append = None, module: Module = "20mil",
+         dpi: Int = 300, allow_empty: Flag = False, fg: Color = None, bg: Color = None,
+         transparent: Flag = False, mode: Mode = "L") -> npt.NDArray[np.uint8]:
     """Draw a Data Matrix symbol, quiet zone included, into a new numpy array."""
 
-def draw_into(target: object, message: Message, /, *, left: int = 0, top: int = 0,
-              width: int = 0, height: int = 0, align: Align = "top-left", size: Size = None,
-              rectangular: bool = False, base256: bool = False, append: Append = None,
-              module: Module = "20mil", dpi: int = 300, fg: Color = None, bg: Color = None,
-              transparent: bool = False) -> None:
+def draw_into(target: object, message: Message, /, *, left: Int = 0, top: Int = 0,
+              width: Int = 0, height: Int = 0, align: Align = "top-left", size: Size = None,
+              rectangular: Flag = False, base256: Flag = False, append: Append = None,
+              module: Module = "20mil", dpi: Int = 300, allow_empty: Flag = False,
+              fg: Color = None, bg: Color = None, transparent: Flag = False) -> None:
     """Draw a Data Matrix symbol into a writable array, buffer or Pillow image."""
 
 @overload
-def measure(message: Message, /, *, size: Size = None, rectangular: bool = False,
-            base256: bool = False, append: Append = None, module: Module = "20mil",
-            dpi: int = 300, units: Literal["px"] = "px") -> Tuple[int, int]: ...
+def draw_many(messages: Sequence[Message], target: Tuple[Int, ...], /, *, left: Int = 0,
+              top: Int = 0, width: Int = 0, height: Int = 0, align: Align = "top-left",
+              size: Size = None, rectangular: Flag = False, base256: Flag = False,
+              append: Append = None, module: Module = "20mil", dpi: Int = 300,
+              allow_empty: Flag = False, fg: Color = None, bg: Color = None,
+              transparent: Flag = False) -> npt.NDArray[np.uint8]: ...
 @overload
-def measure(message: Message, /, *, size: Size = None, rectangular: bool = False,
-            base256: bool = False, append: Append = None, module: Module = "20mil",
-            dpi: int = 300, units: Literal["mm", "in"]) -> Tuple[float, float]: ...
+def draw_many(messages: Sequence[Message], target: Union[npt.NDArray[Any], List[Any]], /, *,
+              left: Int = 0, top: Int = 0, width: Int = 0, height: Int = 0,
+              align: Align = "top-left", size: Size = None, rectangular: Flag = False,
+              base256: Flag = False, append: Append = None, module: Module = "20mil",
+              dpi: Int = 300, allow_empty: Flag = False, fg: Color = None, bg: Color = None,
+              transparent: Flag = False) -> None: ...
 
-def to_svg(message: Message, /, *, size: Size = None, rectangular: bool = False,
-           base256: bool = False, append: Append = None, module: Module = "20mil",
-           dpi: int = 300, fg: Color = None, bg: Color = None,
-           transparent: bool = False) -> str:
+@overload
+def measure(message: Message, /, *, size: Size = None, rectangular: Flag = False,
+            base256: Flag = False, append: Append = None, module: Module = "20mil",
+            dpi: Int = 300, allow_empty: Flag = False,
+            units: Literal["px"] = "px") -> Tuple[int, int]: ...
+@overload
+def measure(message: Message, /, *, size: Size = None, rectangular: Flag = False,
+            base256: Flag = False, append: Append = None, module: Module = "20mil",
+            dpi: Int = 300, allow_empty: Flag = False,
+            units: Literal["mm", "in"]) -> Tuple[float, float]: ...
+@overload
+def measure(message: Message, /, *, size: Size = None, rectangular: Flag = False,
+            base256: Flag = False, append: Append = None, module: Module = "20mil",
+            dpi: Int = 300, allow_empty: Flag = False,
+            units: str) -> Union[Tuple[int, int], Tuple[float, float]]: ...
+
+def to_svg(message: Message, /, *, size: Size = None, rectangular: Flag = False,
+           base256: Flag = False, append: Append = None, module: Module = "20mil",
+           dpi: Int = 300, allow_empty: Flag = False, fg: Color = None, bg: Color = None,
+           transparent: Flag = False) -> str:
     """The symbol as SVG text, sized in millimetres."""
+
+def draw_image(message: Message, /, *, dpi: Int = 300, mode: Mode = "L", size: Size = None,
+               rectangular: Flag = False, base256: Flag = False, append: Append = None,
+               module: Module = "20mil", allow_empty: Flag = False, fg: Color = None,
+               bg: Color = None, transparent: Flag = False) -> Image.Image:
+    """draw() as a Pillow image with its dpi set, saved with it."""
+
+class Symbol:
+    """Shows itself in a Jupyter notebook as SVG or PNG."""
+    message: Message
+    options: dict[str, Any]
+    def __init__(self, message: Message, /, *, size: Size = None, rectangular: Flag = False,
+                 base256: Flag = False, append: Append = None, module: Module = "20mil",
+                 dpi: Int = 300, allow_empty: Flag = False, fg: Color = None, bg: Color = None,
+                 transparent: Flag = False, mode: Mode = "L") -> None: ...
+    def _repr_svg_(self) -> str: ...
+    def _repr_png_(self) -> bytes: ...
+    def image(self) -> Image.Image: ...

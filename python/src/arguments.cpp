@@ -2,6 +2,7 @@
 // Keyword arguments into a WriteParams record: every value is checked
 // against the field it lands in, so that nothing wraps silently.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,7 +13,7 @@ namespace {
 
 const char* const kKeywordNames[kwCount] = {
     "size", "rectangular", "base256", "append", "module", "dpi", "fg", "bg",
-    "transparent", "mode", "left", "top", "width", "height", "align", "units",
+    "transparent", "mode", "left", "top", "width", "height", "align", "units", "allow_empty",
 };
 
 // The 30 sizes by name (rows x columns), in symbol-number order.
@@ -76,10 +77,44 @@ bool GetInt(const char* function, const char* name, PyObject* value, long long l
     return true;
 }
 
+// numpy.bool_ is a flag as much as bool is.
+bool IsNumpyBool(PyObject* value) {
+    PyObject* type = PyObject_Type(value);
+    PyObject* module = type ? PyObject_GetAttrString(type, "__module__") : nullptr;
+    PyObject* name = module ? PyObject_GetAttrString(type, "__name__") : nullptr;
+    bool is = name && PyUnicode_Check(module) && PyUnicode_Check(name) &&
+              PyUnicode_CompareWithASCIIString(module, "numpy") == 0 &&
+              (PyUnicode_CompareWithASCIIString(name, "bool_") == 0 ||
+               PyUnicode_CompareWithASCIIString(name, "bool") == 0);
+    Py_XDECREF(name);
+    Py_XDECREF(module);
+    Py_XDECREF(type);
+    PyErr_Clear();
+    return is;
+}
+
 bool GetBool(const char* function, const char* name, PyObject* value, bool& out) {
-    if (!PyBool_Check(value)) return TypeError(function, name, "True or False", value);
-    out = value == Py_True;
+    if (PyBool_Check(value)) {
+        out = value == Py_True;
+        return true;
+    }
+    if (!IsNumpyBool(value)) return TypeError(function, name, "True or False", value);
+    int truth = PyObject_IsTrue(value);
+    if (truth < 0) return false;
+    out = truth == 1;
     return true;
+}
+
+// The UTF-8 text of a str, or null with ValueError set when it holds a
+// zero character: C string compares would stop there and take what is before.
+const char* Utf8(const char* function, const char* name, PyObject* value) {
+    Py_ssize_t length = 0;
+    const char* text = PyUnicode_AsUTF8AndSize(value, &length);
+    if (text && std::strlen(text) != static_cast<size_t>(length)) {
+        PyErr_Format(PyExc_ValueError, "%s(): %s holds a zero character", function, name);
+        return nullptr;
+    }
+    return text;
 }
 
 // The UTF-8 text of a str argument, or null with TypeError set.
@@ -88,17 +123,35 @@ const char* GetText(const char* function, const char* name, PyObject* value, con
         TypeError(function, name, wanted, value);
         return nullptr;
     }
-    return PyUnicode_AsUTF8AndSize(value, nullptr);
+    return Utf8(function, name, value);
+}
+
+// Names are compared without regard to case, as the tool does.
+bool SameName(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b) {
+        char x = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a - 'A' + 'a') : *a;
+        char y = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b - 'A' + 'a') : *b;
+        if (x != y) return false;
+    }
+    return *a == *b;
 }
 
 bool ParseSize(const char* function, PyObject* value, WriteParams& p) {
     if (value == Py_None) return true;
     if (PyUnicode_Check(value)) {
-        const char* text = PyUnicode_AsUTF8AndSize(value, nullptr);
+        const char* text = Utf8(function, "size", value);
         if (!text) return false;
-        if (std::strcmp(text, "auto") == 0) return true;
+        if (SameName(text, "auto")) return true;
+        // A symbol number written out, as the tool takes it.
+        if (text[0] >= '1' && text[0] <= '9' && (text[1] == '\0' || (text[1] >= '0' && text[1] <= '9' && text[2] == '\0'))) {
+            const int n = text[1] ? (text[0] - '0') * 10 + (text[1] - '0') : text[0] - '0';
+            if (n <= 30) {
+                p.symbolNumber = static_cast<int16_t>(n);
+                return true;
+            }
+        }
         for (int i = 0; i < 30; ++i) {
-            if (std::strcmp(text, kSizeNames[i]) == 0) {
+            if (SameName(text, kSizeNames[i])) {
                 p.symbolNumber = static_cast<int16_t>(i + 1);
                 return true;
             }
@@ -123,15 +176,25 @@ bool ParseSize(const char* function, PyObject* value, WriteParams& p) {
 // record cannot hold are out of range for the library as well.
 bool ParseAppend(State* state, const char* function, PyObject* value, WriteParams& p) {
     if (value == Py_None) return true;
-    if (!PyTuple_Check(value) || (PyTuple_Size(value) != 2 && PyTuple_Size(value) != 4)) {
-        return TypeError(function, "append", "a tuple (position, count) or "
+    if (!PyTuple_Check(value) && !PyList_Check(value)) {
+        return TypeError(function, "append", "a tuple or list (position, count) or "
                          "(position, count, file_id1, file_id2)", value);
     }
+    const Py_ssize_t n = PySequence_Size(value);
+    if (n != 2 && n != 4) {
+        PyErr_Format(PyExc_ValueError,
+                     "%s(): append holds %zd values; give (position, count) or (position, count, "
+                     "file_id1, file_id2)",
+                     function, n);
+        return false;
+    }
     long long v[4] = {0, 0, 1, 1};
-    for (Py_ssize_t i = 0; i < PyTuple_Size(value); ++i) {
-        PyObject* item = PyTuple_GetItem(value, i);
+    for (Py_ssize_t i = 0; i < n; ++i) {
+        PyObject* item = PySequence_GetItem(value, i);
         if (!item) return false;
-        if (!GetInt(function, "each append value", item, -(1LL << 62), 1LL << 62, v[i])) return false;
+        bool ok = GetInt(function, "each append value", item, -(1LL << 62), 1LL << 62, v[i]);
+        Py_DECREF(item);
+        if (!ok) return false;
     }
     if (v[0] < -128 || v[0] > 127 || v[1] < -128 || v[1] > 127 || v[2] < 0 || v[2] > 255 ||
         v[3] < 0 || v[3] > 255) {
@@ -158,14 +221,16 @@ struct ModuleArg {
 // decimals allowed.
 bool ParseModule(const char* function, PyObject* value, ModuleArg& m) {
     if (PyUnicode_Check(value)) {
-        const char* text = PyUnicode_AsUTF8AndSize(value, nullptr);
+        const char* text = Utf8(function, "module", value);
         if (!text) return false;
         size_t n = std::strlen(text), end = 0, dots = 0;
         while (end < n && ((text[end] >= '0' && text[end] <= '9') || text[end] == '.')) {
             dots += text[end] == '.';
             ++end;
         }
-        const std::string number(text, end), unit(text + end);
+        const std::string number(text, end);
+        std::string unit(text + end);
+        for (char& c : unit) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
         struct Unit { const char* name; double milsPerUnit; };
         static const Unit kUnits[] = {{"px", 0}, {"mil", 1}, {"mm", 1000 / 25.4}, {"in", 1000}};
         const Unit* u = nullptr;
@@ -187,7 +252,9 @@ bool ParseModule(const char* function, PyObject* value, ModuleArg& m) {
         } else if (dots == 0 && u->milsPerUnit == 1) {
             m.kind = ModuleArg::Mils;
             m.amount = static_cast<long long>(v);
-            if (m.amount > 32767) return ValueError(function, "a module is at most 32767 mil");
+            if (m.amount < 1 || m.amount > 32767) {
+                return ValueError(function, "a module is more than 0 and at most 32767 mil");
+            }
             return true;
         } else {
             m.kind = ModuleArg::Physical;
@@ -212,11 +279,29 @@ bool ParseModule(const char* function, PyObject* value, ModuleArg& m) {
     return true;
 }
 
+// Whole pixels change a physical module; say so when by more than a tenth.
+bool WarnRounding(State* state, const char* function, PyObject* given, const ModuleArg& m, int dpi) {
+    const double inches = m.kind == ModuleArg::Mils ? static_cast<double>(m.amount) / 1000 : m.inches;
+    long long pixels = m.kind == ModuleArg::Mils ? (m.amount * dpi + 500) / 1000
+                                                 : std::llround(m.inches * dpi);
+    if (pixels < 2) pixels = 2;
+    const double used = static_cast<double>(pixels) / dpi;
+    const double change = used / inches - 1;
+    if (std::fabs(change) <= 0.10) return true;
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "%s(): module %s comes to %lld whole pixels at %d dpi, that is %.3f mm, %.0f %% "
+                  "%s; drawing with %lld-pixel modules. Give a higher dpi, or module in pixels.",
+                  function, PyUnicode_AsUTF8AndSize(given, nullptr), pixels, dpi, used * 25.4,
+                  std::fabs(change) * 100, change > 0 ? "larger" : "smaller", pixels);
+    return PyErr_WarnEx(state->roundingWarning, text, 2) == 0;
+}
+
 bool ParseColor(const char* function, const char* name, PyObject* value, Color& out) {
     out = Color{};
     if (value == Py_None) return true;
     if (PyUnicode_Check(value)) {
-        const char* text = PyUnicode_AsUTF8AndSize(value, nullptr);
+        const char* text = Utf8(function, name, value);
         if (!text) return false;
         size_t n = std::strlen(text);
         unsigned digits[8];
@@ -274,7 +359,7 @@ bool ParseChoice(const char* function, const char* name, PyObject* value,
     const char* text = GetText(function, name, value, "a str");
     if (!text) return false;
     for (int i = 0; i < count; ++i) {
-        if (std::strcmp(text, choices[i]) == 0) {
+        if (SameName(text, choices[i])) {
             out = i;
             return true;
         }
@@ -345,8 +430,21 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
     if (given[kwSize] && !ParseSize(function, given[kwSize], p)) return false;
     if (given[kwRectangular]) {
         if (!GetBool(function, "rectangular", given[kwRectangular], flag)) return false;
+        if (flag && p.symbolNumber >= 1) {
+            return ValueError(function, "rectangular=True chooses among the rectangular sizes when "
+                                        "the size is automatic, and size fixes it: drop one of the two");
+        }
         if (flag) p.flags |= WF_RECTANGULAR;
     }
+    bool allowEmpty = false;
+    if (given[kwAllowEmpty] && !GetBool(function, "allow_empty", given[kwAllowEmpty], allowEmpty)) {
+        return false;
+    }
+    if (r.length == 0 && !allowEmpty && !(allowed & Bit(kwMessages))) {
+        return ValueError(function, "the message is empty, and an empty symbol is most likely a "
+                                    "mistake upstream: give a message, or allow_empty=True");
+    }
+    r.allowEmpty = allowEmpty;
     if (given[kwBase256]) {
         if (!GetBool(function, "base256", given[kwBase256], flag)) return false;
         if (flag) p.flags |= WF_BASE256;
@@ -377,6 +475,10 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
         p.moduleSize = static_cast<int16_t>(pixels);
         r.resolution = 1000;
     }
+    if (given[kwModule] && module.kind != ModuleArg::Pixels && !(allowed & Bit(kwVector)) &&
+        !WarnRounding(state, function, given[kwModule], module, r.dpi)) {
+        return false;
+    }
 
     if (given[kwFg] && !ParseColor(function, "fg", given[kwFg], r.fg)) return false;
     if (given[kwBg] && !ParseColor(function, "bg", given[kwBg], r.bg)) return false;
@@ -402,11 +504,11 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
     // a negative extent would read as "to the edge", so it is refused here.
     long long v = 0;
     if (given[kwLeft]) {
-        if (!GetInt(function, "left", given[kwLeft], INT32_MIN, INT32_MAX, v)) return false;
+        if (!GetInt(function, "left", given[kwLeft], 0, INT32_MAX, v)) return false;
         p.rectLeft = static_cast<int32_t>(v);
     }
     if (given[kwTop]) {
-        if (!GetInt(function, "top", given[kwTop], INT32_MIN, INT32_MAX, v)) return false;
+        if (!GetInt(function, "top", given[kwTop], 0, INT32_MAX, v)) return false;
         p.rectTop = static_cast<int32_t>(v);
     }
     if (given[kwWidth]) {
@@ -422,7 +524,7 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
         if (!text) return false;
         bool ok = false;
         for (const AlignName& a : kAlignNames) {
-            if (std::strcmp(text, a.name) == 0) {
+            if (SameName(text, a.name)) {
                 p.flags |= a.flags;
                 ok = true;
             }

@@ -22,23 +22,30 @@ namespace qxpy {
 
 enum Keyword {
     kwSize, kwRectangular, kwBase256, kwAppend, kwModule, kwDpi, kwFg, kwBg,
-    kwTransparent, kwMode, kwLeft, kwTop, kwWidth, kwHeight, kwAlign, kwUnits,
-    kwCount
+    kwTransparent, kwMode, kwLeft, kwTop, kwWidth, kwHeight, kwAlign, kwUnits, kwAllowEmpty,
+    kwCount,
+    // Not keywords: marks in the allowed mask of ParseArguments.
+    kwVector = 30,    // the picture keeps physical sizes: no rounding warning
+    kwMessages = 31,  // the message positional is a sequence, parsed one by one by the caller
 };
 
 struct State {
     PyObject* error;                // qxbar7wu.Error
+    PyObject* roundingWarning;      // qxbar7wu.RoundingWarning
     PyObject* keywords[kwCount];    // interned names, compared by identity first
     PyObject* numpyEmpty;           // numpy.empty, imported on the first draw()
     PyObject* numpyZeros;
     PyObject* pillowImage;          // PIL.Image.Image, imported when a target needs it
     bool pillowMissing;
+    class Pool* pool;               // draw_many's threads, started by its first batch
 };
 
 State* GetState(PyObject* module);
 
-// Raises qxbar7wu.Error for a result code other than RC_SUCCESS.
-void RaiseResult(State* state, int32_t rc);
+// Raises qxbar7wu.Error for a result code other than RC_SUCCESS; `where`
+// (say "message 3") comes first when given, `sentence` replaces the
+// library's when the caller knows better what went wrong.
+void RaiseResult(State* state, int32_t rc, const char* where = nullptr, const char* sentence = nullptr);
 
 // ---- arguments -----------------------------------------------------------
 
@@ -66,6 +73,7 @@ struct Request {
     bool transparent = false;
     int mode = 0;   // draw(): 0 "L", 1 "1", 2 "RGB", 3 "RGBA"
     int units = 0;  // measure(): 0 px, 1 mm, 2 in
+    bool allowEmpty = false;
 };
 
 // Parses a vectorcall argument list: the positionals named in `positional`
@@ -82,7 +90,7 @@ bool InternKeywords(State* state);
 
 constexpr uint32_t Bit(Keyword k) { return 1u << k; }
 constexpr uint32_t kSymbolKeywords = Bit(kwSize) | Bit(kwRectangular) | Bit(kwBase256) |
-                                     Bit(kwAppend) | Bit(kwModule) | Bit(kwDpi);
+                                     Bit(kwAppend) | Bit(kwModule) | Bit(kwDpi) | Bit(kwAllowEmpty);
 constexpr uint32_t kColorKeywords = Bit(kwFg) | Bit(kwBg) | Bit(kwTransparent);
 constexpr uint32_t kPlaceKeywords = Bit(kwLeft) | Bit(kwTop) | Bit(kwWidth) | Bit(kwHeight) |
                                     Bit(kwAlign);
@@ -122,6 +130,10 @@ struct Target {
 // ValueError set.
 bool DescribeTarget(State* state, PyObject* object, Target& target);
 
+// A batch of pictures in one buffer (N x H x W[ x C]): the first one's
+// layout, how many and the bytes from one to the next; `first` holds the view.
+bool DescribeBatch(PyObject* object, Target& first, Py_ssize_t& count, Py_ssize_t& step);
+
 // Writes the copy back into the Pillow image (after a successful draw only).
 bool FinishTarget(Target& target);
 void ReleaseTarget(Target& target);
@@ -132,8 +144,16 @@ void ReleaseTarget(Target& target);
 // target's pixel values; false with an exception set.
 bool ResolveColors(State* state, const Request& request, const Target& target, WriteParams& params);
 
-// QX7Write with the GIL released.
-int32_t WriteUnlocked(const Target& target, const WriteParams& params, int32_t resolution);
+// QX7Write, with the GIL released when the request is large enough for
+// that to pay: `pixels` is about how many it paints.
+int32_t WriteUnlocked(const Target& target, const WriteParams& params, int32_t resolution,
+                      uint64_t pixels = UINT64_MAX);
+
+// QX7Write as it is, for callers that released the GIL themselves.
+int32_t WriteLocked(const Target& target, const WriteParams& params, int32_t resolution);
+
+// The largest picture draw() and draw_many() make, as the tool: 1 GiB.
+constexpr uint64_t kMaxPictureBytes = uint64_t{1} << 30;
 
 // The symbol's size in pixels with its quiet zone (QX7WriteGetSize).
 int32_t MeasurePixels(const Request& request, int32_t& width, int32_t& height);
@@ -146,6 +166,7 @@ int32_t ModuleMatrix(const Request& request, int& columns, int& rows, std::vecto
 PyObject* Draw(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* DrawInto(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* Measure(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* ToSvg(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 
 }  // namespace qxpy

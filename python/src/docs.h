@@ -3,22 +3,25 @@
 #pragma once
 
 #define QXPY_SYMBOL_ARGS \
-    "size=None, rectangular=False, base256=False, append=None, module='20mil', dpi=300"
+    "size=None, rectangular=False, base256=False, append=None, module='20mil', dpi=300, " \
+    "allow_empty=False"
 
 #define QXPY_SYMBOL_DOC                                                                         \
     "message      str (encoded as UTF-8) or any bytes-like object; every byte 0-255,\n"        \
-    "             zero bytes included.\n"                                                      \
+    "             zero bytes included. An empty message is refused unless\n"                  \
+    "             allow_empty=True.\n"                                                         \
     "size         None for the smallest size that fits, a name 'ROWSxCOLUMNS'\n"               \
     "             ('10x10' ... '144x144', '8x18', '8x32', '12x26', '12x36', '16x36',\n"        \
     "             '16x48') or a symbol number 1-30.\n"                                         \
-    "rectangular  automatic size among the rectangular ones.\n"                                \
+    "rectangular  automatic size among the rectangular ones (not with a fixed size).\n"        \
     "base256      encode the whole message as one Base 256 field.\n"                           \
     "append       structured append: (position, count) or\n"                                   \
     "             (position, count, file_id1, file_id2); count 2-16, ids 1-254\n"              \
-    "             (default 1, 1).\n"                                                           \
+    "             (default 1, 1); a tuple or a list.\n"                                        \
     "module       module edge: pixels as an int or '<n>px' (2 or more), or a size\n"           \
     "             such as '20mil', '0.5mm' or '0.02in', drawn as the nearest whole\n"          \
-    "             pixels at dpi (2 at least); SVG keeps the size itself.\n"                    \
+    "             pixels at dpi (2 at least), with a qxbar7wu.RoundingWarning when\n"          \
+    "             that changes it by more than 10 %; SVG keeps the size itself.\n"             \
     "dpi          resolution in dots per inch, for modules given as sizes and for\n"          \
     "             measure() in mm and inches.\n"
 
@@ -26,14 +29,18 @@
     "fg, bg       colours of the dark modules and of the light modules and quiet\n"            \
     "             zone: '#RRGGBB', '#RRGGBBAA', (r, g, b) or (r, g, b, a), or an int:\n"       \
     "             a grey level for 8-bit pixels, a palette index for Pillow 'P'\n"             \
-    "             images, a raw pixel value for uint16 and uint32 arrays. Default:\n"          \
-    "             black on white (0 and the largest value for uint16 and uint32).\n"           \
+    "             images, a raw pixel value for uint16 and uint32 arrays (a colour\n"          \
+    "             there is its grey level over 0-65535, or R, G, B, A from the low\n"          \
+    "             byte). Default: opaque black on opaque white in every target.\n"             \
+    "             fg and bg that give the same pixel value are refused.\n"                     \
     "transparent  leave the light modules and the quiet zone unpainted.\n"
 
 #define QXPY_ERRORS_DOC                                                                         \
     "Raises qxbar7wu.Error (a ValueError, with .code such as 'RC_DATA_TOO_LONG'\n"             \
     "and .rc, the number) when the library refuses the request, TypeError for\n"               \
-    "arguments of the wrong type, ValueError for values out of range.\n"
+    "arguments of the wrong type, ValueError for values out of range and for\n"               \
+    "pictures above 1 GiB. Names (sizes, units, modes, align) take any case;\n"               \
+    "flags are bool or numpy.bool_; numbers are int or numpy integers.\n"
 
 constexpr const char kDrawDoc[] =
     "draw($module, message, /, *, " QXPY_SYMBOL_ARGS
@@ -63,7 +70,10 @@ constexpr const char kDrawIntoDoc[] =
     "             'bottom-right'.\n"
     QXPY_SYMBOL_DOC QXPY_COLOR_DOC "\n"
     "Only the symbol's own pixels (quiet zone included) change; on any error\n"
-    "nothing does. The interpreter lock is released while the library draws.\n\n"
+    "nothing does. The interpreter lock is released while the library draws\n"
+    "a million pixels or a message of 1024 bytes and more, and kept for smaller\n"
+    "requests, where taking it back costs more than the drawing; for many\n"
+    "symbols at once use draw_many().\n\n"
     QXPY_ERRORS_DOC "RC_TOO_WIDE and RC_TOO_HIGH say that the symbol does not fit the\n"
     "rectangle.\n";
 
@@ -82,12 +92,32 @@ constexpr const char kToSvgDoc[] =
     "in modules (the quiet zone included), sized in millimetres from module\n"
     "and dpi.\n\n" QXPY_SYMBOL_DOC QXPY_COLOR_DOC "\n" QXPY_ERRORS_DOC;
 
+constexpr const char kDrawManyDoc[] =
+    "draw_many($module, messages, target, /, *, left=0, top=0, width=0, height=0, "
+    "align='top-left', " QXPY_SYMBOL_ARGS ", fg=None, bg=None, transparent=False)\n"
+    "--\n\n"
+    "Draw one symbol per message, on all cores, with the interpreter lock\n"
+    "released once for the whole batch.\n\n"
+    "messages     a sequence of messages (str or bytes-like).\n"
+    "target       a numpy array of N pictures (N x H x W, N x H x W x 3 or 4), a\n"
+    "             list of N arrays, or a shape (H, W) or (H, W, channels): then a\n"
+    "             new N x H x W[ x channels] uint8 array, white, is drawn into and\n"
+    "             returned. Symbol i goes into picture i, placed as in draw_into().\n\n"
+    QXPY_SYMBOL_DOC QXPY_COLOR_DOC "\n" QXPY_ERRORS_DOC
+    "A message the library refuses raises qxbar7wu.Error naming its index;\n"
+    "the other pictures are drawn.\n";
+
+constexpr const char kRoundingWarningDoc[] =
+    "A module given as a physical size comes to whole pixels that change its\n"
+    "size by more than 10 %: give a higher dpi, or the module in pixels.";
+
 constexpr const char kModuleDoc[] =
     "Data Matrix ECC 200 symbols drawn straight into numpy arrays, buffers and\n"
     "Pillow images.\n\n"
     "draw(message, ...)              a new numpy array\n"
     "draw_into(target, message, ...) into an image of your own, without copies\n"
     "measure(message, ...)           (width, height)\n"
+    "draw_many(messages, target)     a batch, on all cores\n"
     "to_svg(message, ...)            SVG text\n\n"
     "Errors of the library raise qxbar7wu.Error (a ValueError).\n";
 

@@ -1,7 +1,18 @@
 // SPDX-License-Identifier: MIT
 // draw, draw_into and measure: parse, describe the target, draw, and turn
 // a result code other than RC_SUCCESS into qxbar7wu.Error.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <atomic>
+#include <thread>
+
+#include <unistd.h>
+
+#include <functional>
+
 #include "binding.h"
+#include "pool.h"
 
 namespace qxpy {
 namespace {
@@ -30,6 +41,38 @@ bool Numpy(State* state) {
     return true;
 }
 
+// Refuses a picture above the cap before anything is allocated.
+bool WithinCap(const char* function, uint64_t width, uint64_t height, uint64_t channels, uint64_t count = 1) {
+    const uint64_t bytes = width * height * channels * count;
+    if (bytes <= kMaxPictureBytes) return true;
+    PyErr_Format(PyExc_ValueError,
+                 "%s(): the picture%s of %llu x %llu pixels would take %llu MiB, and qxbar7wu "
+                 "allows 1 GiB: make module smaller",
+                 function, count > 1 ? "s" : "", static_cast<unsigned long long>(width),
+                 static_cast<unsigned long long>(height), static_cast<unsigned long long>(bytes >> 20));
+    return false;
+}
+
+// About how many pixels the library paints in a target: no more than its rectangle.
+uint64_t PaintedPixels(const Target& t, const WriteParams& p) {
+    uint64_t w = t.width, h = t.height;
+    if (p.rectWidth > 0) w = std::min<uint64_t>(w, static_cast<uint64_t>(p.rectWidth));
+    if (p.rectHeight > 0) h = std::min<uint64_t>(h, static_cast<uint64_t>(p.rectHeight));
+    return w * h;
+}
+
+// Sizing without a target measures in a picture of 65535 pixels a side:
+// the library's sentence about the target rectangle would mislead.
+void RaiseSizing(State* state, int32_t rc) {
+    if (rc == RC_TOO_WIDE || rc == RC_TOO_HIGH) {
+        RaiseResult(state, rc, nullptr,
+                    "the symbol with its quiet zone comes to more than 65535 pixels a side at this "
+                    "module size, more than a picture can hold: make module smaller");
+        return;
+    }
+    RaiseResult(state, rc);
+}
+
 }  // namespace
 
 PyObject* Draw(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
@@ -49,9 +92,11 @@ PyObject* Draw(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObje
     int32_t width = 0, height = 0;
     int32_t rc = MeasurePixels(h.request, width, height);
     if (rc != RC_SUCCESS) {
-        RaiseResult(state, rc);
+        RaiseSizing(state, rc);
         return nullptr;
     }
+    const int channels = mode == 2 ? 3 : mode == 3 ? 4 : 1;
+    if (!WithinCap("draw", static_cast<uint32_t>(width), static_cast<uint32_t>(height), channels)) return nullptr;
     if (!Numpy(state)) return nullptr;
     PyObject* shape = mode >= 2 ? Py_BuildValue("(iii)", height, width, mode == 2 ? 3 : 4)
                                 : Py_BuildValue("(ii)", height, width);
@@ -74,7 +119,8 @@ PyObject* Draw(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObje
         Py_DECREF(array);
         return nullptr;
     }
-    rc = WriteUnlocked(h.target, p, h.request.resolution);
+    rc = WriteUnlocked(h.target, p, h.request.resolution,
+                       static_cast<uint64_t>(width) * static_cast<uint64_t>(height));
     if (rc != RC_SUCCESS) {
         Py_DECREF(array);
         RaiseResult(state, rc);
@@ -94,7 +140,7 @@ PyObject* DrawInto(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
     }
     WriteParams p = h.request.params;
     if (!ResolveColors(state, h.request, h.target, p)) return nullptr;
-    int32_t rc = WriteUnlocked(h.target, p, h.request.resolution);
+    int32_t rc = WriteUnlocked(h.target, p, h.request.resolution, PaintedPixels(h.target, p));
     if (rc != RC_SUCCESS) {
         RaiseResult(state, rc);
         return nullptr;
@@ -114,13 +160,281 @@ PyObject* Measure(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyO
     int32_t width = 0, height = 0;
     int32_t rc = MeasurePixels(h.request, width, height);
     if (rc != RC_SUCCESS) {
-        RaiseResult(state, rc);
+        RaiseSizing(state, rc);
         return nullptr;
     }
     if (h.request.units == 0) return Py_BuildValue("(ii)", width, height);
     // From the pixels actually drawn, so that the sizes agree with draw().
     double perPixel = (h.request.units == 1 ? 25.4 : 1.0) / h.request.dpi;
     return Py_BuildValue("(dd)", width * perPixel, height * perPixel);
+}
+
+}  // namespace qxpy
+
+namespace qxpy {
+namespace {
+
+// One message of a batch, with what keeps its bytes alive.
+struct Text {
+    const char* data = "";
+    Py_ssize_t length = 0;
+    Py_buffer view{};
+    bool haveView = false;
+};
+
+struct Batch {
+    PyObject* messages = nullptr;  // a list of them
+    std::vector<Text> texts;
+    std::vector<Target> targets;   // one per picture
+    PyObject* created = nullptr;   // the new array when given a shape
+    ~Batch() {
+        for (Text& t : texts) {
+            if (t.haveView) PyBuffer_Release(&t.view);
+        }
+        for (Target& t : targets) ReleaseTarget(t);
+        Py_XDECREF(messages);
+        Py_XDECREF(created);
+    }
+};
+
+bool BatchText(PyObject* message, Py_ssize_t index, Text& t) {
+    if (PyUnicode_Check(message)) {
+        t.data = PyUnicode_AsUTF8AndSize(message, &t.length);
+        return t.data != nullptr;
+    }
+    if (PyObject_CheckBuffer(message)) {
+        if (PyObject_GetBuffer(message, &t.view, PyBUF_SIMPLE) < 0) return false;
+        t.haveView = true;
+        t.data = static_cast<const char*>(t.view.buf);
+        t.length = t.view.len;
+        if (t.length > INT32_MAX) {
+            PyErr_Format(PyExc_ValueError, "draw_many(): message %zd is longer than 2 GiB", index);
+            return false;
+        }
+        return true;
+    }
+    PyObject* type = PyObject_Type(message);
+    PyObject* name = type ? PyObject_GetAttrString(type, "__name__") : nullptr;
+    PyErr_Format(PyExc_TypeError, "draw_many(): message %zd must be str or a bytes-like object, not %U",
+                 index, name ? name : Py_None);
+    Py_XDECREF(name);
+    Py_XDECREF(type);
+    return false;
+}
+
+// A shape (H, W) or (H, W, channels): a new white uint8 array of N of them.
+PyObject* NewBatchArray(State* state, PyObject* shape, Py_ssize_t count) {
+    const Py_ssize_t n = PyTuple_Size(shape);
+    long long extent[3] = {0, 0, 1};
+    if (n != 2 && n != 3) {
+        PyErr_SetString(PyExc_ValueError, "draw_many(): a shape is (height, width) or (height, width, 3 or 4)");
+        return nullptr;
+    }
+    for (Py_ssize_t i = 0; i < n; ++i) {
+        PyObject* item = PyTuple_GetItem(shape, i);
+        if (PyBool_Check(item) || !PyIndex_Check(item)) {
+            PyErr_SetString(PyExc_TypeError, "draw_many(): a shape holds ints");
+            return nullptr;
+        }
+        extent[i] = PyLong_AsLongLong(item);
+        if (extent[i] == -1 && PyErr_Occurred()) return nullptr;
+        if (extent[i] < 1 || extent[i] > INT32_MAX) {
+            PyErr_SetString(PyExc_ValueError, "draw_many(): a shape's extents are 1 or more");
+            return nullptr;
+        }
+    }
+    if (n == 3 && extent[2] != 3 && extent[2] != 4) {
+        PyErr_SetString(PyExc_ValueError, "draw_many(): a shape is (height, width) or (height, width, 3 or 4)");
+        return nullptr;
+    }
+    if (static_cast<double>(extent[0]) * static_cast<double>(extent[1]) * static_cast<double>(extent[2]) *
+            static_cast<double>(count) > static_cast<double>(kMaxPictureBytes) ||
+        !WithinCap("draw_many", static_cast<uint64_t>(extent[1]), static_cast<uint64_t>(extent[0]),
+                   static_cast<uint64_t>(extent[2]), static_cast<uint64_t>(count))) {
+        if (!PyErr_Occurred()) {
+            PyErr_SetString(PyExc_ValueError, "draw_many(): the pictures would take more than 1 GiB, "
+                                              "and qxbar7wu allows 1 GiB: draw fewer at once");
+        }
+        return nullptr;
+    }
+    if (!state->numpyEmpty) {
+        PyObject* numpy = PyImport_ImportModule("numpy");
+        if (!numpy) return nullptr;
+        state->numpyEmpty = PyObject_GetAttrString(numpy, "empty");
+        state->numpyZeros = state->numpyEmpty ? PyObject_GetAttrString(numpy, "zeros") : nullptr;
+        Py_DECREF(numpy);
+        if (!state->numpyZeros) return nullptr;
+    }
+    PyObject* full = n == 2 ? Py_BuildValue("(nLL)", count, extent[0], extent[1])
+                            : Py_BuildValue("(nLLL)", count, extent[0], extent[1], extent[2]);
+    PyObject* dtype = full ? PyUnicode_FromString("uint8") : nullptr;
+    PyObject* array = dtype ? PyObject_CallFunctionObjArgs(state->numpyEmpty, full, dtype, nullptr) : nullptr;
+    Py_XDECREF(dtype);
+    Py_XDECREF(full);
+    if (!array) return nullptr;
+    Py_buffer v;
+    if (PyObject_GetBuffer(array, &v, PyBUF_SIMPLE | PyBUF_WRITABLE) < 0) {
+        Py_DECREF(array);
+        return nullptr;
+    }
+    std::memset(v.buf, 255, static_cast<size_t>(v.len));  // white, and opaque
+    PyBuffer_Release(&v);
+    return array;
+}
+
+}  // namespace
+
+PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    State* state = GetState(module);
+    if (nargs != 2) {
+        PyErr_Format(PyExc_TypeError, "draw_many() takes 2 positional arguments but %zd were given", nargs);
+        return nullptr;
+    }
+    // The options are read once, with an empty stand-in for the messages.
+    const Py_ssize_t nkw = kwnames ? PyTuple_Size(kwnames) : 0;
+    std::vector<PyObject*> parsed(static_cast<size_t>(2 + nkw));
+    PyObject* placeholder = PyBytes_FromStringAndSize("", 0);
+    if (!placeholder) return nullptr;
+    parsed[0] = args[1];
+    parsed[1] = placeholder;
+    for (Py_ssize_t i = 0; i < nkw; ++i) parsed[static_cast<size_t>(2 + i)] = args[2 + i];
+    Request request;
+    PyObject* positional[2];
+    bool ok = ParseArguments(state, "draw_many", parsed.data(), 2, kwnames, 2, positional,
+                             kSymbolKeywords | kColorKeywords | kPlaceKeywords | Bit(kwMessages), request);
+    ReleaseRequest(request);
+    Py_DECREF(placeholder);
+    if (!ok) return nullptr;
+
+    Batch b;
+    if (!PySequence_Check(args[0])) {
+        PyErr_SetString(PyExc_TypeError, "draw_many(): messages must be a sequence (a list or tuple) of messages");
+        return nullptr;
+    }
+    if (PyUnicode_Check(args[0]) || PyBytes_Check(args[0])) {
+        PyErr_SetString(PyExc_TypeError, "draw_many(): messages is a sequence of messages, not one message: "
+                                         "give [message] or use draw()");
+        return nullptr;
+    }
+    b.messages = PySequence_List(args[0]);  // holds the messages while they are drawn
+    if (!b.messages) return nullptr;
+    const Py_ssize_t count = PyList_Size(b.messages);
+    b.texts.resize(static_cast<size_t>(count));
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        if (!BatchText(PyList_GetItem(b.messages, i), i, b.texts[static_cast<size_t>(i)])) return nullptr;
+        if (b.texts[static_cast<size_t>(i)].length == 0 && !request.allowEmpty) {
+            PyErr_Format(PyExc_ValueError, "draw_many(): message %zd is empty, and an empty symbol is most "
+                         "likely a mistake upstream: give a message, or allow_empty=True", i);
+            return nullptr;
+        }
+    }
+
+    // The pictures: one buffer of N, a list of N, or a new array.
+    PyObject* target = args[1];
+    Py_ssize_t step = 0;
+    bool shared = false;  // every picture has the first one's layout
+    if (PyTuple_Check(target)) {
+        b.created = NewBatchArray(state, target, count);
+        if (!b.created) return nullptr;
+        target = b.created;
+    }
+    if (PyList_Check(target)) {
+        if (PyList_Size(target) != count) {
+            PyErr_Format(PyExc_ValueError, "draw_many(): %zd messages but %zd targets", count, PyList_Size(target));
+            return nullptr;
+        }
+        b.targets.resize(static_cast<size_t>(count));
+        for (Py_ssize_t i = 0; i < count; ++i) {
+            if (!DescribeTarget(state, PyList_GetItem(target, i), b.targets[static_cast<size_t>(i)])) return nullptr;
+        }
+    } else if (PyObject_CheckBuffer(target)) {
+        b.targets.resize(1);
+        Py_ssize_t pictures = 0;
+        if (!DescribeBatch(target, b.targets[0], pictures, step)) return nullptr;
+        if (pictures != count) {
+            PyErr_Format(PyExc_ValueError, "draw_many(): %zd messages but %zd pictures in the target", count, pictures);
+            return nullptr;
+        }
+        shared = true;
+    } else {
+        PyErr_SetString(PyExc_TypeError, "draw_many(): target must be an array of N pictures, a list of N "
+                                         "targets, or a shape (height, width[, channels])");
+        return nullptr;
+    }
+
+    // Colours by target; a shared layout resolves them once.
+    std::vector<WriteParams> params(shared ? 1 : static_cast<size_t>(count), request.params);
+    for (size_t i = 0; i < params.size(); ++i) {
+        if (!ResolveColors(state, request, b.targets[i], params[i])) return nullptr;
+    }
+
+    std::vector<int32_t> results(static_cast<size_t>(count), RC_SUCCESS);
+    const int32_t resolution = request.resolution;
+    auto work = [&](std::atomic<Py_ssize_t>& next) {
+        constexpr Py_ssize_t kChunk = 16;
+        for (;;) {
+            const Py_ssize_t from = next.fetch_add(kChunk);
+            if (from >= count) return;
+            const Py_ssize_t to = std::min(count, from + kChunk);
+            for (Py_ssize_t i = from; i < to; ++i) {
+                const size_t k = static_cast<size_t>(i);
+                Target t;
+                const Target& own = shared ? b.targets[0] : b.targets[k];
+                t.top = shared ? own.top + i * step : own.top;
+                t.stride = own.stride;
+                t.width = own.width;
+                t.height = own.height;
+                t.bitsPerPixel = own.bitsPerPixel;
+                WriteParams p = params[shared ? 0 : k];
+                p.data = b.texts[k].length ? b.texts[k].data : "";
+                p.dataLength = static_cast<int32_t>(b.texts[k].length);
+                results[k] = WriteLocked(t, p, resolution);
+            }
+        }
+    };
+    std::atomic<Py_ssize_t> next{0};
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned workers = static_cast<unsigned>(std::min<Py_ssize_t>(cores, (count + 63) / 64));
+    if (state->pool && state->pool->Owner() != getpid()) {
+        state->pool = nullptr;  // a forked child's copy has no threads behind it: left as it is
+    }
+    if (workers > 1 && !state->pool) {
+        try {
+            state->pool = new Pool(cores - 1);
+        } catch (...) {
+            state->pool = nullptr;  // drawn on this thread alone
+        }
+    }
+    Pool* pool = workers > 1 ? state->pool : nullptr;
+    const std::function<void()> job = [&] { work(next); };
+    Py_BEGIN_ALLOW_THREADS
+    if (pool) {
+        pool->Run(workers - 1, job);
+    } else {
+        job();
+    }
+    Py_END_ALLOW_THREADS
+
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        const int32_t rc = results[static_cast<size_t>(i)];
+        if (rc != RC_SUCCESS) {
+            char where[48];
+            std::snprintf(where, sizeof where, "message %zd", i);
+            RaiseResult(state, rc, where);
+            return nullptr;
+        }
+    }
+    if (!shared) {
+        for (Target& t : b.targets) {
+            if (!FinishTarget(t)) return nullptr;
+        }
+    }
+    if (b.created) {
+        PyObject* created = b.created;
+        b.created = nullptr;
+        return created;
+    }
+    Py_RETURN_NONE;
 }
 
 }  // namespace qxpy

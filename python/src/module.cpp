@@ -2,13 +2,17 @@
 // The module itself: its functions, its Error type and its state.
 #include "binding.h"
 #include "docs.h"
+#include "pool.h"
+#include "qxbar7wu_version.h"
 
 namespace qxpy {
 
 State* GetState(PyObject* module) { return static_cast<State*>(PyModule_GetState(module)); }
 
-void RaiseResult(State* state, int32_t rc) {
-    PyObject* message = PyUnicode_FromFormat("%s: %s", QX7ResultName(rc), QX7ResultText(rc));
+void RaiseResult(State* state, int32_t rc, const char* where, const char* sentence) {
+    if (!sentence) sentence = QX7ResultText(rc);
+    PyObject* message = where ? PyUnicode_FromFormat("%s: %s: %s", where, QX7ResultName(rc), sentence)
+                              : PyUnicode_FromFormat("%s: %s", QX7ResultName(rc), sentence);
     PyObject* error = message ? PyObject_CallFunctionObjArgs(state->error, message, nullptr) : nullptr;
     Py_XDECREF(message);
     if (!error) return;
@@ -34,6 +38,7 @@ PyCFunction Fast() {
 PyMethodDef kMethods[] = {
     {"draw", Fast<Draw>(), METH_FASTCALL | METH_KEYWORDS, kDrawDoc},
     {"draw_into", Fast<DrawInto>(), METH_FASTCALL | METH_KEYWORDS, kDrawIntoDoc},
+    {"draw_many", Fast<DrawMany>(), METH_FASTCALL | METH_KEYWORDS, kDrawManyDoc},
     {"measure", Fast<Measure>(), METH_FASTCALL | METH_KEYWORDS, kMeasureDoc},
     {"to_svg", Fast<ToSvg>(), METH_FASTCALL | METH_KEYWORDS, kToSvgDoc},
     {nullptr, nullptr, 0, nullptr},
@@ -48,8 +53,16 @@ int Exec(PyObject* module) {
         Py_DECREF(state->error);
         return -1;
     }
-    int32_t v = QX7WriteGetVersion();
-    PyObject* version = PyUnicode_FromFormat("%d.%d", static_cast<int>(v >> 16), static_cast<int>(v & 0xFFFF));
+    state->roundingWarning = PyErr_NewExceptionWithDoc("qxbar7wu.RoundingWarning", kRoundingWarningDoc,
+                                                        PyExc_UserWarning, nullptr);
+    if (!state->roundingWarning) return -1;
+    Py_INCREF(state->roundingWarning);
+    if (PyModule_AddObject(module, "RoundingWarning", state->roundingWarning) < 0) {
+        Py_DECREF(state->roundingWarning);
+        return -1;
+    }
+    // The package's version, as its metadata gives it: major.minor.patch.
+    PyObject* version = PyUnicode_FromFormat("%d.%d.%d", QX7_VERSION_MAJOR, QX7_VERSION_MINOR, QX7_VERSION_PATCH);
     if (!version || PyModule_AddObject(module, "__version__", version) < 0) {
         Py_XDECREF(version);
         return -1;
@@ -61,6 +74,7 @@ int Traverse(PyObject* module, visitproc visit, void* arg) {
     State* s = GetState(module);
     if (!s) return 0;
     Py_VISIT(s->error);
+    Py_VISIT(s->roundingWarning);
     Py_VISIT(s->numpyEmpty);
     Py_VISIT(s->numpyZeros);
     Py_VISIT(s->pillowImage);
@@ -71,6 +85,7 @@ int Clear(PyObject* module) {
     State* s = GetState(module);
     if (!s) return 0;
     Py_CLEAR(s->error);
+    Py_CLEAR(s->roundingWarning);
     for (PyObject*& k : s->keywords) Py_CLEAR(k);
     Py_CLEAR(s->numpyEmpty);
     Py_CLEAR(s->numpyZeros);
@@ -78,7 +93,15 @@ int Clear(PyObject* module) {
     return 0;
 }
 
-void Free(void* module) { Clear(static_cast<PyObject*>(module)); }
+void Free(void* module) {
+    Clear(static_cast<PyObject*>(module));
+    State* s = GetState(static_cast<PyObject*>(module));
+    if (s && s->pool) {
+        Pool* pool = s->pool;
+        s->pool = nullptr;
+        delete pool;  // its threads never take the interpreter lock
+    }
+}
 
 PyModuleDef_Slot kSlots[] = {
     {Py_mod_exec, reinterpret_cast<void*>(Exec)},

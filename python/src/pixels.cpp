@@ -141,7 +141,9 @@ bool ResolveColors(State*, const Request& r, const Target& t, WriteParams& p) {
             for (int i = 0; i < 2; ++i) {
                 const Color& c = *colors[i];
                 if (c.kind == Color::None) {
-                    *words[i] = i == 0 ? 0u : static_cast<uint32_t>(max);
+                    // Opaque black on opaque white: a uint32 pixel reads R, G, B, A
+                    // from its low byte, so black keeps its alpha byte at 255.
+                    *words[i] = i == 0 ? (wide ? 0xFF000000u : 0u) : static_cast<uint32_t>(max);
                 } else if (c.kind == Color::Number) {
                     if (!Range(names[i], c, max, wide ? "a uint32 pixel is at most 4294967295"
                                                       : "a uint16 pixel is at most 65535")) {
@@ -151,10 +153,10 @@ bool ResolveColors(State*, const Request& r, const Target& t, WriteParams& p) {
                 } else if (wide) {
                     *words[i] = Word(c.r, c.g, c.b, c.a);
                 } else {
-                    PyErr_Format(PyExc_TypeError,
-                                 "%s: a uint16 target takes pixel values (int), not colours",
-                                 names[i]);
-                    return false;
+                    // A colour in a uint16 plane is its grey level over the whole range.
+                    uint8_t level = 0;
+                    Grey(names[i], c, 0, level);
+                    *words[i] = uint32_t{level} * 257u;
                 }
             }
             break;
@@ -187,13 +189,47 @@ bool ResolveColors(State*, const Request& r, const Target& t, WriteParams& p) {
             break;
         }
     }
+    if (fore == back && !r.transparent) {
+        PyErr_SetString(PyExc_ValueError, "fg and bg give the same pixel value in this target, "
+                                          "so the symbol would not show: give colours that differ");
+        return false;
+    }
     p.flags |= WF_COLORS;
     p.foreColor = fore;
     p.backColor = back;
     return true;
 }
 
-int32_t WriteUnlocked(const Target& t, const WriteParams& p, int32_t resolution) {
+namespace {
+
+// Below these a call takes less than about 30 us. Taking the lock back
+// while other threads want it costs more than that once several threads
+// call at once: measured with 1, 4 and 8 threads each drawing into arrays
+// of its own, releasing lost below them (8 threads on 12-us calls of
+// 330,000 pixels: 34,000 symbols/s against 60,000 with the lock kept) and
+// won above them (30-us calls of 1.3 million pixels: 46,000 against 24,000).
+// Many symbols at once go to draw_many, which releases it once.
+#ifndef QXPY_RELEASE_PIXELS  // -D to measure another choice
+#define QXPY_RELEASE_PIXELS (1024 * 1024)
+#endif
+#ifndef QXPY_RELEASE_BYTES
+#define QXPY_RELEASE_BYTES 1024
+#endif
+constexpr uint64_t kReleasePixels = QXPY_RELEASE_PIXELS;
+constexpr int32_t kReleaseBytes = QXPY_RELEASE_BYTES;
+
+}  // namespace
+
+int32_t WriteUnlocked(const Target& t, const WriteParams& p, int32_t resolution, uint64_t pixels) {
+    if (pixels < kReleasePixels && p.dataLength < kReleaseBytes) return WriteLocked(t, p, resolution);
+    int32_t rc;
+    Py_BEGIN_ALLOW_THREADS
+    rc = WriteLocked(t, p, resolution);
+    Py_END_ALLOW_THREADS
+    return rc;
+}
+
+int32_t WriteLocked(const Target& t, const WriteParams& p, int32_t resolution) {
     ImageDesc image{};
     image.width = t.width;
     image.height = t.height;
@@ -202,11 +238,7 @@ int32_t WriteUnlocked(const Target& t, const WriteParams& p, int32_t resolution)
     image.bitsPerPixel = t.bitsPerPixel;
     image.bits = t.top;
     image.xResolution = resolution;
-    int32_t rc;
-    Py_BEGIN_ALLOW_THREADS
-    rc = QX7Write(&image, &p);
-    Py_END_ALLOW_THREADS
-    return rc;
+    return QX7Write(&image, &p);
 }
 
 int32_t MeasurePixels(const Request& r, int32_t& width, int32_t& height) {
@@ -237,7 +269,7 @@ int32_t ModuleMatrix(const Request& r, int& columns, int& rows, std::vector<uint
     t.width = static_cast<uint32_t>(width);
     t.height = static_cast<uint32_t>(height);
     t.bitsPerPixel = 8;
-    rc = WriteUnlocked(t, twoPixels.params, 1000);
+    rc = WriteUnlocked(t, twoPixels.params, 1000, pixels.size());
     if (rc != RC_SUCCESS) return rc;
     columns = width / 2;
     rows = height / 2;

@@ -19,10 +19,11 @@ std::string Millimetres(double mm) {
     return s;
 }
 
+// The fill of a colour: its hex value, and its opacity when not opaque.
 bool Hex(const char* name, const Color& c, const char* fallback, std::string& out) {
-    uint8_t r = 0, g = 0, b = 0;
+    uint8_t r = 0, g = 0, b = 0, a = 255;
     switch (c.kind) {
-        case Color::None: out = fallback; return true;
+        case Color::None: out = std::string("\"") + fallback + "\""; return true;
         case Color::Number:
             if (c.number > 255) {
                 PyErr_Format(PyExc_ValueError, "to_svg(): %s is a grey level 0 to 255 or a colour", name);
@@ -31,20 +32,18 @@ bool Hex(const char* name, const Color& c, const char* fallback, std::string& ou
             r = g = b = static_cast<uint8_t>(c.number);
             break;
         case Color::Rgb:
-            if (c.a != 255) {
-                PyErr_Format(PyExc_ValueError,
-                             "to_svg(): %s must be opaque; for no background give transparent=True",
-                             name);
-                return false;
-            }
+            a = c.a;
             r = c.r;
             g = c.g;
             b = c.b;
             break;
     }
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", r, g, b);
+    char text[48];
+    std::snprintf(text, sizeof text, "\"#%02X%02X%02X\"", r, g, b);
     out = text;
+    if (a != 255) {
+        out += " fill-opacity=\"" + Millimetres(a / 255.0) + "\"";
+    }
     return true;
 }
 
@@ -55,13 +54,19 @@ PyObject* ToSvg(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObj
     Request r;
     PyObject* positional[1];
     if (!ParseArguments(state, "to_svg", args, nargs, kwnames, 1, positional,
-                        kSymbolKeywords | kColorKeywords, r)) {
+                        kSymbolKeywords | kColorKeywords | Bit(kwVector), r)) {
         ReleaseRequest(r);
         return nullptr;
     }
     std::string fg, bg;
     if (!Hex("fg", r.fg, "#000000", fg) || !Hex("bg", r.bg, "#FFFFFF", bg)) {
         ReleaseRequest(r);
+        return nullptr;
+    }
+    if (fg == bg && !r.transparent) {
+        ReleaseRequest(r);
+        PyErr_SetString(PyExc_ValueError, "to_svg(): fg and bg are the same colour, so the symbol "
+                                          "would not show: give colours that differ");
         return nullptr;
     }
     int columns = 0, rows = 0;
@@ -80,8 +85,8 @@ PyObject* ToSvg(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObj
                       Millimetres(columns * moduleMm) + "mm\" height=\"" +
                       Millimetres(rows * moduleMm) + "mm\" viewBox=\"0 0 " + c + " " + h +
                       "\" shape-rendering=\"crispEdges\">\n";
-    if (!transparent) svg += "<rect width=\"" + c + "\" height=\"" + h + "\" fill=\"" + bg + "\"/>\n";
-    svg += "<path fill=\"" + fg + "\" d=\"";
+    if (!transparent) svg += "<rect width=\"" + c + "\" height=\"" + h + "\" fill=" + bg + "/>\n";
+    svg += "<path fill=" + fg + " d=\"";
     char run[64];
     for (int y = 0; y < rows; ++y) {
         const uint8_t* row = &dark[static_cast<size_t>(y) * columns];

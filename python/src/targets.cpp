@@ -32,26 +32,10 @@ Py_ssize_t UnsignedItemSize(const char* format, Py_ssize_t itemsize) {
     }
 }
 
-bool DescribeBuffer(PyObject* object, Target& t) {
-    Py_buffer& v = t.view;
-    if (PyObject_GetBuffer(object, &v, PyBUF_RECORDS) < 0) {
-        // Tell a read-only buffer apart from one that cannot describe itself.
-        PyObject *type, *value, *trace;
-        PyErr_Fetch(&type, &value, &trace);
-        Py_buffer probe;
-        if (PyObject_GetBuffer(object, &probe, PyBUF_RECORDS_RO) == 0) {
-            PyBuffer_Release(&probe);
-            Py_XDECREF(type);
-            Py_XDECREF(value);
-            Py_XDECREF(trace);
-            return Fail(PyExc_TypeError, "draw_into(): the target is read-only; give a writable "
-                                         "array or buffer");
-        }
-        PyErr_Clear();
-        PyErr_Restore(type, value, trace);
-        return false;
-    }
-    t.haveView = true;
+// The layout of a view from dimension `skip` on: a batch of pictures
+// skips its first. `steps` are the view's strides, or those of rows lying
+// one after another when the exporter gives none (ctypes among them).
+bool Layout(const Py_buffer& v, int skip, Target& t, Py_ssize_t* batchStep) {
     Py_ssize_t item = UnsignedItemSize(v.format, v.itemsize);
     if (item == 0) {
         PyErr_Format(PyExc_TypeError,
@@ -60,37 +44,88 @@ bool DescribeBuffer(PyObject* object, Target& t) {
                      v.format ? v.format : "?");
         return false;
     }
-    if (v.ndim == 2) {
-        if (v.strides[1] != item) {
+    const int ndim = v.ndim - skip;
+    if (!v.shape || (ndim != 2 && ndim != 3)) {
+        return Fail(PyExc_ValueError, skip ? "draw_many(): a target is N x H x W (uint8, uint16, uint32) "
+                                             "or N x H x W x 3 or 4 (uint8)"
+                                           : "draw_into(): a target is H x W (uint8, uint16, uint32) or "
+                                             "H x W x 3 or 4 (uint8)");
+    }
+    for (int i = 0; i < v.ndim; ++i) {
+        if (v.shape[i] < 0 || v.shape[i] > INT32_MAX) {
+            return Fail(PyExc_ValueError, "draw_into(): the target has a negative or too large extent");
+        }
+    }
+    Py_ssize_t all[4] = {0, 0, 0, 0};
+    if (v.strides) {
+        for (int i = 0; i < v.ndim; ++i) all[i] = v.strides[i];
+    } else {
+        Py_ssize_t step = item;
+        for (int i = v.ndim - 1; i >= 0; --i) {
+            all[i] = step;
+            if (v.shape[i] > 0 && step > PY_SSIZE_T_MAX / v.shape[i]) {
+                return Fail(PyExc_ValueError, "draw_into(): the target is too large to describe");
+            }
+            step *= v.shape[i];
+        }
+        // A contiguous exporter says how many bytes it holds: the rows must fit in them.
+        if (step > v.len) return Fail(PyExc_ValueError, "draw_into(): the target holds fewer bytes than its shape says");
+    }
+    if (batchStep) *batchStep = all[0];
+    const Py_ssize_t* shape = v.shape + skip;
+    const Py_ssize_t* steps = all + skip;
+    if (ndim == 2) {
+        if (steps[1] != item) {
             return Fail(PyExc_ValueError, "draw_into(): the pixels of a row must lie side by side "
                                           "in memory (no column step, no reversed columns)");
         }
         t.bitsPerPixel = static_cast<uint16_t>(8 * item);
         t.kind = item == 1 ? PixelKind::Grey8 : item == 2 ? PixelKind::Word16 : PixelKind::Word32;
-    } else if (v.ndim == 3) {
-        if (item != 1 || (v.shape[2] != 3 && v.shape[2] != 4)) {
+    } else {
+        if (item != 1 || (shape[2] != 3 && shape[2] != 4)) {
             return Fail(PyExc_ValueError, "draw_into(): a target of three dimensions is H x W x 3 "
                                           "(RGB) or H x W x 4 (RGBA) uint8");
         }
-        if (v.strides[2] != 1 || v.strides[1] != v.shape[2]) {
+        if (steps[2] != 1 || steps[1] != shape[2]) {
             return Fail(PyExc_ValueError, "draw_into(): the channels of a pixel and the pixels of "
                                           "a row must lie side by side in memory");
         }
-        t.bitsPerPixel = v.shape[2] == 3 ? 24 : 32;
-        t.kind = v.shape[2] == 3 ? PixelKind::Rgb24 : PixelKind::Rgba32;
-    } else {
-        return Fail(PyExc_ValueError, "draw_into(): a target is H x W (uint8, uint16, uint32) or "
-                                      "H x W x 3 or 4 (uint8)");
+        t.bitsPerPixel = shape[2] == 3 ? 24 : 32;
+        t.kind = shape[2] == 3 ? PixelKind::Rgb24 : PixelKind::Rgba32;
     }
-    if (v.shape[0] > INT32_MAX || v.shape[1] > INT32_MAX || v.strides[0] > INT32_MAX ||
-        v.strides[0] < -INT32_MAX) {
+    if (steps[0] > INT32_MAX || steps[0] < -INT32_MAX) {
         return Fail(PyExc_ValueError, "draw_into(): the target is too large to describe");
     }
     t.top = static_cast<uint8_t*>(v.buf);
-    t.stride = static_cast<int32_t>(v.strides[0]);
-    t.height = static_cast<uint32_t>(v.shape[0]);
-    t.width = static_cast<uint32_t>(v.shape[1]);
+    t.stride = static_cast<int32_t>(steps[0]);
+    t.height = static_cast<uint32_t>(shape[0]);
+    t.width = static_cast<uint32_t>(shape[1]);
     return true;
+}
+
+bool GetWritableView(PyObject* object, Py_buffer& v) {
+    if (PyObject_GetBuffer(object, &v, PyBUF_RECORDS) == 0) return true;
+    // Tell a read-only buffer apart from one that cannot describe itself.
+    PyObject *type, *value, *trace;
+    PyErr_Fetch(&type, &value, &trace);
+    Py_buffer probe;
+    if (PyObject_GetBuffer(object, &probe, PyBUF_RECORDS_RO) == 0) {
+        PyBuffer_Release(&probe);
+        Py_XDECREF(type);
+        Py_XDECREF(value);
+        Py_XDECREF(trace);
+        return Fail(PyExc_TypeError, "draw_into(): the target is read-only; give a writable "
+                                     "array or buffer");
+    }
+    PyErr_Clear();
+    PyErr_Restore(type, value, trace);
+    return false;
+}
+
+bool DescribeBuffer(PyObject* object, Target& t) {
+    if (!GetWritableView(object, t.view)) return false;
+    t.haveView = true;
+    return Layout(t.view, 0, t, nullptr);
 }
 
 PyObject* PillowClass(State* state) {
@@ -200,23 +235,6 @@ constexpr PillowMode kPillowModes[] = {
 };
 
 bool DescribePillow(PyObject* image, Target& t) {
-    PyObject* modeObject = PyObject_GetAttrString(image, "mode");
-    if (!modeObject) return false;
-    const char* mode = PyUnicode_Check(modeObject) ? PyUnicode_AsUTF8AndSize(modeObject, nullptr) : nullptr;
-    const PillowMode* m = nullptr;
-    for (const PillowMode& candidate : kPillowModes) {
-        if (mode && std::strcmp(mode, candidate.mode) == 0) m = &candidate;
-    }
-    if (!m) {
-        PyErr_Format(PyExc_TypeError,
-                     "draw_into(): a Pillow image of mode '%s' cannot be drawn into: convert it "
-                     "to '1', 'L', 'P', 'RGB' or 'RGBA'",
-                     mode ? mode : "?");
-        Py_DECREF(modeObject);
-        return false;
-    }
-    Py_DECREF(modeObject);
-
     // Load a lazily opened file, and make a shared read-only image private
     // before writing, as Pillow's own drawing does.
     PyObject* loaded = CallMethod(image, "load");
@@ -233,9 +251,33 @@ bool DescribePillow(PyObject* image, Target& t) {
         Py_DECREF(done);
     }
 
-    PyObject* size = PyObject_GetAttrString(image, "size");
+    // Mode and size come from the image's core, which owns the pixels: the
+    // Python attributes can be changed to anything.
+    Py_INCREF(image);
+    t.pillow = image;
+    t.keepAlive = PyObject_GetAttrString(image, "im");
+    if (!t.keepAlive) return false;
+    PyObject* modeObject = PyObject_GetAttrString(t.keepAlive, "mode");
+    if (!modeObject) return false;
+    const char* mode = PyUnicode_Check(modeObject) ? PyUnicode_AsUTF8AndSize(modeObject, nullptr) : nullptr;
+    const PillowMode* m = nullptr;
+    for (const PillowMode& candidate : kPillowModes) {
+        if (mode && std::strcmp(mode, candidate.mode) == 0) m = &candidate;
+    }
+    if (!m) {
+        PyErr_Clear();
+        PyErr_Format(PyExc_TypeError,
+                     "draw_into(): a Pillow image of mode '%s' cannot be drawn into: convert it "
+                     "to '1', 'L', 'P', 'RGB' or 'RGBA'",
+                     mode ? mode : "?");
+        Py_DECREF(modeObject);
+        return false;
+    }
+    Py_DECREF(modeObject);
+
+    PyObject* size = PyObject_GetAttrString(t.keepAlive, "size");
     if (!size) return false;
-    long long width = 0, height = 0;
+    long long width = -1, height = -1;
     if (PyTuple_Check(size) && PyTuple_Size(size) == 2) {
         width = PyLong_AsLongLong(PyTuple_GetItem(size, 0));
         height = PyLong_AsLongLong(PyTuple_GetItem(size, 1));
@@ -251,11 +293,6 @@ bool DescribePillow(PyObject* image, Target& t) {
     t.bitsPerPixel = m->bitsPerPixel;
     t.stride = static_cast<int32_t>(width * m->bytesPerPixel);
     if (m->kind == PixelKind::Palette8 && !ReadPalette(image, t)) return false;
-
-    Py_INCREF(image);
-    t.pillow = image;
-    t.keepAlive = PyObject_GetAttrString(image, "im");
-    if (!t.keepAlive) return false;
     if (width > 0 && height > 0) t.top = EvenRows(t.keepAlive, t.height, t.stride);
     if (t.top || width == 0 || height == 0) return true;
 
@@ -281,6 +318,14 @@ bool DescribePillow(PyObject* image, Target& t) {
 }
 
 }  // namespace
+
+bool DescribeBatch(PyObject* object, Target& first, Py_ssize_t& count, Py_ssize_t& step) {
+    if (!GetWritableView(object, first.view)) return false;
+    first.haveView = true;
+    if (!Layout(first.view, 1, first, &step)) return false;
+    count = first.view.shape[0];
+    return true;
+}
 
 bool DescribeTarget(State* state, PyObject* object, Target& t) {
     if (PyObject_CheckBuffer(object)) return DescribeBuffer(object, t);

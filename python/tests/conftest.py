@@ -3,6 +3,12 @@
 for byte-for-byte comparisons."""
 import ctypes
 import os
+import sys
+
+# Run from inside python/, the source folder (which holds no built module)
+# would shadow the installed package: the suite is for the built one.
+_source = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path[:] = [p for p in sys.path if os.path.abspath(p or os.curdir) != _source]
 
 import numpy as np
 import pytest

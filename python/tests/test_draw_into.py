@@ -72,7 +72,8 @@ KINDS = [
     ("uint8-padded-bottom-up", array_kind((), np.uint8, lambda a: padded(a)[::-1], pad=True), {}, 0, 255),
     ("uint16", array_kind((), np.uint16), {}, 0, 0xFFFF),
     ("uint16-values", array_kind((), np.uint16, padded, pad=True), {"fg": 1234, "bg": 54321}, 1234, 54321),
-    ("uint32", array_kind((), np.uint32), {}, 0, 0xFFFFFFFF),
+    # Opaque black on opaque white: R, G, B, A from the low byte.
+    ("uint32", array_kind((), np.uint32), {}, 0xFF000000, 0xFFFFFFFF),
     ("uint32-colours", array_kind((), np.uint32, bottom_up), {"fg": "#102030", "bg": (1, 2, 3, 4)},
      0xFF302010, 0x04030201),
     ("rgb", array_kind((3,), np.uint8), {"fg": (1, 2, 3), "bg": "#FAFBFC"}, (1, 2, 3), (250, 251, 252)),

@@ -48,7 +48,6 @@ FITS = [
     ("too-low", (30, 100), {}, "RC_TOO_HIGH"),
     ("rectangle-too-narrow", (100, 100), {"width": 35}, "RC_TOO_WIDE"),
     ("left-beyond-the-image", (100, 100), {"left": 100}, "RC_TOO_WIDE"),
-    ("negative-left", (100, 100), {"left": -1}, "RC_TOO_WIDE"),
     ("top-beyond-the-image", (100, 100), {"top": 100}, "RC_TOO_HIGH"),
     ("pushed-off-the-right", (100, 100), {"left": 70}, "RC_TOO_WIDE"),
 ]
@@ -109,8 +108,8 @@ BAD_ARGUMENTS = [
     ("size-unknown", ("a",), {"size": "11x11"}, ValueError),
     ("size-number-31", ("a",), {"size": 31}, ValueError),
     ("rectangular-not-bool", ("a",), {"rectangular": "yes"}, TypeError),
-    ("append-list", ("a",), {"append": [1, 2]}, TypeError),
-    ("append-three", ("a",), {"append": (1, 2, 3)}, TypeError),
+    ("append-set", ("a",), {"append": {1, 2}}, TypeError),
+    ("append-three", ("a",), {"append": (1, 2, 3)}, ValueError),
     ("module-float", ("a",), {"module": 2.5}, TypeError),
     ("module-one-pixel", ("a",), {"module": 1}, ValueError),
     ("module-unit", ("a",), {"module": "3cm"}, ValueError),
@@ -141,7 +140,9 @@ def test_bad_arguments(name, args, options, error):
 
 @pytest.mark.parametrize("options,error", [
     ({"width": -1}, ValueError), ({"align": "middle"}, ValueError), ({"align": 3}, TypeError),
-    ({"left": 2 ** 40}, ValueError), ({"units": "px"}, TypeError), ({"fg": "#0000FF"}, TypeError),
+    ({"left": 2 ** 40}, ValueError), ({"units": "px"}, TypeError),
+    ({"left": -5}, ValueError), ({"top": -1}, ValueError),
+    ({"fg": "#0000FF", "bg": "#0000FF"}, ValueError), ({"fg": 7, "bg": 7}, ValueError),
 ])
 def test_bad_placement_arguments_change_nothing(options, error):
     target = np.full((60, 60), 3, np.uint16)

@@ -1,12 +1,14 @@
 # SPDX-License-Identifier: MIT
 """What help() and type checkers see agrees with what the module does."""
 import ast
+import importlib.metadata
 import inspect
 import os
+import re
 
 import qxbar7wu
 
-FUNCTIONS = ["draw", "draw_into", "measure", "to_svg"]
+FUNCTIONS = ["draw", "draw_into", "draw_many", "measure", "to_svg"]
 
 
 def stub_signatures():
@@ -56,8 +58,17 @@ def test_the_documented_defaults_are_the_defaults():
 
 
 def test_every_function_is_documented():
-    for name in FUNCTIONS + ["Error"]:
+    for name in FUNCTIONS + ["Error", "RoundingWarning", "draw_image", "Symbol"]:
         doc = getattr(qxbar7wu, name).__doc__
         assert doc and len(doc) > 100, name
     assert "RC_DATA_TOO_LONG" in qxbar7wu.Error.__doc__
-    assert qxbar7wu.__version__ == "1.15"
+    assert issubclass(qxbar7wu.RoundingWarning, UserWarning)
+
+
+def test_the_version_is_the_metadata_s():
+    assert re.fullmatch(r"\d+\.\d+\.\d+", qxbar7wu.__version__)
+    try:
+        installed = importlib.metadata.version("qxbar7wu")
+    except importlib.metadata.PackageNotFoundError:
+        return  # a CMake build carries no metadata
+    assert installed == qxbar7wu.__version__

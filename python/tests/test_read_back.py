@@ -1,5 +1,7 @@
 # SPDX-License-Identifier: MIT
 """Every option and mode, read back exactly by zxing-cpp and libdmtx."""
+import contextlib
+
 import numpy as np
 import pytest
 
@@ -33,10 +35,16 @@ CASES = [
 ]
 
 
+ROUNDED = {"module-mil-rounds", "module-below-two", "module-tiny-mm"}
+
+
 @pytest.mark.parametrize("name,message,options,size,module", CASES, ids=[c[0] for c in CASES])
 @pytest.mark.parametrize("mode", ["1", "L", "RGB", "RGBA"])
 def test_every_option_reads_back(name, message, options, size, module, mode):
-    picture = qxbar7wu.draw(message, mode=mode, **options)
+    # Those whose whole pixels are more than 10 % off say so.
+    with pytest.warns(qxbar7wu.RoundingWarning) if name in ROUNDED else contextlib.nullcontext():
+        picture = qxbar7wu.draw(message, mode=mode, **options)
+        measured = qxbar7wu.measure(message, **options)
     expected = message.encode() if isinstance(message, str) else message
     # libdmtx does not interpret structured append.
     assert_reads(picture, expected, dmtx="append" not in options)
@@ -45,7 +53,7 @@ def test_every_option_reads_back(name, message, options, size, module, mode):
     if size is not None:
         assert (h // module, w // module) == (size[0] + 4, size[1] + 4)
     assert picture.shape[2:] == {"1": (), "L": (), "RGB": (3,), "RGBA": (4,)}[mode]
-    assert qxbar7wu.measure(message, **options) == (w, h)
+    assert measured == (w, h)
 
 
 def test_largest_square_reads_back_with_zxing():
@@ -73,9 +81,10 @@ def test_any_bytes_like_message(kind):
     assert_reads(picture, raw)
 
 
-def test_empty_message_draws_the_smallest_symbol():
-    assert qxbar7wu.measure(b"", module=2) == (28, 28)
-    assert qxbar7wu.measure(memoryview(b"x")[1:], module=2) == (28, 28)
+def test_empty_message_draws_the_smallest_symbol_when_allowed():
+    assert qxbar7wu.measure(b"", module=2, allow_empty=True) == (28, 28)
+    assert qxbar7wu.measure(memoryview(b"x")[1:], module=2, allow_empty=True) == (28, 28)
+    assert_reads(qxbar7wu.draw("", module=2, allow_empty=True), b"", dmtx=False)
 
 
 @pytest.mark.parametrize("fg,bg", [

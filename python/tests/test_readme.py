@@ -21,3 +21,17 @@ def test_the_readme_example(tmp_path, monkeypatch):
     exec(compile(code, "README.md", "exec"), {})
     saved = Image.open(tmp_path / "label.png")
     assert_reads(np.array(saved), b"LOT 4711-0815")
+
+
+def test_the_readme_batch_and_notebook_example(tmp_path, monkeypatch):
+    with open(README) as f:
+        text = f.read()
+    section = text[text.index("## From Python"):]
+    code = re.findall(r"```python\n(.*?)```", section, re.S)[1]
+    assert "draw_many" in code and "ProcessPoolExecutor" in code
+    monkeypatch.chdir(tmp_path)
+    exec(compile(code, "README.md", "exec"), {"__name__": "readme"})  # not the millions
+    assert_reads(np.array(Image.open(tmp_path / "lot-42.png")), b"LOT 000042")
+    saved = Image.open(tmp_path / "lot.png")
+    assert tuple(round(d) for d in saved.info["dpi"]) == (600, 600)
+    assert_reads(np.array(saved), b"LOT 4711")

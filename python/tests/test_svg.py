@@ -83,8 +83,9 @@ def test_colours_and_transparency():
     *_, rect, fg, matrix = parse(qxbar7wu.to_svg("colour", transparent=True, fg=40))
     assert rect is None and fg == "#282828"
     assert qxbar7wu.to_svg("colour", transparent=True).split("\n")[1].startswith("<path")
-    with pytest.raises(ValueError):
-        qxbar7wu.to_svg("colour", bg=(255, 255, 255, 0))
+    # Alpha is taken as draw() takes it: as the fill's opacity.
+    assert 'fill="#FFFFFF" fill-opacity="0"' in qxbar7wu.to_svg("colour", bg=(255, 255, 255, 0))
+    assert 'fill="#000000" fill-opacity="0.502"' in qxbar7wu.to_svg("colour", fg="#00000080")
 
 
 def test_the_matrix_reads_back():
