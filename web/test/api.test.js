@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The package's options, results and errors.
 import { test } from 'node:test';
+import { readFileSync } from 'node:fs';
+import { lib } from '../src/module.js';
 import assert from 'node:assert/strict';
 import { draw, drawInto, measure, toSVG, symbolSizes, version, Qxbar7wuError } from '../src/index.js';
 import { pattern } from './support/corpus.js';
@@ -9,8 +11,11 @@ import { readsBack } from './support/reader.js';
 import { sentence } from './support/header.js';
 
 
-test('version and the 30 sizes come from the library', () => {
-  assert.equal(version, '1.15');
+test('version is the package\'s, on the library\'s; the 30 sizes come from the library', () => {
+  const pkg = JSON.parse(readFileSync(new URL('../package.json', import.meta.url), 'utf8'));
+  assert.equal(version, pkg.version);
+  const v = lib.QX7WriteGetVersion();
+  assert.equal(version.split('.').slice(0, 2).join('.'), `${v >>> 16}.${v & 0xffff}`);
   const sizes = symbolSizes();
   assert.equal(sizes.length, 30);
   assert.deepEqual(sizes[0], { number: 1, rows: 10, columns: 10, name: '10x10', rectangular: false });
