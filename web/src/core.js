@@ -269,6 +269,8 @@ function moduleMatrixSize(request, length) {
 function paintBits(request, length) {
   sizeOf(request, length, request.flags, 0, 0, 0, 0);
   const w = size[0], h = size[1];
+  // The same limit as the RGBA picture of the same size.
+  if (w * h * 4 > MAX_PICTURE_BYTES) throw tooLarge();
   const stride = Math.ceil(w / 32) * 4;
   room(0, stride * h);
   // A transparent symbol leaves its light pixels as they were: clear.
