@@ -119,6 +119,13 @@ test('an over-long message shows its reason and keeps the last symbol', async ()
   assert.equal(await error.getAttribute('data-code'), 'RC_DATA_TOO_LONG');
   assert.deepEqual(await canvasPicture(), before);
   await readsBack(asImageData(before), 'kept', 'kept symbol');
+  // The kept symbol is not the request's: greyed, and not offered for download.
+  assert.equal(await page.locator('#symbol.stale').count(), 1);
+  assert.equal(await page.locator('#download-png').isDisabled(), true);
+  assert.equal(await page.locator('#download-svg').isDisabled(), true);
   await set('#message', (l) => l.fill('fits again'));
   assert.equal(await error.isVisible(), false);
+  assert.equal(await page.locator('#symbol.stale').count(), 0);
+  const png = await downloaded('#download-png');
+  await readsBack(new Uint8Array(png.bytes), 'fits again', 'PNG download after the refusal');
 });
