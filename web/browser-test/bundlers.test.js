@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The packed package as a web developer bundles it: a page built with
-// Vite (the .wasm found through new URL(..., import.meta.url)) and with
+// Vite (the .wasm found through new URL(..., import.meta.url)), served by
+// Vite's dev server, and built with
 // esbuild (the .wasm imported with the file loader and given to init()),
 // each drawing on a canvas, in a module worker on an OffscreenCanvas, a
 // transferred picture and a data: URL, all read back in chromium.
@@ -11,7 +12,7 @@ import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writ
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { build as viteBuild } from 'vite';
+import { build as viteBuild, createServer as viteServer } from 'vite';
 import { build as esbuild } from 'esbuild';
 import { launch } from './chromium.js';
 import { serve } from './static-server.js';
@@ -40,8 +41,9 @@ after(async () => {
 
 const asImageData = (p) => ({ width: p.width, height: p.height, data: Uint8ClampedArray.from(p.data) });
 
+// dist: a folder to serve, or a server already listening ({ url, close }).
 async function checkPage(dist, what) {
-  const server = await serve(dist);
+  const server = typeof dist === 'string' ? await serve(dist) : dist;
   const page = await browser.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(e.message));
@@ -75,6 +77,36 @@ test('a page built with Vite', async () => {
   const assets = readdirSync(join(outDir, 'assets'));
   assert.ok(assets.some((f) => /^qxbar7wu-.*\.wasm$/.test(f)), `the .wasm is among the assets: ${assets}`);
   await checkPage(outDir, 'Vite');
+});
+
+// The dev server pre-bundles dependencies into a folder of its own, away
+// from the .wasm: the README's optimizeDeps.exclude keeps the package as
+// it is; without it the load fails with a sentence that says why.
+test('Vite\'s dev server, the package kept out of pre-bundling', async () => {
+  const root = join(work, 'project');
+  for (const exclude of [true, false]) {
+    const dev = await viteServer({
+      root, configFile: false, logLevel: 'error', cacheDir: join(work, `vite-cache-${exclude}`),
+      server: { host: '127.0.0.1', port: 0, strictPort: false },
+      optimizeDeps: exclude ? { exclude: ['qxbar7wu'] } : {}, worker: { format: 'es' },
+    });
+    await dev.listen();
+    const server = { url: dev.resolvedUrls.local[0].replace(/\/$/, ''), close: () => dev.close() };
+    if (exclude) {
+      await checkPage(server, 'Vite dev server');
+      continue;
+    }
+    const page = await browser.newPage();
+    try {
+      await page.goto(`${server.url}/index.html`);
+      await page.waitForFunction(() => window.result, null, { timeout: 20000 });
+      const { error } = await page.evaluate(() => window.result);
+      assert.match(error, /qxbar7wu\.wasm is not a WebAssembly module \(it starts with "<!do"\); see "Using it with a bundler"/);
+    } finally {
+      await page.close();
+      await server.close();
+    }
+  }
 });
 
 test('a page built with esbuild', async () => {
