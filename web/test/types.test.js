@@ -14,16 +14,18 @@ const web = fileURLToPath(new URL('..', import.meta.url));
 const tsc = join(web, 'node_modules', 'typescript', 'bin', 'tsc');
 
 // A project folder with the package linked in; returns tsc's diagnostics.
+// main: the source of main.ts, or of several files by name.
 function project(type, main, emit) {
+  const files = typeof main === 'string' ? { 'main.ts': main } : main;
   const dir = mkdtempSync(join(tmpdir(), 'qx-types-'));
   mkdirSync(join(dir, 'node_modules'));
   symlinkSync(web, join(dir, 'node_modules', 'qxbar7wu'), 'dir');
   writeFileSync(join(dir, 'package.json'), JSON.stringify(type ? { type } : {}));
   writeFileSync(join(dir, 'tsconfig.json'), JSON.stringify({
     compilerOptions: { module: 'nodenext', strict: true, lib: ['es2022', 'dom'], outDir: 'out', noEmit: !emit },
-    files: ['main.ts'],
+    files: Object.keys(files),
   }));
-  writeFileSync(join(dir, 'main.ts'), main);
+  for (const [name, text] of Object.entries(files)) writeFileSync(join(dir, name), text);
   const r = spawnSync(process.execPath, [tsc, '-p', dir], { encoding: 'utf8' });
   return { dir, errors: r.stdout, ok: r.status === 0 };
 }
@@ -41,7 +43,10 @@ test('an ES module project: what runs type-checks', () => {
     const png: Uint8Array = toPNG('x');
     const url: string = toDataURL('x');
     try { measure('x'); } catch (e) { if (e instanceof Qxbar7wuError) console.log(e.code, e.result); }
-    console.log(png, url, toSVG('x'), OptionError.name, MAX_PICTURE_BYTES, drawToCanvas);
+    const size: { width: number; height: number } = drawToCanvas(document.createElement('canvas'), 'x');
+    drawToCanvas(new OffscreenCanvas(1, 1), 'x', { moduleSize: 3 });
+    drawInto(new ImageData(40, 40), { message: new Uint8Array([65]), rect: { left: 2 }, valign: 'middle' });
+    console.log(png, url, toSVG('x'), OptionError.name, MAX_PICTURE_BYTES, size);
   `);
   rmSync(p.dir, { recursive: true });
   assert.ok(p.ok, p.errors);
@@ -60,11 +65,10 @@ test('options the run time refuses do not type-check', () => {
     `draw('x', { structuredAppend: { position: 1, count: 2 } })`,
     `draw([1, 2, 3])`,
   ];
-  for (const call of cases) {
-    const p = project('module', `import { draw } from 'qxbar7wu';\n${call};\n`);
-    rmSync(p.dir, { recursive: true });
-    assert.ok(!p.ok, `${call} type-checks`);
-  }
+  // One project, a file for each case: every file must have its error.
+  const p = project('module', Object.fromEntries(cases.map((call, k) => [`case${k}.ts`, `import { draw } from 'qxbar7wu';\n${call};\n`])));
+  rmSync(p.dir, { recursive: true });
+  cases.forEach((call, k) => assert.match(p.errors, new RegExp(`(^|/)case${k}\\.ts\\(`, 'm'), `${call} type-checks`));
 });
 
 test('a CommonJS project compiles to require() and runs after init()', () => {
