@@ -5,10 +5,9 @@
 // refused message must show its reason and keep the symbol.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { launch } from './chromium.js';
 import { serve } from './static-server.js';
 import { readsBack } from '../test/support/reader.js';
 import { sentence } from '../test/support/header.js';
@@ -16,25 +15,11 @@ import { sentence } from '../test/support/header.js';
 const web = fileURLToPath(new URL('..', import.meta.url));
 const artifacts = fileURLToPath(new URL('../test-artifacts/', import.meta.url));
 
-function chromiumPath() {
-  if (process.env.QX_CHROMIUM) return process.env.QX_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
-    try { return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim(); } catch { /* next */ }
-  }
-  throw new Error('no chromium on PATH (Debian package chromium), and QX_CHROMIUM is not set');
-}
-
 let server, browser, page;
 
 before(async () => {
   server = await serve(web);
-  browser = await chromium.launch({
-    executablePath: chromiumPath(),
-    headless: true,
-    // Quiet on a machine without network: no background connections.
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-  });
+  browser = await launch();
   page = await browser.newPage({ acceptDownloads: true, viewport: { width: 900, height: 640 } });
   const problems = [];
   page.on('pageerror', (e) => problems.push(e.message));
@@ -134,6 +119,13 @@ test('an over-long message shows its reason and keeps the last symbol', async ()
   assert.equal(await error.getAttribute('data-code'), 'RC_DATA_TOO_LONG');
   assert.deepEqual(await canvasPicture(), before);
   await readsBack(asImageData(before), 'kept', 'kept symbol');
+  // The kept symbol is not the request's: greyed, and not offered for download.
+  assert.equal(await page.locator('#symbol.stale').count(), 1);
+  assert.equal(await page.locator('#download-png').isDisabled(), true);
+  assert.equal(await page.locator('#download-svg').isDisabled(), true);
   await set('#message', (l) => l.fill('fits again'));
   assert.equal(await error.isVisible(), false);
+  assert.equal(await page.locator('#symbol.stale').count(), 0);
+  const png = await downloaded('#download-png');
+  await readsBack(new Uint8Array(png.bytes), 'fits again', 'PNG download after the refusal');
 });

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The demo page: every change redraws the symbol into the canvas's own
-// ImageData; a refused request shows its reason and keeps the last symbol.
-import { draw, measure, toSVG, symbolSizes, version } from '../src/index.js';
+// ImageData; a refused request shows its reason, keeps the last symbol
+// greyed out and disables the downloads until a request is drawn again.
+import { draw, measure, toSVG, toPNG, symbolSizes, version } from '../src/index.js';
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('symbol');
@@ -35,6 +36,14 @@ function showError(e) {
   $('error').hidden = false;
   $('error').textContent = e.message;
   $('error').dataset.code = e.code || '';
+  setStale(true);
+}
+
+// The picture on show is not the request's: no download may offer it.
+function setStale(stale) {
+  canvas.classList.toggle('stale', stale);
+  $('download-png').disabled = stale;
+  $('download-svg').disabled = stale;
 }
 
 function update() {
@@ -50,6 +59,7 @@ function update() {
       `${m.widthMm.toFixed(2)} × ${m.heightMm.toFixed(2)} mm at ${o.dpi} dpi`;
     $('error').hidden = true;
     $('error').textContent = '';
+    setStale(false);
   } catch (e) {
     showError(e);
   }
@@ -66,8 +76,13 @@ function download(blob, name) {
   setTimeout(() => URL.revokeObjectURL(a.href), 10000);
 }
 
+// Both downloads are drawn afresh from the current request.
 $('download-png').addEventListener('click', () => {
-  canvas.toBlob((blob) => download(blob, 'datamatrix.png'), 'image/png');
+  try {
+    download(new Blob([toPNG($('message').value, options())], { type: 'image/png' }), 'datamatrix.png');
+  } catch (e) {
+    showError(e);
+  }
 });
 $('download-svg').addEventListener('click', () => {
   try {

@@ -4,19 +4,30 @@
 /** A message: a string is encoded as UTF-8, bytes are taken as they are. */
 export type Message = string | Uint8Array | Uint8ClampedArray;
 
-/** A symbol size by name ('16x16', '8x18'), by number (1 to 30) or 'auto'. */
-export type SymbolSize = 'auto' | string | number;
+/** The 30 sizes by name, rows x columns. */
+export type SymbolSizeName =
+  | '10x10' | '12x12' | '14x14' | '16x16' | '18x18' | '20x20' | '22x22' | '24x24' | '26x26' | '32x32'
+  | '36x36' | '40x40' | '44x44' | '48x48' | '52x52' | '64x64' | '72x72' | '80x80' | '88x88' | '96x96'
+  | '104x104' | '120x120' | '132x132' | '144x144' | '8x18' | '8x32' | '12x26' | '12x36' | '16x36' | '16x48';
 
-export interface StructuredAppend {
+/** The sizes by number, in the order of symbolSizes(). */
+export type SymbolNumber =
+  | 1 | 2 | 3 | 4 | 5 | 6 | 7 | 8 | 9 | 10 | 11 | 12 | 13 | 14 | 15
+  | 16 | 17 | 18 | 19 | 20 | 21 | 22 | 23 | 24 | 25 | 26 | 27 | 28 | 29 | 30;
+
+/** A symbol size by name ('16x16', '8x18'), by number (1 to 30) or 'auto'. */
+export type SymbolSize = 'auto' | SymbolSizeName | SymbolNumber;
+
+interface StructuredAppendPosition {
   /** Position of this symbol in the sequence, 1 to count. */
   position: number;
   /** Number of symbols in the sequence, 2 to 16. */
   count: number;
-  /** The two file identification bytes, each 1 to 254. */
-  fileId?: [number, number];
-  fileId1?: number;
-  fileId2?: number;
 }
+
+/** The two file identification bytes (each 1 to 254) as a pair, or as fileId1 and fileId2. */
+export type StructuredAppend = StructuredAppendPosition &
+  ({ fileId: [number, number]; fileId1?: never; fileId2?: never } | { fileId?: never; fileId1: number; fileId2: number });
 
 export interface Options {
   /** 'auto' (default), a size name such as '24x24' or '12x36', or 1 to 30. */
@@ -43,8 +54,14 @@ export interface Options {
   align?: 'left' | 'center' | 'right';
   /** drawInto: vertical place of the symbol in the target rectangle. Default 'top'. */
   valign?: 'top' | 'middle' | 'bottom';
-  /** drawInto: the target rectangle in pixels; width or height 0 (default) reach the picture's edge. */
+  /**
+   * drawInto: the target rectangle in pixels, integers; width or height 0 (default) reach the
+   * picture's edge. A corner outside the picture is refused (RC_TOO_WIDE, RC_TOO_HIGH), a negative
+   * width or height is an option error.
+   */
   rect?: { left?: number; top?: number; width?: number; height?: number };
+  /** Draw a symbol for an empty message; without it an empty message is refused (ERR_QX_EMPTY). Default false. */
+  allowEmpty?: boolean;
 }
 
 export interface Picture {
@@ -91,22 +108,73 @@ export interface SymbolSizeInfo {
   rectangular: boolean;
 }
 
-/** The library refused the request; nothing was drawn. */
+/**
+ * The request was refused; nothing was drawn. Every error the package throws is one (an
+ * OptionError too, through instanceof).
+ */
 export class Qxbar7wuError extends Error {
-  /** The result name, e.g. 'RC_DATA_TOO_LONG'. */
+  /**
+   * The library's result name ('RC_DATA_TOO_LONG'), with the library's sentence as message, or
+   * the package's own: 'ERR_QX_OPTION' (an OptionError), 'ERR_QX_EMPTY' (empty message without
+   * allowEmpty), 'ERR_QX_TOO_LARGE' (picture above MAX_PICTURE_BYTES), 'ERR_QX_NOT_READY'
+   * (a call before init() finished), 'ERR_QX_TRAPPED' (the module failed and was started afresh).
+   */
   code: string;
-  /** The numeric result code. */
+  /** The library's numeric result code, or -1 for the package's own codes. */
   result: number;
 }
 
-/** The symbol as a new RGBA picture of exactly its size. */
+/** A bad option or argument: a TypeError with code 'ERR_QX_OPTION' that names the option. */
+export class OptionError extends TypeError {
+  code: 'ERR_QX_OPTION';
+  result: -1;
+}
+
+/** Where the .wasm comes from: a URL, a fetch Response, its bytes, or a compiled module. */
+export type WasmSource =
+  | string | URL | Response | ArrayBuffer | ArrayBufferView | WebAssembly.Module
+  | Promise<string | URL | Response | ArrayBuffer | ArrayBufferView | WebAssembly.Module>;
+
+export interface InitOptions {
+  /** Default: the qxbar7wu.wasm beside the package's module file. */
+  wasm?: WasmSource;
+}
+
+/**
+ * Loads and starts the WebAssembly module; every other call needs it done. The Node entry (and a
+ * page loading src/index.js itself) has already awaited it on import; bundled code must call it.
+ * Later calls return the first call's promise.
+ */
+export function init(options?: InitOptions): Promise<void>;
+
+/**
+ * The symbol as a new RGBA picture of exactly its size. The picture owns its memory: keep it,
+ * transfer its buffer to a worker, hand it to ImageData. To reuse pixels, use drawInto.
+ */
 export function draw(message: Message, options?: Options): Picture;
-/** Draws into an existing picture; only the symbol's pixels change. */
+/** Draws into an existing picture; only the symbol's pixels change. No memory is allocated for the result. */
 export function drawInto(imageData: ImageDataLike, message: Message, options?: Options): Placement;
 export function drawInto(imageData: ImageDataLike, options: Options & { message: Message }): Placement;
 export function measure(message: Message, options?: Options): Measurement;
 /** An SVG document of the symbol at its physical size. */
 export function toSVG(message: Message, options?: Options): string;
+/** The symbol as the bytes of a PNG file, two colours (their alpha kept), at its pixel size. */
+export function toPNG(message: Message, options?: Options): Uint8Array;
+/** The PNG as a data: URL, for an <img>. */
+export function toDataURL(message: Message, options?: Options): string;
+
+/** Something drawToCanvas can draw on: an HTMLCanvasElement or an OffscreenCanvas. */
+export interface CanvasLike {
+  width: number;
+  height: number;
+  getContext(kind: '2d'): { putImageData(data: ImageData, dx: number, dy: number): void } | null;
+}
+/** Draws the symbol on a canvas (page or worker), which is resized to the symbol. */
+export function drawToCanvas(canvas: CanvasLike, message: Message, options?: Options): { width: number; height: number };
+
 export function symbolSizes(): readonly SymbolSizeInfo[];
+/** The package's version, e.g. '1.15.0'; its major and minor are the library's. */
 export const version: string;
-export const DEFAULTS: Readonly<Required<Omit<Options, 'rect' | 'structuredAppend'>>> & { structuredAppend: null };
+/** The largest picture in bytes (RGBA) drawn; larger requests throw ERR_QX_TOO_LARGE. */
+export const MAX_PICTURE_BYTES: number;
+export const DEFAULTS: Readonly<Required<Omit<Options, 'rect' | 'structuredAppend' | 'size'>>> & { readonly structuredAppend: null; readonly size: 'auto' };

@@ -8,20 +8,80 @@ import {
   WF_BASE256, WF_COLORS, WF_TRANSPARENT, WF_RECTANGULAR,
 } from './records.js';
 import { symbolNumberOf } from './sizes.js';
+import { OptionError } from './errors.js';
 
 export const DEFAULTS = Object.freeze({
   size: 'auto', rectangular: false, base256: false, structuredAppend: null,
   moduleSize: 4, unit: 'px', dpi: 96,
   color: '#000000', background: '#ffffff', transparent: false,
-  align: 'left', valign: 'top',
+  align: 'left', valign: 'top', allowEmpty: false,
 });
 
-export class OptionError extends TypeError {
-  constructor(message) {
-    super(`qxbar7wu: ${message}`);
-    this.name = 'TypeError';
-    this.code = 'ERR_QX_OPTION';
+export { OptionError };
+
+// A value as an error message shows it: never throws (BigInt, symbols,
+// objects with hostile toString).
+export function show(value) {
+  switch (typeof value) {
+    case 'string': return JSON.stringify(value.length > 40 ? value.slice(0, 40) + '…' : value);
+    case 'number': case 'boolean': case 'undefined': return String(value);
+    case 'bigint': return `${value}n`;
+    case 'symbol': return 'a symbol';
+    case 'function': return 'a function';
+    default: return value === null ? 'null' : Array.isArray(value) ? 'an array' : 'an object';
   }
+}
+
+// The option names, each with the nearest known one for a typo.
+export const OPTION_KEYS = ['size', 'rectangular', 'base256', 'structuredAppend', 'moduleSize', 'unit', 'dpi',
+  'color', 'background', 'transparent', 'align', 'valign', 'rect', 'allowEmpty'];
+const APPEND_KEYS = ['position', 'count', 'fileId', 'fileId1', 'fileId2'];
+const RECT_KEYS = ['left', 'top', 'width', 'height'];
+
+function distance(a, b) {
+  a = a.toLowerCase();
+  b = b.toLowerCase();
+  let row = Array.from({ length: b.length + 1 }, (_, i) => i);
+  for (let i = 1; i <= a.length; i++) {
+    const next = [i];
+    for (let j = 1; j <= b.length; j++) {
+      next[j] = Math.min(row[j] + 1, next[j - 1] + 1, row[j - 1] + (a[i - 1] === b[j - 1] ? 0 : 1));
+    }
+    row = next;
+  }
+  return row[b.length];
+}
+
+export function nearest(key, known) {
+  let best = known[0], d = Infinity;
+  for (const k of known) {
+    const e = distance(key, k);
+    if (e < d) { d = e; best = k; }
+  }
+  return best;
+}
+
+// The caller's object read once into a plain record of known keys: a
+// getter is called once, an unknown key is an error that names the
+// nearest known one.
+function record(value, known, what) {
+  if (value === null || typeof value !== 'object' || Array.isArray(value)) {
+    throw new OptionError(`${what} must be an object, not ${show(value)}`);
+  }
+  const out = Object.create(null);
+  for (const key of Object.keys(value)) {
+    if (!known.includes(key)) {
+      throw new OptionError(`unknown ${what === 'options' ? 'option' : what + ' field'} ${show(key)}; did you mean ${show(nearest(key, known))}?`);
+    }
+    out[key] = value[key];
+  }
+  return out;
+}
+
+function boolean(value, what) {
+  if (value === undefined) return false;
+  if (typeof value !== 'boolean') throw new OptionError(`${what} must be true or false, not ${show(value)}`);
+  return value;
 }
 
 const HEX = /^#([0-9a-f]{3,4}|[0-9a-f]{6}|[0-9a-f]{8})$/i;
@@ -29,7 +89,7 @@ const HEX = /^#([0-9a-f]{3,4}|[0-9a-f]{6}|[0-9a-f]{8})$/i;
 // '#rgb', '#rgba', '#rrggbb' or '#rrggbbaa'.
 export function parseColor(text, what) {
   const m = typeof text === 'string' && HEX.exec(text);
-  if (!m) throw new OptionError(`${what} must be a CSS hex colour such as '#1a2b3c', not ${JSON.stringify(text)}`);
+  if (!m) throw new OptionError(`${what} must be a CSS hex colour such as '#1a2b3c', not ${show(text)}`);
   let h = m[1];
   if (h.length <= 4) h = h.replace(/./g, '$&$&');
   const v = parseInt(h.slice(0, 6), 16);
@@ -44,33 +104,37 @@ function colorWord(c) {
 
 function positive(value, what) {
   if (typeof value !== 'number' || !(value > 0) || !Number.isFinite(value)) {
-    throw new OptionError(`${what} must be a positive number, not ${JSON.stringify(value)}`);
+    throw new OptionError(`${what} must be a positive number, not ${show(value)}`);
   }
   return value;
 }
 
-function integer(value, what, fallback) {
-  if (value === undefined || value === null) return fallback;
-  if (!Number.isInteger(value)) throw new OptionError(`${what} must be an integer, not ${JSON.stringify(value)}`);
+// An integer from min to max (the record's 32-bit fields).
+function integer(value, what, fallback, min = -0x80000000, max = 0x7fffffff) {
+  if (value === undefined) return fallback;
+  if (!Number.isInteger(value) || value < min || value > max) {
+    throw new OptionError(`${what} must be an integer from ${min} to ${max}, not ${show(value)}`);
+  }
   return value;
 }
 
-// A field the record holds in one byte; values it cannot hold become 0,
+// A field the record holds in one byte; integers it cannot hold become 0,
 // which the library refuses as it refuses any value out of its range.
-function byteField(value, min, max) {
-  return Number.isInteger(value) && value >= min && value <= max ? value : 0;
+function byteField(value, min, max, what) {
+  if (!Number.isInteger(value)) throw new OptionError(`${what} must be an integer, not ${show(value)}`);
+  return value >= min && value <= max ? value : 0;
 }
 
 function symbolNumber(size) {
   if (size === undefined || size === null || size === 'auto') return -1;
   if (Number.isInteger(size) && size >= 1 && size <= 30) return size;
   const n = typeof size === 'string' ? symbolNumberOf(size) : 0;
-  if (!n) throw new OptionError(`size must be 'auto', a size such as '16x16' or '8x18', or 1 to 30, not ${JSON.stringify(size)}`);
+  if (!n) throw new OptionError(`size must be 'auto', a size such as '16x16' or '8x18', or 1 to 30, not ${show(size)}`);
   return n;
 }
 
 const H_ALIGN = Object.assign(Object.create(null), { left: 0, center: WF_ALIGN_HCENTER, right: WF_ALIGN_RIGHT });
-const V_ALIGN = Object.assign(Object.create(null), { top: 0, middle: WF_ALIGN_VCENTER, center: WF_ALIGN_VCENTER, bottom: WF_ALIGN_BOTTOM });
+const V_ALIGN = Object.assign(Object.create(null), { top: 0, middle: WF_ALIGN_VCENTER, bottom: WF_ALIGN_BOTTOM });
 
 // Colours already parsed: labels are drawn again and again in few colours.
 const colorCache = new Map();
@@ -87,24 +151,41 @@ function cachedColor(text, what) {
 
 const pick = (value, fallback) => (value === undefined ? fallback : value);
 
-export function parseOptions(options) {
+// options: the caller's object (or undefined); extraKeys: keys a call
+// takes besides the options (drawInto's message). Returns the request
+// the records are filled from, with `extra` holding those keys' values.
+export function parseOptions(options, extraKeys = NO_KEYS) {
   if (options === undefined) options = DEFAULTS;
-  else if (options === null || typeof options !== 'object') throw new OptionError('options must be an object');
-  const o = options;
+  const o = record(options, extraKeys.length ? OPTION_KEYS.concat(extraKeys) : OPTION_KEYS, 'options');
+  const rectangular = boolean(o.rectangular, 'rectangular');
+  const base256 = boolean(o.base256, 'base256');
+  const transparent = boolean(o.transparent, 'transparent');
+  const allowEmpty = boolean(o.allowEmpty, 'allowEmpty');
   let flags = WF_COLORS;
-  if (o.rectangular) flags |= WF_RECTANGULAR;
-  if (o.base256) flags |= WF_BASE256;
-  if (o.transparent) flags |= WF_TRANSPARENT;
+  if (rectangular) flags |= WF_RECTANGULAR;
+  if (base256) flags |= WF_BASE256;
+  if (transparent) flags |= WF_TRANSPARENT;
 
   let appendPosition = 0, appendCount = 0, fileId1 = 0, fileId2 = 0;
-  if (o.structuredAppend) {
-    const sa = o.structuredAppend;
+  if (o.structuredAppend !== undefined && o.structuredAppend !== null) {
+    const sa = record(o.structuredAppend, APPEND_KEYS, 'structuredAppend');
     flags |= WF_STRUCTURED_APPEND;
-    appendPosition = byteField(sa.position, -128, 127);
-    appendCount = byteField(sa.count, -128, 127);
-    const ids = Array.isArray(sa.fileId) ? sa.fileId : [sa.fileId1, sa.fileId2];
-    fileId1 = byteField(ids[0], 0, 255);
-    fileId2 = byteField(ids[1], 0, 255);
+    appendPosition = byteField(sa.position, -128, 127, 'structuredAppend.position');
+    appendCount = byteField(sa.count, -128, 127, 'structuredAppend.count');
+    let ids;
+    if (sa.fileId !== undefined) {
+      const f = sa.fileId;
+      if (!Array.isArray(f) || f.length !== 2 || sa.fileId1 !== undefined || sa.fileId2 !== undefined) {
+        throw new OptionError(`structuredAppend.fileId must be a pair [a, b] (or give fileId1 and fileId2), not ${show(f)}`);
+      }
+      ids = [f[0], f[1]];
+    } else if (sa.fileId1 !== undefined && sa.fileId2 !== undefined) {
+      ids = [sa.fileId1, sa.fileId2];
+    } else {
+      throw new OptionError('structuredAppend needs fileId: [a, b] (or fileId1 and fileId2)');
+    }
+    fileId1 = byteField(ids[0], 0, 255, 'structuredAppend.fileId');
+    fileId2 = byteField(ids[1], 0, 255, 'structuredAppend.fileId');
   }
 
   const dpi = positive(pick(o.dpi, DEFAULTS.dpi), 'dpi');
@@ -128,25 +209,36 @@ export function parseOptions(options) {
       moduleMm = (moduleSize * 254) / 10000;
       break;
     default:
-      throw new OptionError(`unit must be 'px', 'mm' or 'mils', not ${JSON.stringify(unit)}`);
+      throw new OptionError(`unit must be 'px', 'mm' or 'mils', not ${show(unit)}`);
   }
   if (moduleSize > 32767) throw new OptionError(`moduleSize ${size} ${unit} is too large`);
   if (xResolution > 0x1fffffff) throw new OptionError(`dpi ${dpi} is too large`);
 
   const align = pick(o.align, DEFAULTS.align), valign = pick(o.valign, DEFAULTS.valign);
-  const h = H_ALIGN[align], v = V_ALIGN[valign];
-  if (typeof align !== 'string' || h === undefined) throw new OptionError(`align must be 'left', 'center' or 'right', not ${JSON.stringify(align)}`);
-  if (typeof valign !== 'string' || v === undefined) throw new OptionError(`valign must be 'top', 'middle' or 'bottom', not ${JSON.stringify(valign)}`);
+  const h = typeof align === 'string' ? H_ALIGN[align] : undefined;
+  const v = typeof valign === 'string' ? V_ALIGN[valign] : undefined;
+  if (h === undefined) throw new OptionError(`align must be 'left', 'center' or 'right', not ${show(align)}`);
+  if (v === undefined) throw new OptionError(`valign must be 'top', 'middle' or 'bottom', not ${show(valign)}${valign === 'center' ? " (the vertical centre is 'middle')" : ''}`);
 
   const fore = cachedColor(pick(o.color, DEFAULTS.color), 'color');
   const back = cachedColor(pick(o.background, DEFAULTS.background), 'background');
-  const rect = o.rect;
+  let rectLeft = 0, rectTop = 0, rectWidth = 0, rectHeight = 0;
+  if (o.rect !== undefined && o.rect !== null) {
+    const rect = record(o.rect, RECT_KEYS, 'rect');
+    rectLeft = integer(rect.left, 'rect.left', 0);
+    rectTop = integer(rect.top, 'rect.top', 0);
+    rectWidth = integer(rect.width, 'rect.width', 0, 0);
+    rectHeight = integer(rect.height, 'rect.height', 0, 0);
+  }
+  const extra = Object.create(null);
+  for (const key of extraKeys) extra[key] = o[key];
   return {
-    flags, alignFlags: h | v, transparent: !!o.transparent,
+    flags, alignFlags: h | v, transparent, allowEmpty,
     appendPosition, appendCount, fileId1, fileId2,
     symbolNumber: symbolNumber(o.size), moduleSize, xResolution, dpi, moduleMm,
     fore, back, foreColor: fore.word, backColor: back.word,
-    rectLeft: rect ? integer(rect.left, 'rect.left', 0) : 0, rectTop: rect ? integer(rect.top, 'rect.top', 0) : 0,
-    rectWidth: rect ? integer(rect.width, 'rect.width', 0) : 0, rectHeight: rect ? integer(rect.height, 'rect.height', 0) : 0,
+    rectLeft, rectTop, rectWidth, rectHeight, extra,
   };
 }
+
+const NO_KEYS = [];

@@ -13,7 +13,7 @@
 // mark left standing is the edge. A symbol wider than the guess fails to
 // fit (RC_TOO_WIDE). Pictures above 4 MB are not used: such symbols are
 // measured first and then drawn.
-import { reserve, views, region } from './module.js';
+import { reserve, views, region, touched } from './module.js';
 import { setParams, setImage, write, RC_SUCCESS } from './records.js';
 import { modulePixels, symbolExtents } from './sizes.js';
 
@@ -58,7 +58,7 @@ export function paintGuessed(request, length, m, rw, rh, W) {
   const { widths, heights } = symbolExtents();
   const H = heights[heights.length - 1] * m + 1;
   if (W * H * 4 > MAX_BYTES) return -1;
-  reserve(0, W * H * 4);
+  if (!reserve(0, W * H * 4)) return -1;
   const { u32 } = views();
   const base = region.pixels >> 2;
   const mark = (request.backColor ^ 1) >>> 0;
@@ -81,5 +81,6 @@ export function paintGuessed(request, length, m, rw, rh, W) {
   painted.width = w;
   painted.height = h;
   painted.stride = W * 4;
+  touched(W * 4 * h);
   return RC_SUCCESS;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The package's options, results and errors.
 import { test } from 'node:test';
+import { readFileSync } from 'node:fs';
+import { lib } from '../src/module.js';
 import assert from 'node:assert/strict';
 import { draw, drawInto, measure, toSVG, symbolSizes, version, Qxbar7wuError } from '../src/index.js';
 import { pattern } from './support/corpus.js';
@@ -9,8 +11,11 @@ import { readsBack } from './support/reader.js';
 import { sentence } from './support/header.js';
 
 
-test('version and the 30 sizes come from the library', () => {
-  assert.equal(version, '1.15');
+test('version is the package\'s, on the library\'s; the 30 sizes come from the library', () => {
+  const pkg = JSON.parse(readFileSync(new URL('../package.json', import.meta.url), 'utf8'));
+  assert.equal(version, pkg.version);
+  const v = lib.QX7WriteGetVersion();
+  assert.equal(version.split('.').slice(0, 2).join('.'), `${v >>> 16}.${v & 0xffff}`);
   const sizes = symbolSizes();
   assert.equal(sizes.length, 30);
   assert.deepEqual(sizes[0], { number: 1, rows: 10, columns: 10, name: '10x10', rectangular: false });
@@ -125,6 +130,34 @@ test('bad options throw a TypeError before anything is drawn', () => {
   }
   assert.deepEqual(target.data, pattern(40, 40, 3));
   assert.throws(() => draw(42), { code: 'ERR_QX_OPTION' });
+  assert.ok((() => { try { draw('x', { size: 31 }); } catch (e) { return e instanceof Qxbar7wuError; } })(), 'an option error is a Qxbar7wuError');
+});
+
+test('one option checker: booleans are booleans, unknown keys name the nearest known one, fileId is a pair', () => {
+  const cases = [
+    [{ transparent: 'false' }, /transparent must be true or false, not "false"/],
+    [{ rectangular: 'false' }, /rectangular must be true or false/],
+    [{ base256: 1 }, /base256 must be true or false, not 1/],
+    [{ allowEmpty: 'yes' }, /allowEmpty must be true or false/],
+    [{ modulesize: 3 }, /unknown option "modulesize"; did you mean "moduleSize"\?/],
+    [{ colour: '#000' }, /unknown option "colour"; did you mean "color"\?/],
+    [{ valign: 'center' }, /valign must be 'top', 'middle' or 'bottom', not "center" \(the vertical centre is 'middle'\)/],
+    [{ align: 'middle' }, /align must be 'left', 'center' or 'right'/],
+    [{ structuredAppend: { position: 1, count: 2, fileId: [5, 6, 7] } }, /fileId must be a pair/],
+    [{ structuredAppend: { position: 1, count: 2 } }, /needs fileId/],
+    [{ structuredAppend: { position: 1, count: 2, fileid: [1, 1] } }, /unknown structuredAppend field "fileid"; did you mean "fileId"\?/],
+    [{ structuredAppend: { position: '1', count: 2, fileId: [1, 1] } }, /position must be an integer/],
+    [{ rect: { left: 1, wdth: 4 } }, /unknown rect field "wdth"; did you mean "width"\?/],
+    [{ message: 'x' }, /unknown option "message"/],
+    [{ size: 10n }, /not 10n/],
+  ];
+  for (const [options, text] of cases) {
+    assert.throws(() => draw('x', options), (e) => e.code === 'ERR_QX_OPTION' && text.test(e.message) || assert.fail(e.message), JSON.stringify(options, (k, v) => typeof v === 'bigint' ? String(v) : v));
+  }
+  // What is accepted: both forms of the file id, and message only where drawInto takes it.
+  assert.equal(measure('x', { structuredAppend: { position: 1, count: 2, fileId1: 3, fileId2: 4 } }).columns, 12);   // 'x' and the four codewords of the sequence
+  const target = { width: 40, height: 40, data: new Uint8ClampedArray(6400) };
+  assert.deepEqual(drawInto(target, { message: 'x', valign: 'middle', moduleSize: 2 }), { left: 0, top: 6, width: 28, height: 28 });
   assert.throws(() => drawInto({ width: 10, height: 10, data: new Uint8ClampedArray(10) }, 'x'), { code: 'ERR_QX_OPTION' });
 });
 

@@ -3,7 +3,7 @@
 // an independent reader (zxing-wasm), as it shows over white.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { draw, drawInto, measure } from '../src/index.js';
+import { draw, drawInto, measure, toSVG, toPNG } from '../src/index.js';
 import { CORPUS } from './support/corpus.js';
 import { readsBack } from './support/reader.js';
 import { overWhite } from './support/pictures.js';
@@ -27,8 +27,14 @@ test('every picture drawn into reads back', async () => {
   }
 });
 
-test('an empty message is the smallest square symbol', () => {
-  const m = measure('', {});
+test('an empty message is refused unless allowed, and then the smallest square symbol', () => {
+  for (const call of [draw, measure, toSVG, toPNG]) {
+    for (const empty of ['', new Uint8Array(0)]) {
+      assert.throws(() => call(empty), { name: 'Qxbar7wuError', code: 'ERR_QX_EMPTY' }, call.name);
+    }
+  }
+  assert.throws(() => drawInto({ width: 40, height: 40, data: new Uint8ClampedArray(6400) }, ''), { code: 'ERR_QX_EMPTY' });
+  const m = measure('', { allowEmpty: true });
   assert.deepEqual([m.rows, m.columns], [10, 10]);
 });
 

@@ -10,7 +10,7 @@ const bytes = (n, mul = 37) => Uint8Array.from({ length: n }, (_, i) => (i * mul
 export const CORPUS = [
   { name: 'defaults', message: 'Qxbar7wu' },
   // zxing-cpp reports no symbol when the content is empty: checked by size only.
-  { name: 'empty message', message: '', unread: true },
+  { name: 'empty message', message: '', options: { allowEmpty: true }, unread: true },
   { name: 'utf-8 text', message: 'Grüße, 東京 €5' },
   { name: 'bytes with zeros', message: Uint8Array.of(0, 1, 0, 255, 0x80, 0) },
   { name: 'binary 300', message: bytes(300) },

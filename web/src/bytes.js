@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+// A caller's Uint8Array or Uint8ClampedArray seen through a view of our
+// own: the typed array's own getters are called, not the caller's (a
+// subclass may redefine length, a Proxy any property), so that what is
+// checked is what is read.
+const TypedArray = Object.getPrototypeOf(Uint8Array.prototype);
+const getter = (name) => Object.getOwnPropertyDescriptor(TypedArray, name).get;
+const tagOf = getter(Symbol.toStringTag);
+const bufferOf = getter('buffer');
+const offsetOf = getter('byteOffset');
+const lengthOf = getter('length');
+
+// A Uint8Array over the same bytes, or null when value is none of the two
+// (a Proxy, a plain array, another typed array). A detached array has no
+// bytes.
+export function bytesOf(value) {
+  if (!ArrayBuffer.isView(value)) return null;
+  const tag = tagOf.call(value);
+  if (tag !== 'Uint8Array' && tag !== 'Uint8ClampedArray') return null;
+  const length = lengthOf.call(value);
+  if (length === 0) return new Uint8Array(0);
+  return new Uint8Array(bufferOf.call(value), offsetOf.call(value), length);
+}
