@@ -25,6 +25,10 @@ constexpr void PlaceBit(const Placement& p, int row, int col, int n, int b) {
         col += p.ncol;
         row += 4 - ((p.ncol + 4) % 8);
     }
+    // Only 26x40 and 26x48 (24 rows, columns 4 past a multiple of 8) wrap a
+    // module below the last row: it belongs at the top, where their corner
+    // is left free. No other size comes here.
+    if (row >= p.nrow) row -= p.nrow;
     p.At(row, col) = 8 * n + (b - 1);
 }
 
