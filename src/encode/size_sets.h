@@ -13,8 +13,8 @@
 // own index order and the original choice is unchanged (asserted below).
 //
 // A size of the extension that another size beats on both counts (8x80,
-// 8x96, 8x120, 8x144, 12x64, 12x88) is never chosen automatically; it is
-// reached by giving its rows and columns.
+// 8x96, 8x120, 8x144, 12x64, 12x88, 20x64) is never chosen automatically;
+// it is reached by giving its rows and columns.
 #pragma once
 
 #include <cstdint>
