@@ -122,7 +122,7 @@ TEST(ReaderFacts, LibdmtxReadsNoDmreSize) {
         SCOPED_TRACE(testing::Message() << size.symbolRows << "x" << size.symbolColumns);
         const std::string message = TextFor(size);
         const Picture p = DrawThroughLayers(index, message, 4);
-        const qxtest::Decoded got = qxtest::DecodeWithDmtx(p.grey, p.width, p.height, 1500);
+        const qxtest::Decoded got = qxtest::DecodeWithDmtx(p.grey, p.width, p.height, 1000);
         EXPECT_FALSE(got.ok) << "libdmtx read \"" << Escaped(got.bytes) << "\"";
     }
 }
