@@ -25,6 +25,10 @@ constexpr void PlaceBit(const Placement& p, int row, int col, int n, int b) {
         col += p.ncol;
         row += 4 - ((p.ncol + 4) % 8);
     }
+    // Only 26x40 and 26x48 (24 rows, columns 4 past a multiple of 8) wrap a
+    // module below the last row: it belongs at the top, where their corner
+    // is left free. No other size comes here.
+    if (row >= p.nrow) row -= p.nrow;
     p.At(row, col) = 8 * n + (b - 1);
 }
 
@@ -144,10 +148,14 @@ constexpr void PlaceOnEmpty(int nrow, int ncol, int32_t* matrix) {
 
 // The small symbols are placed by the compiler: for them the walk costs more
 // than painting, and their matrices are small enough to keep. A size is
-// kept when its mapping matrix has at most this many cells.
+// kept when its mapping matrix has at most this many cells. The extension's
+// sizes are kept only in 16 bits, below, so that the build that keeps no
+// large placements carries none of theirs.
 constexpr int kMostKeptCells = 24 * 24 + 40;
 
-constexpr bool Kept(const SymbolSize& s) { return s.mappingRows * s.mappingColumns <= kMostKeptCells; }
+constexpr bool Kept(const SymbolSize& s) {
+    return s.family != kFamilyDmre && s.mappingRows * s.mappingColumns <= kMostKeptCells;
+}
 
 constexpr int KeptCells() {
     int cells = 0;
@@ -157,14 +165,14 @@ constexpr int KeptCells() {
 }
 
 struct KeptPlacements {
-    int offset[kSymbolCount];       // -1 for sizes placed at run time
+    int offset[kAllSymbolCount];    // -1 for sizes placed at run time
     int32_t entries[KeptCells()];   // as the live matrix holds them
 };
 
 constexpr KeptPlacements MakeKeptPlacements() {
     KeptPlacements t{};
     int offset = 0;
-    for (int i = 0; i < kSymbolCount; ++i) {
+    for (int i = 0; i < kAllSymbolCount; ++i) {
         const SymbolSize& s = SymbolSizeTable[i];
         t.offset[i] = -1;
         if (!Kept(s)) continue;
@@ -187,7 +195,14 @@ static_assert(kKeptPlacements.entries[0] == 16 && kKeptPlacements.entries[2] == 
 // A build that must stay small (the WebAssembly module, where they would
 // add 180 KB) defines QX_KEEP_LARGE_PLACEMENTS=0 and walks them instead.
 using CompactEntry = uint16_t;
-static_assert(8 * kCodewordBufferSize + 7 <= 0xFFFF, "every entry fits 16 bits");
+constexpr int MostTotalCodewords() {
+    int most = 0;
+    for (const SymbolSize& s : SymbolSizeTable)
+        if (s.totalCodewords > most) most = s.totalCodewords;
+    return most;
+}
+static_assert(MostTotalCodewords() <= kCodewordBufferSize && 8 * kCodewordBufferSize + 7 <= 0xFFFF,
+              "every entry of every size fits 16 bits");
 #ifndef QX_KEEP_LARGE_PLACEMENTS
 #define QX_KEEP_LARGE_PLACEMENTS 1
 #endif
@@ -209,7 +224,7 @@ constexpr int CompactCells() {
 }
 
 struct CompactPlacements {
-    int offset[kSymbolCount];             // -1 for the sizes kept whole
+    int offset[kAllSymbolCount];          // -1 for the sizes kept whole
     CompactEntry entries[CompactCells()];
 };
 
@@ -217,7 +232,7 @@ constexpr CompactPlacements MakeCompactPlacements() {
     CompactPlacements t{};
     int32_t matrix[MostCells()] = {};
     int offset = 0;
-    for (int i = 0; i < kSymbolCount; ++i) {
+    for (int i = 0; i < kAllSymbolCount; ++i) {
         const SymbolSize& s = SymbolSizeTable[i];
         t.offset[i] = -1;
         if (!KeptCompact(s)) continue;
@@ -235,7 +250,7 @@ inline constexpr CompactPlacements kCompactPlacements = MakeCompactPlacements();
 
 // The size with these mapping dimensions.
 int SizeOfDimensions(int nrow, int ncol) {
-    for (int i = 0; i < kSymbolCount; ++i) {
+    for (int i = 0; i < kAllSymbolCount; ++i) {
         const SymbolSize& s = SymbolSizeTable[i];
         if (s.mappingRows == nrow && s.mappingColumns == ncol) return i;
     }
@@ -245,7 +260,7 @@ int SizeOfDimensions(int nrow, int ncol) {
 }  // namespace
 
 const int32_t* KeptPlacement(int symbolIndex) {
-    if (symbolIndex < 0 || symbolIndex >= kSymbolCount) return nullptr;
+    if (symbolIndex < 0 || symbolIndex >= kAllSymbolCount) return nullptr;
     const int offset = kKeptPlacements.offset[symbolIndex];
     return offset < 0 ? nullptr : kKeptPlacements.entries + offset;
 }

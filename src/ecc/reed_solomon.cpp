@@ -57,12 +57,11 @@ static_assert(kMostWords == 9, "the longest generator takes nine words");
 
 void AppendErrorCorrection(int symbolIndex, uint8_t* buffer) {
     // Callers validate the index; an invalid one must still not read past the table.
-    if (symbolIndex < 0 || symbolIndex >= kSymbolCount) return;
+    if (symbolIndex < 0 || symbolIndex >= kAllSymbolCount) return;
     const SymbolSize& size = SymbolSizeTable[symbolIndex];
     const int blocks = size.blockCount;
     const int ecc = size.eccPerBlock;
-    const int generator = GeneratorIndex(ecc);
-    if (generator < 0) return;
+    const int generator = kSizeGenerators.generator[symbolIndex];  // always one: asserted
     const uint64_t* low = RsGeneratorProducts.words + RsGeneratorProducts.offset[generator];
 
     // Each block's data codewords are every blocks-th from its first; its

@@ -13,10 +13,10 @@ const uint8_t* GfLogTable();
 const uint8_t* GfAntilogTable();
 
 // Generator polynomial for n error-correction codewords without its leading
-// 1, highest power first; null when n is not one of the sixteen lengths.
+// 1, highest power first; null when no size of the table has blocks of n.
 const uint8_t* RsGenerator(int n);
 
-// buffer[0..D-1] hold the padded data codewords of symbolIndex (0..29);
+// buffer[0..D-1] hold the padded data codewords of symbolIndex (0..47);
 // writes the interleaved error-correction codewords at D..T-1.
 void AppendErrorCorrection(int symbolIndex, uint8_t* buffer);
 

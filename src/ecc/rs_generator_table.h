@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The sixteen ECC 200 generator polynomials as compile-time data, and for
+// The ECC 200 generator polynomials as compile-time data, and for
 // each the products of every byte with its coefficients, split by nibble:
 // one step of the Reed-Solomon division is then two row look-ups and an
 // exclusive-or of whole words.
@@ -8,13 +8,39 @@
 #include <cstdint>
 
 #include "ecc/gf256.h"
+#include "encode/symbol_size_table.h"
 
 namespace qx {
 
-constexpr int kGeneratorCount = 16;
-constexpr int kGeneratorLengths[kGeneratorCount] = {
-    5, 7, 10, 11, 12, 14, 18, 20, 24, 28, 36, 42, 48, 56, 62, 68};
-constexpr int kGeneratorCoefficients = 461;
+// One generator for each distinct block length of error-correction codewords
+// in the size table, in increasing order: the table decides which exist.
+struct GeneratorLengths {
+    int count;
+    int length[kAllSymbolCount];
+    int coefficients;  // all polynomials together
+    int longest;
+};
+
+constexpr GeneratorLengths DistinctBlockLengths() {
+    GeneratorLengths g{};
+    for (const SymbolSize& s : SymbolSizeTable) {
+        const int n = s.eccPerBlock;
+        int at = 0;
+        while (at < g.count && g.length[at] < n) ++at;
+        if (at < g.count && g.length[at] == n) continue;
+        for (int k = g.count; k > at; --k) g.length[k] = g.length[k - 1];
+        g.length[at] = n;
+        ++g.count;
+        g.coefficients += n;
+        if (n > g.longest) g.longest = n;
+    }
+    return g;
+}
+
+inline constexpr GeneratorLengths kGenerators = DistinctBlockLengths();
+constexpr int kGeneratorCount = kGenerators.count;
+constexpr int kGeneratorCoefficients = kGenerators.coefficients;
+inline constexpr const int (&kGeneratorLengths)[kAllSymbolCount] = kGenerators.length;
 
 struct GeneratorTable {
     int offset[kGeneratorCount];
@@ -28,7 +54,7 @@ constexpr GeneratorTable BuildGenerators() {
     int offset = 0;
     for (int g = 0; g < kGeneratorCount; ++g) {
         const int n = kGeneratorLengths[g];
-        uint8_t poly[69] = {1};  // poly[j]: coefficient of x^(degree - j)
+        uint8_t poly[kGenerators.longest + 1] = {1};  // poly[j]: coefficient of x^(degree - j)
         for (int i = 1; i <= n; ++i) {
             const uint8_t root = kGfTables.antilog[i];
             // Multiply by (x + root) in place; poly[i] was 0 beyond the degree.
@@ -50,7 +76,7 @@ constexpr int WordsFor(int n) { return (n + 7) / 8; }
 
 constexpr int ProductWords() {
     int words = 0;
-    for (int n : kGeneratorLengths) words += 32 * WordsFor(n);
+    for (int g = 0; g < kGeneratorCount; ++g) words += 32 * WordsFor(kGeneratorLengths[g]);
     return words;
 }
 
@@ -92,5 +118,29 @@ constexpr int GeneratorIndex(int n) {
         if (kGeneratorLengths[g] == n) return g;
     return -1;
 }
+
+// Each size's generator, looked up once by the compiler: no size can reach
+// the division without one.
+struct SizeGenerators {
+    int8_t generator[kAllSymbolCount];
+};
+
+constexpr SizeGenerators BuildSizeGenerators() {
+    SizeGenerators t{};
+    for (int i = 0; i < kAllSymbolCount; ++i)
+        t.generator[i] = static_cast<int8_t>(GeneratorIndex(SymbolSizeTable[i].eccPerBlock));
+    return t;
+}
+
+inline constexpr SizeGenerators kSizeGenerators = BuildSizeGenerators();
+
+constexpr bool EverySizeHasAGenerator() {
+    for (int i = 0; i < kAllSymbolCount; ++i)
+        if (kSizeGenerators.generator[i] < 0 ||
+            kGeneratorLengths[kSizeGenerators.generator[i]] != SymbolSizeTable[i].eccPerBlock)
+            return false;
+    return true;
+}
+static_assert(EverySizeHasAGenerator(), "every size of the table has its generator");
 
 }  // namespace qx

@@ -49,7 +49,7 @@ TEST(PlaceModules, EightByEightMatrix) {
 // Every bit of codewords 1..T exactly once, nothing else but the four fixed
 // cells of the matrices whose area leaves four modules over.
 TEST(PlaceModules, EverySizeHoldsEachCodewordBitOnce) {
-    for (int idx = 0; idx < kSymbolCount; ++idx) {
+    for (int idx = 0; idx < kAllSymbolCount; ++idx) {
         SCOPED_TRACE(idx);
         const SymbolSize& s = SymbolSizeTable[idx];
         const int T = s.totalCodewords;
@@ -71,7 +71,7 @@ TEST(PlaceModules, EverySizeHoldsEachCodewordBitOnce) {
 }
 
 TEST(PlaceModules, FixedCornerPatternOnlyWhereFourModulesRemain) {
-    for (int idx = 0; idx < kSymbolCount; ++idx) {
+    for (int idx = 0; idx < kAllSymbolCount; ++idx) {
         const SymbolSize& s = SymbolSizeTable[idx];
         const Matrix m = PlaceSymbol(idx);
         const int r = s.mappingRows, c = s.mappingColumns;
@@ -89,7 +89,7 @@ TEST(PlaceModules, FixedCornerPatternOnlyWhereFourModulesRemain) {
 }
 
 TEST(PlaceModules, GarbageInStorageGivesSameMatrix) {
-    for (int idx = 0; idx < kSymbolCount; ++idx) {
+    for (int idx = 0; idx < kAllSymbolCount; ++idx) {
         const Matrix clean = PlaceSymbol(idx, 0);
         EXPECT_EQ(PlaceSymbol(idx, 9).cells, clean.cells) << idx;
         EXPECT_EQ(PlaceSymbol(idx, -1).cells, clean.cells) << idx;
@@ -135,8 +135,11 @@ TEST(PlaceModules, CornerShapesFireForTheRightSizesAndCodewords) {
         {12, 12, 1, 8},    {20, 20, 1, 23},   {28, 28, 1, 46},   {36, 36, 1, 77},   {44, 44, 1, 116},
         {108, 108, 1, 716}, {132, 132, 1, 1073}, {14, 14, 2, 8}, {22, 22, 2, 23},   {6, 28, 3, 1},
         {14, 44, 3, 8},    {6, 16, 4, 7},     {14, 32, 4, 22},
+        // The rectangular extension's sizes follow the same rules.
+        {6, 44, 3, 1},     {6, 108, 3, 1},    {6, 132, 3, 1},    {22, 44, 3, 23},   {20, 44, 1, 23},
+        {6, 56, 4, 7},     {6, 72, 4, 7},     {6, 88, 4, 7},     {14, 56, 4, 22},   {22, 56, 4, 45},
     };
-    for (int idx = 0; idx < kSymbolCount; ++idx) {
+    for (int idx = 0; idx < kAllSymbolCount; ++idx) {
         const SymbolSize& s = SymbolSizeTable[idx];
         const Matrix m = PlaceSymbol(idx);
         CornerUse expected{s.mappingRows, s.mappingColumns, 0, 0};
@@ -158,12 +161,26 @@ TEST(PlaceModules, RectangularCornerEntries) {
     for (int b = 0; b < 8; ++b) EXPECT_EQ(m6x28.At(c3[b].first, c3[b].second), 8 + b) << "6x28 bit " << b;
 }
 
+// 26x40 and 26x48 (24 rows; 36 and 44 columns) take no corner shape; the
+// upper-right corner that one would fill holds five modules that the walk
+// wraps there from below the last row: bits 6 and 7 of codeword 23 and bits
+// 1, 3 and 6 of codeword 45 (bits counted from 1), as zint places them.
+TEST(PlaceModules, TwentyFourRowCornerHoldsTheModulesWrappedFromBelow) {
+    for (int ncol : {36, 44}) {
+        SCOPED_TRACE(ncol);
+        const Matrix m = Place(24, ncol);
+        const Cell cells[] = {{0, ncol - 2}, {0, ncol - 1}, {1, ncol - 1}, {2, ncol - 1}, {3, ncol - 1}};
+        const int32_t expected[] = {8 * 23 + 5, 8 * 23 + 6, 8 * 45 + 0, 8 * 45 + 2, 8 * 45 + 5};
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(m.At(cells[k].first, cells[k].second), expected[k]) << k;
+    }
+}
+
 // The painters read a small size's matrix from its kept placement by symbol
 // index: each must be its own size's matrix, and the large sizes (placed at
 // run time) and indexes outside the table have none.
 TEST(KeptPlacement, EachSizeFindsItsOwnMatrix) {
     int kept = 0;
-    for (int i = 0; i < kSymbolCount; ++i) {
+    for (int i = 0; i < kAllSymbolCount; ++i) {
         const SymbolSize& s = SymbolSizeTable[i];
         const int32_t* table = KeptPlacement(i);
         if (s.mappingRows * s.mappingColumns >= 32 * 32) {
@@ -177,12 +194,12 @@ TEST(KeptPlacement, EachSizeFindsItsOwnMatrix) {
     }
     EXPECT_GE(kept, 6) << "the sizes up to 26x26 and the rectangular ones are kept";
     EXPECT_EQ(KeptPlacement(-1), nullptr);
-    EXPECT_EQ(KeptPlacement(kSymbolCount), nullptr);
+    EXPECT_EQ(KeptPlacement(kAllSymbolCount), nullptr);
 }
 
 // Every size's matrix, from whichever table keeps it, against the walk.
 TEST(PlaceModules, KeptMatricesEqualTheWalkForEverySize) {
-    for (int idx = 0; idx < kSymbolCount; ++idx) {
+    for (int idx = 0; idx < kAllSymbolCount; ++idx) {
         const SymbolSize& s = SymbolSizeTable[idx];
         std::vector<int32_t> walked(static_cast<size_t>(s.mappingRows) * s.mappingColumns, 5);
         PlaceModulesByWalk(s.mappingRows, s.mappingColumns, walked.data());

@@ -158,7 +158,7 @@ TEST(AppendErrorCorrection, SmallestSymbolKnownCodewords) {
 // result does not depend on what the error-correction area held, zero data
 // gives zero error correction.
 TEST(AppendErrorCorrection, WritesOnlyTheErrorCorrectionArea) {
-    for (int idx = 0; idx < kSymbolCount; ++idx) {
+    for (int idx = 0; idx < kAllSymbolCount; ++idx) {
         SCOPED_TRACE(idx);
         const SymbolSize& size = SymbolSizeTable[idx];
         const int D = size.dataCodewords, T = size.totalCodewords;
@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Every block's codeword, data followed by its error correction, is a
 // multiple of the generator: its syndromes at 2^1..2^e vanish.
 TEST(AppendErrorCorrection, EveryBlockOfEverySizeHasZeroSyndromes) {
-    for (int idx = 0; idx < kSymbolCount; ++idx) {
+    for (int idx = 0; idx < kAllSymbolCount; ++idx) {
         const SymbolSize& size = SymbolSizeTable[idx];
         const int B = size.blockCount, e = size.eccPerBlock;
         std::vector<uint8_t> buf = PatternBuffer(100 + idx);

@@ -275,7 +275,7 @@ std::vector<uint8_t> RandomCodewords(int symbolIndex, std::mt19937& rng) {
 // lower-right dark.
 TEST(RenderSymbol, EverySizeHasItsFinderAndAlternatingPatterns) {
     std::mt19937 rng(7);
-    for (int idx = 0; idx < kSymbolCount; ++idx) {
+    for (int idx = 0; idx < kAllSymbolCount; ++idx) {
         const SymbolSize& z = SymbolSizeTable[idx];
         SCOPED_TRACE(testing::Message() << "symbol " << z.symbolRows << "x" << z.symbolColumns);
         const RenderedSymbol r = RenderAndRead(idx, RandomCodewords(idx, rng));
@@ -311,7 +311,7 @@ TEST(RenderSymbol, EverySizeHasItsFinderAndAlternatingPatterns) {
 // mapping-matrix cell, for all sizes.
 TEST(RenderSymbol, EverySizeShowsThePlacedCodewordBits) {
     std::mt19937 rng(11);
-    for (int idx = 0; idx < kSymbolCount; ++idx) {
+    for (int idx = 0; idx < kAllSymbolCount; ++idx) {
         const SymbolSize& z = SymbolSizeTable[idx];
         SCOPED_TRACE(testing::Message() << "symbol " << z.symbolRows << "x" << z.symbolColumns);
         const RenderedSymbol r = RenderAndRead(idx, RandomCodewords(idx, rng));

@@ -22,7 +22,7 @@ namespace qx {
 namespace {
 
 int SizeIndex(int rows, int columns) {
-    for (int i = 0; i < kSymbolCount; ++i)
+    for (int i = 0; i < kAllSymbolCount; ++i)
         if (SymbolSizeTable[i].symbolRows == rows && SymbolSizeTable[i].symbolColumns == columns)
             return i;
     return -1;
@@ -36,9 +36,11 @@ struct Case {
 };
 
 // Symbol sizes: rows of one word at 1 bit per pixel with narrow modules
-// (10x10, 14x14, 8x18), rows of more (26x26; 32x32 with four regions), and
-// 16x48 with two regions across.
-const int kSizes[][2] = {{10, 10}, {14, 14}, {8, 18}, {26, 26}, {32, 32}, {16, 48}};
+// (10x10, 14x14, 8x18, and 8x48 with two regions across), rows of more
+// (26x26; 32x32 with four regions), 16x48 with two regions across, and of
+// the extension 26x40 and 8x144 with six regions across.
+const int kSizes[][2] = {{10, 10}, {14, 14}, {8, 18}, {26, 26}, {32, 32},
+                         {16, 48}, {8, 48},  {26, 40}, {8, 144}};
 
 std::vector<Case> Cases() {
     std::vector<Case> cases;
