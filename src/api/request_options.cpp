@@ -75,17 +75,21 @@ int ReadWriteOptions(ThreadContext& c, const WriteOptions* o) {
 int CheckValues(ThreadContext& c, const WriteParams& p, const ImageDesc& image) {
     struct Named {
         const char* name;
-        int32_t value;
+        int32_t value;  // as the library takes it
+        int32_t given;  // as the caller wrote it
     };
     const Named values[] = {
-        {"rectLeft", p.rectLeft},       {"rectTop", p.rectTop},
-        {"rectWidth", p.rectWidth},     {"rectHeight", p.rectHeight},
-        {"moduleSize", p.moduleSize},   {"xResolution", EffectiveXResolution(image.xResolution)},
-        {"yResolution", image.yResolution},
+        {"rectLeft", p.rectLeft, p.rectLeft},
+        {"rectTop", p.rectTop, p.rectTop},
+        {"rectWidth", p.rectWidth, p.rectWidth},
+        {"rectHeight", p.rectHeight, p.rectHeight},
+        {"moduleSize", p.moduleSize, p.moduleSize},
+        {"xResolution", EffectiveXResolution(image.xResolution), image.xResolution},
+        {"yResolution", image.yResolution, image.yResolution},
     };
     for (const Named& v : values)
         if (v.value < 0)
-            return Fail(c, RC_BAD_VALUE, "%s %s is negative", v.name, Grouped(v.value).text);
+            return Fail(c, RC_BAD_VALUE, "%s %s is negative", v.name, Grouped(v.given).text);
     return RC_SUCCESS;
 }
 
