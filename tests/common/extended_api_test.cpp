@@ -35,7 +35,7 @@ SymbolInfo Info() {
 
 WriteParams Params(const char* message, int16_t moduleSize = 0) {
     WriteParams p;
-    QX7WriteInit(&p, sizeof p);
+    qxapi::Primary().Init(&p, sizeof p);
     p.data = message;
     p.dataLength = static_cast<int32_t>(std::strlen(message));
     p.moduleSize = moduleSize;

@@ -149,7 +149,7 @@ TEST(Dll, EveryExtendedEntryPointRemovesItsOwnArguments) {
 
     for (const char* const* names : {qxwin::kPrimaryNames, qxwin::kSecondNames}) {
         WriteParams params;
-        QX7WriteInit(&params, sizeof params);
+        qxapi::Primary().Init(&params, sizeof params);
         params.data = "ABCDEF";
         struct Call {
             int entry;
