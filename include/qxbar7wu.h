@@ -473,10 +473,14 @@ QX7_API int32_t QX7_CALL qxbarw_GetVersion(void);
    size or position, moduleSize or resolution (RC_BAD_VALUE), a stride
    shorter than a row or a pixel buffer shorter than the image
    (RC_BUFFER_TOO_SMALL), and an options record they do not know
-   (RC_BAD_OPTIONS). They check in the original order, with the options
-   first, then the buffer, then the values. On failure nothing is drawn or
-   written (not even the caller's output buffers beyond what a function
-   says), and QX7WriteGetDetail gives a sentence with the numbers.
+   (RC_BAD_OPTIONS). Order: RC_NO_IMAGE, the options, the negative values,
+   then the original checks in their order, then the pixel format against
+   the depth and the buffer's length, all before anything is encoded. On
+   failure nothing is drawn or written (nor are the caller's output
+   buffers, beyond what a function says), and QX7WriteGetDetail gives a
+   sentence with the numbers, such as "needs 1,612 data codewords; 144x144
+   holds 1,558" or "module 5,000 px: the 14x14 symbol would be 90,000 px
+   wide, the rectangle 65,535".
 
      Physical size. A module is what the raster functions draw: moduleSize
    turned into whole pixels at the image's X resolution (at least 2). Its
@@ -637,14 +641,16 @@ QX7_API int32_t QX7_CALL QX7WriteDIBEx(const ImageDesc *image, const WriteParams
                                        size_t bitsBytes);
 /*
      QX7WriteDIB with options. bitsBytes is the length of the pixel array:
-   at least the header's height times its padded row length, else
-   RC_BUFFER_TOO_SMALL.
+   at least height - 1 of the header's padded rows and one row of width
+   pixels, else RC_BUFFER_TOO_SMALL. Returns the codes of QX7WriteDIB,
+   RC_BAD_OPTIONS, RC_BUFFER_TOO_SMALL or RC_BAD_VALUE.
 */
 
 QX7_API int32_t QX7_CALL QX7WriteBitmapEx(const ImageDesc *image, const WriteParams *params,
                                           const WriteOptions *options, QX7_HANDLE bitmap);
 /*
-     QX7WriteBitmap with options; the bitmap's size is its own.
+     QX7WriteBitmap with options; the bitmap's size is its own. Returns the
+   codes of QX7WriteBitmap, RC_BAD_OPTIONS or RC_BAD_VALUE.
 */
 
 QX7_API int32_t QX7_CALL QX7WriteGetSizeEx(const ImageDesc *image, WriteParams *params,
@@ -661,10 +667,10 @@ QX7_API int32_t QX7_CALL QX7WriteMatrix(const ImageDesc *image, const WriteParam
 /*
      The symbol as modules: one byte per module, 1 dark and 0 light, row by
    row from the top, info->rows by info->columns after rotation, without
-   the quiet zone. image is read as by QX7Write, but its pixels are never
-   touched and may be absent: with image->width 0 the symbol is placed in
-   a virtual image of 65535 by 65535 pixels (only the resolutions are then
-   read). modules may be null with modulesBytes 0 to ask for info only;
+   the quiet zone. Of image only width, height (or defaultHeight) and the
+   resolutions are read, for the extent reported in info; its pixels are
+   never touched. With image->width 0 the symbol is placed in a virtual
+   image of 65535 by 65535 pixels. modules may be null with modulesBytes 0 to ask for info only;
    otherwise a buffer shorter than rows * columns gives RC_OUTPUT_TOO_SMALL
    with info filled. info may not be null (RC_BAD_OPTIONS).
 */
