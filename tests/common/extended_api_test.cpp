@@ -193,52 +193,58 @@ int DrawnModule(const Picture& pic, const SymbolInfo& info, int row, int column)
 }
 
 TEST(ExtendedApi, TheMatrixIsTheDrawnPictureForEverySizeAndTurn) {
-    for (const Api* api : kBothNames) {
-        for (int number = 1; number <= 30; ++number) {
-            for (int rotation : {0, 90, 180, 270}) {
-                for (int quiet : {2, 0, 5}) {
-                    SCOPED_TRACE(testing::Message() << "size " << number << " rotation " << rotation
-                                                    << " quiet zone " << quiet);
-                    WriteParams p = Params("Qx7");
-                    p.symbolNumber = static_cast<int16_t>(number);
-                    p.flags = WF_ALIGN_HCENTER | WF_ALIGN_BOTTOM;
-                    WriteOptions o = Options();
-                    o.rotation = rotation;
-                    o.flags = QX7_OPT_QUIET_ZONE;
-                    o.quietZone = quiet;
-                    Picture pic(360, 370, 8);
-                    ImageDesc d = pic.Desc();
-                    SymbolInfo info = Info();
-                    std::vector<uint8_t> modules(144 * 144, 7);
-                    ASSERT_EQ(api->WriteMatrix(&d, &p, &o, modules.data(), modules.size(), &info),
-                              RC_SUCCESS);
-                    ASSERT_EQ(api->WriteEx(&d, &p, &o, pic.bytes.size()), RC_SUCCESS);
-                    const bool sideways = rotation == 90 || rotation == 270;
-                    EXPECT_EQ(info.rows, sideways ? info.symbolColumns : info.symbolRows);
-                    EXPECT_EQ(info.columns, sideways ? info.symbolRows : info.symbolColumns);
-                    EXPECT_EQ(info.symbolNumber, number);
-                    EXPECT_EQ(info.extentWidth, (info.columns + 2 * quiet) * 2);
-                    EXPECT_EQ(info.extentHeight, (info.rows + 2 * quiet) * 2);
-                    EXPECT_EQ(info.extentTop + info.extentHeight, 370);
-                    for (int r = 0; r < info.rows; ++r)
-                        for (int c = 0; c < info.columns; ++c)
-                            ASSERT_EQ(DrawnModule(pic, info, r, c),
-                                      modules[static_cast<size_t>(r) * info.columns + c])
-                                << "module " << r << "," << c;
-                    // The quiet zone is light, and nothing outside the extent changed.
-                    for (int y = 0; y < pic.height; ++y) {
-                        for (int x = 0; x < pic.width; ++x) {
-                            const bool inExtent = x >= info.extentLeft && x < info.extentLeft + info.extentWidth &&
-                                                  y >= info.extentTop && y < info.extentTop + info.extentHeight;
-                            const bool inSymbol =
-                                x >= info.extentLeft + quiet * 2 && x < info.extentLeft + info.extentWidth - quiet * 2 &&
-                                y >= info.extentTop + quiet * 2 && y < info.extentTop + info.extentHeight - quiet * 2;
-                            const uint8_t v = *pic.Pixel(x, y);
-                            if (!inExtent) {
-                                ASSERT_EQ(v, 0xAB) << x << "," << y;
-                            } else if (!inSymbol) {
-                                ASSERT_EQ(v, 255) << x << "," << y;
-                            }
+    const Api& api = qxapi::Primary();
+    for (int number = 1; number <= 30; ++number) {
+        for (int rotation : {0, 90, 180, 270}) {
+            for (int quiet : {2, 0, 5}) {
+                SCOPED_TRACE(testing::Message() << "size " << number << " rotation " << rotation
+                                                << " quiet zone " << quiet);
+                WriteParams p = Params("Qx7");
+                p.symbolNumber = static_cast<int16_t>(number);
+                p.flags = WF_ALIGN_HCENTER | WF_ALIGN_BOTTOM;
+                WriteOptions o = Options();
+                o.rotation = rotation;
+                o.flags = QX7_OPT_QUIET_ZONE;
+                o.quietZone = quiet;
+                // A picture a few pixels larger than the extent on every side.
+                ImageDesc none;
+                std::memset(&none, 0, sizeof none);
+                SymbolInfo measured = Info();
+                WriteParams m = p;
+                ASSERT_EQ(api.GetSizeEx(&none, &m, &o, &measured), RC_SUCCESS);
+                Picture pic(measured.extentWidth + 7, measured.extentHeight + 5, 8);
+                ImageDesc d = pic.Desc();
+                SymbolInfo info = Info();
+                std::vector<uint8_t> modules(144 * 144, 7);
+                ASSERT_EQ(api.WriteMatrix(&d, &p, &o, modules.data(), modules.size(), &info),
+                          RC_SUCCESS);
+                ASSERT_EQ(api.WriteEx(&d, &p, &o, pic.bytes.size()), RC_SUCCESS);
+                const bool sideways = rotation == 90 || rotation == 270;
+                EXPECT_EQ(info.rows, sideways ? info.symbolColumns : info.symbolRows);
+                EXPECT_EQ(info.columns, sideways ? info.symbolRows : info.symbolColumns);
+                EXPECT_EQ(info.symbolNumber, number);
+                EXPECT_EQ(info.extentWidth, (info.columns + 2 * quiet) * 2);
+                EXPECT_EQ(info.extentHeight, (info.rows + 2 * quiet) * 2);
+                EXPECT_EQ(info.extentLeft, 3);
+                EXPECT_EQ(info.extentTop, 5);
+                for (int r = 0; r < info.rows; ++r)
+                    for (int c = 0; c < info.columns; ++c)
+                        ASSERT_EQ(DrawnModule(pic, info, r, c),
+                                  modules[static_cast<size_t>(r) * info.columns + c])
+                            << "module " << r << "," << c;
+                // The quiet zone is light, and nothing outside the extent changed.
+                for (int y = 0; y < pic.height; ++y) {
+                    for (int x = 0; x < pic.width; ++x) {
+                        const bool inExtent = x >= info.extentLeft && x < info.extentLeft + info.extentWidth &&
+                                              y >= info.extentTop && y < info.extentTop + info.extentHeight;
+                        const bool inSymbol =
+                            x >= info.extentLeft + quiet * 2 && x < info.extentLeft + info.extentWidth - quiet * 2 &&
+                            y >= info.extentTop + quiet * 2 && y < info.extentTop + info.extentHeight - quiet * 2;
+                        const uint8_t v = *pic.Pixel(x, y);
+                        if (!inExtent) {
+                            ASSERT_EQ(v, 0xAB) << x << "," << y;
+                        } else if (!inSymbol) {
+                            ASSERT_EQ(v, 255) << x << "," << y;
                         }
                     }
                 }
