@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "qx_api.h"
@@ -416,6 +417,30 @@ TEST(ExtendedApi, DetailTextsWithTheNumbersUsersNeed) {
     EXPECT_EQ(api.GetDetail(small, sizeof small), 79);
     EXPECT_STREQ(small, "modul");
     EXPECT_EQ(api.GetDetail(nullptr, 0), 79);
+}
+
+TEST(ExtendedApi, EachThreadKeepsItsOwnDetailText) {
+    const Api& api = qxapi::Primary();
+    std::string seen[2];
+    auto fail = [&api, &seen](int which) {
+        ImageDesc image;
+        std::memset(&image, 0, sizeof image);
+        WriteParams p = Params("Q");
+        WriteOptions o = Options();
+        o.rotation = which == 0 ? 45 : 0;
+        o.quietZone = 99;
+        o.flags = which == 1 ? QX7_OPT_QUIET_ZONE : 0;
+        for (int i = 0; i < 200; ++i) {
+            EXPECT_EQ(api.GetSizeEx(&image, &p, &o, nullptr), RC_BAD_OPTIONS);
+            std::this_thread::yield();
+        }
+        seen[which] = Detail(api);
+    };
+    std::thread a(fail, 0), b(fail, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(seen[0], "options: rotation 45 is not 0, 90, 180 or 270");
+    EXPECT_EQ(seen[1], "options: quietZone 99 is outside 0..16");
 }
 
 TEST(ExtendedApi, PixelFormatsGiveOpaqueColoursAndLuminance) {
