@@ -10,6 +10,7 @@
 #include "encode/symbol_size_table.h"
 #include "qxbar7wu.h"
 #include "platform/platform.h"
+#include "raster/fill_rect.h"
 #include "raster/module_matrix.h"
 #include "raster/render_symbol.h"
 #include "raster/symbol_layout.h"
@@ -137,12 +138,29 @@ int RunSymbolPass(ThreadContext& c, SymbolPass pass) {
     if (c.symbolIndex < 0 || c.symbolIndex >= kSymbolCount) return RC_DATA_TOO_LONG;
     RasterTarget target{c.bits, c.stride, c.imageHeight, c.bitsPerPixel, c.lsbFirst};
     SymbolInk ink{c.forePixel, c.backPixel, c.noBackground != 0};
-    if (c.options.OriginalGeometry()) {
+    if (c.options.rotation == 0 && c.options.quietZone >= kQuietModules) {
+        // The whole-row painters draw their own two modules of quiet zone:
+        // a wider one is theirs inset in a frame of the rest.
+        const int64_t inset = c.options.quietZone - kQuietModules;
+        const int64_t mw = c.moduleWidth, mh = c.moduleHeight;
+        const int64_t left = c.rectLeft, top = c.rectTop;
+        const int64_t right = left + c.rectWidth, bottom = top + c.rectHeight;
+        if (inset > 0 && !ink.noBackground) {
+            auto band = [&](int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+                FillRect(x1, y1, x2, y2, ink.backPixel, target.bits, target.stride,
+                         target.imageHeight, target.bitsPerPixel, target.lsbFirst);
+            };
+            band(left, top, right, top + inset * mh);
+            band(left, bottom - inset * mh, right, bottom);
+            band(left, top + inset * mh, left + inset * mw, bottom - inset * mh);
+            band(right - inset * mw, top + inset * mh, right, bottom - inset * mh);
+        }
         AppendErrorCorrection(c.symbolIndex, c.codewords);
-        return RenderSymbol(target, ink, c.rectLeft, c.rectTop, c.codewords, c.symbolIndex,
-                            c.moduleWidth, c.moduleHeight);
+        return RenderSymbol(target, ink, left + inset * mw, top + inset * mh, c.codewords,
+                            c.symbolIndex, c.moduleWidth, c.moduleHeight);
     }
-    // Another quiet zone or a turn: the module matrix, turned, painted by runs.
+    // A turn, or less quiet zone than the whole-row painters draw: the
+    // module matrix, turned, painted by runs.
     const int rows = TurnedRows(c.symbolIndex, c.options.rotation);
     const int columns = TurnedColumns(c.symbolIndex, c.options.rotation);
     auto* modules = static_cast<uint8_t*>(

@@ -20,9 +20,6 @@ struct RequestOptions {
     bool alpha = false;
     bool smallest = false;    // automatic size: the smallest that holds the message
     bool extended = false;    // an Ex entry point: strict checks, detail text
-
-    // The whole-row painters' geometry: drawn as the originals draw.
-    bool OriginalGeometry() const { return quietZone == 2 && rotation == 0; }
 };
 
 constexpr int kDetailBytes = 192;

@@ -254,6 +254,66 @@ TEST(ExtendedApi, TheMatrixIsTheDrawnPictureForEverySizeAndTurn) {
     }
 }
 
+// The value of pixel (x, y) at any depth, msb first.
+uint32_t PixelValue(const Picture& pic, int x, int y) {
+    const uint8_t* row = pic.bytes.data() + static_cast<size_t>(y) * pic.rowBytes;
+    switch (pic.bpp) {
+    case 1: return (row[x / 8] >> (7 - x % 8)) & 1u;
+    case 4: return x % 2 ? row[x / 2] & 0xFu : row[x / 2] >> 4;
+    default: {
+        uint32_t v = 0;
+        for (int i = 0; i < pic.bpp / 8; ++i) v = v << 8 | row[x * (pic.bpp / 8) + i];
+        return v;
+    }
+    }
+}
+
+TEST(ExtendedApi, WideQuietZonesUnturnedAreTheTurnedPictureTurnedBack) {
+    // Unturned with a quiet zone of 2 or more, the whole-row painters draw
+    // the symbol inside a frame; turned, the module matrix is painted by
+    // runs. Turned back by 180 degrees the two pictures must be the same.
+    const Api& api = qxapi::Primary();
+    for (int bpp : {1, 4, 8, 24, 32}) {
+        for (int quiet : {0, 1, 2, 3, 9, 16}) {
+            for (const char* message : {"Q", "Wide quiet zones 0123456789", "RECT 21"}) {
+                for (bool transparent : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << bpp << " bpp, quiet zone " << quiet << ", "
+                                                    << message << (transparent ? ", transparent" : ""));
+                    WriteParams p = Params(message, 3);
+                    p.flags = WF_COLORS | (message[0] == 'R' ? WF_RECTANGULAR : 0u) |
+                              (transparent ? WF_TRANSPARENT : 0u);
+                    p.foreColor = 0x123456;
+                    p.backColor = 0xFEDCBA;
+                    WriteOptions o = Options();
+                    o.flags = QX7_OPT_QUIET_ZONE;
+                    o.quietZone = quiet;
+                    ImageDesc none;
+                    std::memset(&none, 0, sizeof none);
+                    none.xResolution = 1000;
+                    SymbolInfo info = Info();
+                    WriteParams m = p;
+                    ASSERT_EQ(api.GetSizeEx(&none, &m, &o, &info), RC_SUCCESS);
+                    // Every pixel the same before the call, so that the
+                    // unpainted ones of a transparent symbol turn alike.
+                    const uint8_t fill = bpp == 1 ? 0xFF : 0x66;
+                    Picture straight(info.extentWidth, info.extentHeight, bpp, fill);
+                    Picture turned(info.extentWidth, info.extentHeight, bpp, fill);
+                    ImageDesc d = straight.Desc(1000);
+                    ASSERT_EQ(api.WriteEx(&d, &p, &o, straight.bytes.size()), RC_SUCCESS);
+                    o.rotation = 180;
+                    d = turned.Desc(1000);
+                    ASSERT_EQ(api.WriteEx(&d, &p, &o, turned.bytes.size()), RC_SUCCESS);
+                    for (int y = 0; y < straight.height; ++y)
+                        for (int x = 0; x < straight.width; ++x)
+                            ASSERT_EQ(PixelValue(straight, x, y),
+                                      PixelValue(turned, straight.width - 1 - x, straight.height - 1 - y))
+                                << "pixel " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(ExtendedApi, MatrixInfoAloneAndTooSmallABuffer) {
     const Api& api = qxapi::Primary();
     ImageDesc image;
