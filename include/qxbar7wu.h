@@ -6,6 +6,14 @@
   dependent bitmaps (QX7WriteBitmap) and packed DIBs (QX7WriteDIB), at 1, 4,
   8, 16, 24 and 32 bits per pixel. QX7WriteGetSize only measures.
 
+  Beside these twelve original functions an extended interface takes an
+  options record (WriteOptions) and the length of the caller's buffers:
+  QX7WriteEx, QX7WriteDIBEx, QX7WriteBitmapEx, QX7WriteGetSizeEx, the module
+  matrix (QX7WriteMatrix), an SVG writer (QX7WriteSVG), the list of sizes
+  (QX7WriteGetSizes) and a detail text on the last failure
+  (QX7WriteGetDetail). With a null options pointer each Ex function does
+  exactly what its original does; see "The extended interface" below.
+
   Plain C99; also compiles as C++ (C++11 and later). Needs no platform
   header. Released under the MIT licence (see the LICENSE file).
 
@@ -99,7 +107,8 @@
     and the platform's C convention elsewhere, returns a signed 32-bit
     result, and exists under two names that share one implementation:
     QX7WriteInit and qxbarw_Init, and so on. The library exports these
-    twelve names and nothing else.
+    twelve names, the eight extended functions with their second names,
+    and nothing else.
 */
 #ifndef QXBAR7WU_H
 #define QXBAR7WU_H
@@ -170,6 +179,11 @@ typedef void *QX7_HANDLE;
 #define RC_DATA_TOO_LONG         47
 #define RC_BAD_STRUCTURED_APPEND 53
 #define RC_NO_MEMORY             92
+/* Returned only by the extended functions; 70..79 are kept for later ones. */
+#define RC_BAD_OPTIONS           60
+#define RC_BUFFER_TOO_SMALL      61
+#define RC_BAD_VALUE             62
+#define RC_OUTPUT_TOO_SMALL      63
 
 /* Defaults that QX7WriteInit writes. */
 #define QX7_DEFAULT_SYMBOL_NUMBER (-1)
@@ -191,7 +205,8 @@ typedef void *QX7_HANDLE;
                image, means up to the image's right or bottom edge. The
                symbol with its quiet zone must fit inside, else RC_TOO_WIDE
                or RC_TOO_HIGH. QX7WriteGetSize writes the symbol's size
-               here.
+               here. A negative value counts as more than is left, so -5
+               reaches the edge (the Ex functions refuse it: RC_BAD_VALUE).
    flags       WF_* bits.
    data        the message bytes, any values 0..255.
    dataHandle  a memory handle holding the message, used only when data is
@@ -207,18 +222,27 @@ typedef void *QX7_HANDLE;
    symbolNumber
                1..30 asks for that size (1..24 the square sizes 10x10 to
                144x144, 25..30 the rectangular 8x18, 8x32, 12x26, 12x36,
-               16x36, 16x48); any other value chooses the smallest size
-               that holds the message (square, or rectangular with
-               WF_RECTANGULAR).
+               16x36, 16x48); any other value chooses the size
+               automatically (square, or rectangular with WF_RECTANGULAR):
+               the message is encoded as if for the largest size of the
+               group, which decides how its end is written, and then the
+               smallest size that holds those codewords is taken. That is
+               not always the smallest size that could hold the message:
+               "ABCDEF" gets 14x14 though 12x12, asked for by number, holds
+               it. QX7_SIZING_SMALLEST of the Ex functions gives the
+               smallest.
    moduleSize  the edge of one module in 1/1000 inch, whatever units says,
                turned into pixels with the image's X resolution; never less
-               than 2 pixels (so 0 gives 2-pixel modules).
+               than 2 pixels (so 0, and any negative value such as -20,
+               give 2-pixel modules; the Ex functions refuse a negative
+               one with RC_BAD_VALUE).
    foreColor, backColor
                COLORREF words 0x00BBGGRR (red in the low byte) of the dark
                modules and of the light modules with the quiet zone; read
                only with WF_COLORS, and without effect at 1 bit per pixel.
                Without WF_COLORS: black on white. At 4 and 8 bits per pixel
-               the nearest entries of the palette are used. */
+               the nearest entries of the palette are used (see "Default
+               palettes" at ImageDesc). */
 typedef struct WriteParams {
     uint32_t   size;           /*  0 bytes written by QX7WriteInit; never read */
     int32_t    units;          /*  4 UNITS_* of the four rectangle fields */
@@ -254,16 +278,25 @@ typedef struct WriteParams {
                below; negative for an image stored bottom-up, with bits at
                the top row, the last in memory. 0 gives RC_BAD_STRIDE. Row y
                (0 at the top) begins at bits + y * stride; the library
-               touches no byte outside the rows of the symbol's extent.
+               touches no byte outside the rows of the symbol's extent. A
+               stride shorter than a row is taken as it is by the original
+               functions (the rows overlap in memory, and later rows paint
+               over earlier ones); the Ex functions refuse it with
+               RC_BUFFER_TOO_SMALL.
    planes      must be 1 (else RC_BAD_PLANES).
    bitsPerPixel
                1, 4, 8, 16, 24 or 32 (else RC_BAD_BITS_PER_PIXEL). At 4 and
                8 bits the pixels are indexes into the library's default
-               16- and 256-colour palettes (black 0, white 15 or 255). At
-               16, 24 and 32 bits the colour word goes in as it is: its low
-               16 bits, its bytes blue, green, red, or its 32-bit value in
-               the machine's byte order (white is 0xFFFFFFFF without
-               WF_COLORS).
+               16- and 256-colour palettes (black 0, white 15 or 255; see
+               "Default palettes" below). At 16, 24 and 32 bits the colour
+               word goes in as it is: its low 16 bits, its bytes blue,
+               green, red, or its 32-bit value in the machine's byte order
+               (white is 0xFFFFFFFF without WF_COLORS). So a 32-bit pixel
+               holds the bytes red, green, blue, then the colour's high
+               byte (0 for every COLORREF but the default white) on a
+               little-endian machine: not the blue, green, red order of a
+               GDI bitmap. QX7_PIXELS_RGBA and QX7_PIXELS_BGRA of the Ex
+               functions give a chosen order with opaque alpha.
    bits        the first byte of the top row; null means use bitsHandle
                (both null: RC_NO_MEMORY).
    defaultHeight
@@ -272,7 +305,11 @@ typedef struct WriteParams {
                dots per inch, for moduleSize and for units other than
                pixels (RC_NO_RESOLUTION when those are asked for and
                xResolution is 0). Bits 29 and 30 of xResolution are
-               ignored; yResolution 0 means the same as xResolution.
+               ignored; yResolution 0 means the same as xResolution. A
+               negative resolution (-300) is taken as it is by the original
+               functions: modules come out at 2 pixels, and rectangle values
+               in inches or millimetres turn negative. The Ex functions
+               refuse it with RC_BAD_VALUE.
    size        46 by convention; never read.
    bitsHandle  a memory handle holding the pixels, used only when bits is
                null (see "Handles" above).
@@ -281,7 +318,24 @@ typedef struct WriteParams {
                bits.
    oneIsLight  read by QX7Write at 1 bit per pixel only: non-zero makes the
                pixel value 1 light (dark modules are 0-bits), 0 makes it
-               dark. */
+               dark.
+
+   Default palettes (4 and 8 bits per pixel, QX7Write and QX7WriteBitmap)
+
+     16 colours, index: red, green, blue
+       0: 0,0,0         1: 128,0,0      2: 0,128,0      3: 128,128,0
+       4: 0,0,128       5: 128,0,128    6: 0,128,128    7: 192,192,192
+       8: 128,128,128   9: 255,0,0     10: 0,255,0     11: 255,255,0
+      12: 0,0,255      13: 255,0,255   14: 0,255,255   15: 255,255,255
+     256 colours: a cube, index 32 r + 4 g + b, red level r and green level
+       g of 0, 32, 64, 96, 128, 160, 192, 255 (r, g 0..7), blue level b of
+       0, 64, 128, 255 (b 0..3): black 0, white 255, red 224.
+     A colour is matched to the entry nearest to it by the sum of the
+     squared differences of red, green and blue; among equally near
+     entries the lowest index wins. Red (0x0000FF) is thus index 9 or 224,
+     which a reader that takes the bytes as grey levels sees as dark grey
+     or light grey: QX7_PIXELS_GREY of the Ex functions writes luminance
+     instead. A DIB's own colour table is matched the same way. */
 typedef struct ImageDesc {
     int32_t    type;           /*  0 never read */
     uint32_t   width;          /*  4 pixels */
@@ -407,9 +461,271 @@ QX7_API int32_t QX7_CALL qxbarw_WriteDib(const ImageDesc *image, const WritePara
 QX7_API int32_t QX7_CALL qxbarw_GetSize(const ImageDesc *image, WriteParams *params);
 QX7_API int32_t QX7_CALL qxbarw_GetVersion(void);
 
+/* ---------------------------------------------------------------------
+   The extended interface
+
+     The Ex functions take the original arguments plus a WriteOptions
+   record and, where the library writes into caller memory, that memory's
+   length in bytes. A null options pointer, or a record that is all zeros
+   apart from cbSize, asks for exactly what the original function does:
+   the same picture, the same codes. On top of the original checks they
+   refuse what the originals take without a word: a negative rectangle
+   size or position, moduleSize or resolution (RC_BAD_VALUE), a stride
+   shorter than a row or a pixel buffer shorter than the image
+   (RC_BUFFER_TOO_SMALL), and an options record they do not know
+   (RC_BAD_OPTIONS). Order: RC_NO_IMAGE, the options, the negative values,
+   then the original checks in their order, then the pixel format against
+   the depth and the buffer's length, all before anything is encoded. On
+   failure nothing is drawn or written (nor are the caller's output
+   buffers, beyond what a function says), and QX7WriteGetDetail gives a
+   sentence with the numbers, such as "needs 1,612 data codewords; 144x144
+   holds 1,558" or "module 5,000 px: the 14x14 symbol would be 90,000 px
+   wide, the rectangle 65,535".
+
+     Physical size. A module is what the raster functions draw: moduleSize
+   turned into whole pixels at the image's X resolution (at least 2). Its
+   physical edge is those pixels at that resolution: 10 mils at 300 dpi is
+   3 pixels, 0.254 mm. QX7WriteGetSizeEx, QX7WriteMatrix and QX7WriteSVG
+   report that same size, so what is measured, drawn and written as SVG
+   agrees.
+   --------------------------------------------------------------------- */
+
+/* WriteOptions.flags */
+#define QX7_OPT_QUIET_ZONE       0x0001u /* quietZone is used (else 2 modules) */
+#define QX7_OPT_ALPHA            0x0002u /* RGBA/BGRA: the colours' high byte is alpha (else 255) */
+#define QX7_OPT_ECI              0x0004u /* reserved: an ECI designator first (not in this build) */
+#define QX7_OPT_UTF8_ECI         0x0008u /* reserved: ECI 26 for bytes above 127 (not in this build) */
+#define QX7_OPT_READER_INIT      0x0010u /* reserved: reader programming (not in this build) */
+#define QX7_OPT_MACRO            0x0020u /* reserved: macro headers (not in this build) */
+#define QX7_OPT_GS1_GS_SEPARATOR 0x0040u /* reserved: GS instead of FNC1 (not in this build) */
+#define QX7_OPT_GS1_NO_CHECK     0x0080u /* reserved: GS1 syntax only (not in this build) */
+
+/* WriteOptions.sizing */
+#define QX7_SIZING_ORIGINAL 0 /* as WriteParams.symbolNumber says, chosen as the originals do */
+#define QX7_SIZING_SMALLEST 1 /* automatic size: the smallest size that holds the message */
+
+/* WriteOptions.encodation (reserved: only 0 in this build) */
+#define QX7_ENCODATION_ORIGINAL 0
+#define QX7_ENCODATION_MINIMAL  1
+
+/* WriteOptions.sizeSet (reserved: only 0 in this build) */
+#define QX7_SIZES_AS_PARAMS      0 /* square, or rectangular with WF_RECTANGULAR */
+#define QX7_SIZES_SQUARE         1
+#define QX7_SIZES_RECTANGULAR    2
+#define QX7_SIZES_RECTANGULAR_DMRE 3
+#define QX7_SIZES_ALL            4
+
+/* WriteOptions.pixelFormat */
+#define QX7_PIXELS_NATIVE 0 /* as the originals: palette indexes, colour words as they are */
+#define QX7_PIXELS_RGBA   1 /* 32 bits: bytes red, green, blue, alpha in memory */
+#define QX7_PIXELS_BGRA   2 /* 32 bits: bytes blue, green, red, alpha in memory */
+#define QX7_PIXELS_GREY   3 /* 4 and 8 bits: the luminance level, not a palette index */
+
+/* WriteOptions.content (reserved: only 0 in this build) */
+#define QX7_CONTENT_BYTES   0
+#define QX7_CONTENT_GS1     1
+#define QX7_CONTENT_GS1_RAW 2
+
+/* How to draw, beyond WriteParams. Zero-filled (cbSize set) it asks for
+   what the original functions do. Offsets on every target.
+
+   cbSize      sizeof(WriteOptions), 60; any other value: RC_BAD_OPTIONS.
+               Later versions grow the record at its end.
+   flags       QX7_OPT_* bits; a reserved or unknown bit: RC_BAD_OPTIONS.
+   sizing      QX7_SIZING_ORIGINAL or QX7_SIZING_SMALLEST. Only automatic
+               sizes are affected: with SMALLEST they are the smallest size
+               of the group for which the message, its end written for
+               that size, fits; never larger than the original's choice.
+   encodation, sizeSet, symbolRows, symbolColumns, content, eci
+               reserved for later versions: must be 0 (else RC_BAD_OPTIONS,
+               "... is not supported by this build").
+   quietZone   the light margin on every side, in modules, 0..16; read
+               only with QX7_OPT_QUIET_ZONE, else 2.
+   rotation    0, 90, 180 or 270: the symbol turned clockwise by that many
+               degrees; the quiet zone, rectangle and alignment apply to the
+               turned symbol.
+   pixelFormat QX7_PIXELS_*. RGBA and BGRA need 32 bits per pixel, GREY 4
+               or 8 (else RC_BAD_OPTIONS). Grey level of a colour with
+               red R, green G, blue B: Y = (299 R + 587 G + 114 B + 500) /
+               1000 (0..255) at 8 bits, (Y + 8) / 17 (0..15) at 4 bits, in
+               the image's own pixels whatever a DIB's colour table says.
+               RGBA and BGRA take the colours' red, green and blue, and
+               alpha 255 (opaque), or the colour's high byte with
+               QX7_OPT_ALPHA (so default black is then transparent).
+   reserved    must be 0. */
+typedef struct WriteOptions {
+    uint32_t cbSize;        /*  0 sizeof(WriteOptions) */
+    uint32_t flags;         /*  4 QX7_OPT_* */
+    int32_t  sizing;        /*  8 QX7_SIZING_* */
+    int32_t  encodation;    /* 12 QX7_ENCODATION_* (reserved: 0) */
+    int32_t  sizeSet;       /* 16 QX7_SIZES_* (reserved: 0) */
+    int16_t  symbolRows;    /* 20 a fixed size by dimensions (reserved: 0) */
+    int16_t  symbolColumns; /* 22 (reserved: 0) */
+    int32_t  quietZone;     /* 24 modules 0..16, with QX7_OPT_QUIET_ZONE */
+    int32_t  rotation;      /* 28 0, 90, 180, 270 clockwise */
+    int32_t  pixelFormat;   /* 32 QX7_PIXELS_* */
+    int32_t  content;       /* 36 QX7_CONTENT_* (reserved: 0) */
+    int32_t  eci;           /* 40 (reserved: 0) */
+    uint32_t reserved[4];   /* 44 must be 0 */
+} WriteOptions;
+
+/* What a measuring, drawing or matrix call settled. cbSize must be
+   sizeof(SymbolInfo) (else RC_BAD_OPTIONS). Offsets on every target.
+
+   rows, columns          modules down and across as drawn, after rotation,
+                          without the quiet zone.
+   symbolRows, symbolColumns
+                          the size itself, unrotated (rows x columns).
+   symbolNumber           1..30, as WriteParams.symbolNumber counts.
+   dataCodewords          the size's data capacity.
+   usedCodewords          the message's codewords, before padding.
+   eccCodewords           error-correction codewords.
+   moduleWidth, moduleHeight
+                          one module in pixels.
+   quietZone              the quiet zone in modules.
+   extentLeft, extentTop, extentWidth, extentHeight
+                          the pixels of the symbol with its quiet zone,
+                          after alignment in the clipped rectangle (for
+                          QX7WriteGetSizeEx and QX7WriteSVG in a virtual
+                          image of 65535 by 65535 pixels).
+   widthMicrometres, heightMicrometres
+                          the extent at the image's resolutions, rounded to
+                          the micrometre; 0 without a resolution. */
+typedef struct SymbolInfo {
+    uint32_t cbSize;            /*  0 sizeof(SymbolInfo) */
+    int32_t  rows;              /*  4 */
+    int32_t  columns;           /*  8 */
+    int32_t  symbolRows;        /* 12 */
+    int32_t  symbolColumns;     /* 16 */
+    int32_t  symbolNumber;      /* 20 */
+    int32_t  dataCodewords;     /* 24 */
+    int32_t  usedCodewords;     /* 28 */
+    int32_t  eccCodewords;      /* 32 */
+    int32_t  moduleWidth;       /* 36 */
+    int32_t  moduleHeight;      /* 40 */
+    int32_t  quietZone;         /* 44 */
+    int32_t  extentLeft;        /* 48 */
+    int32_t  extentTop;         /* 52 */
+    int32_t  extentWidth;       /* 56 */
+    int32_t  extentHeight;      /* 60 */
+    int32_t  widthMicrometres;  /* 64 */
+    int32_t  heightMicrometres; /* 68 */
+} SymbolInfo;
+
+/* SizeInfo.family */
+#define QX7_FAMILY_SQUARE      0
+#define QX7_FAMILY_RECTANGULAR 1
+#define QX7_FAMILY_DMRE        2
+
+/* One symbol size, as QX7WriteGetSizes lists them; entry i is
+   WriteParams.symbolNumber i + 1. */
+typedef struct SizeInfo {
+    int32_t rows;          /*  0 modules down */
+    int32_t columns;       /*  4 modules across */
+    int32_t dataCodewords; /*  8 data capacity */
+    int32_t family;        /* 12 QX7_FAMILY_* */
+} SizeInfo;
+
+QX7_API int32_t QX7_CALL QX7WriteEx(const ImageDesc *image, const WriteParams *params,
+                                    const WriteOptions *options, size_t bitsBytes);
+/*
+     QX7Write with options. bitsBytes is the length of the pixel memory
+   from its lowest address: it must hold the whole image, (height - 1) *
+   |stride| + one row of width pixels, and |stride| must hold that row;
+   else RC_BUFFER_TOO_SMALL. Returns the codes of QX7Write, RC_BAD_OPTIONS,
+   RC_BUFFER_TOO_SMALL or RC_BAD_VALUE.
+*/
+
+QX7_API int32_t QX7_CALL QX7WriteDIBEx(const ImageDesc *image, const WriteParams *params,
+                                       const WriteOptions *options, const void *dibHeader,
+                                       size_t bitsBytes);
+/*
+     QX7WriteDIB with options. bitsBytes is the length of the pixel array:
+   at least height - 1 of the header's padded rows and one row of width
+   pixels, else RC_BUFFER_TOO_SMALL. Returns the codes of QX7WriteDIB,
+   RC_BAD_OPTIONS, RC_BUFFER_TOO_SMALL or RC_BAD_VALUE.
+*/
+
+QX7_API int32_t QX7_CALL QX7WriteBitmapEx(const ImageDesc *image, const WriteParams *params,
+                                          const WriteOptions *options, QX7_HANDLE bitmap);
+/*
+     QX7WriteBitmap with options; the bitmap's size is its own. Returns the
+   codes of QX7WriteBitmap, RC_BAD_OPTIONS or RC_BAD_VALUE.
+*/
+
+QX7_API int32_t QX7_CALL QX7WriteGetSizeEx(const ImageDesc *image, WriteParams *params,
+                                           const WriteOptions *options, SymbolInfo *info);
+/*
+     QX7WriteGetSize with options: writes rectWidth and rectHeight as the
+   original does, and fills info (when not null) with the size chosen and
+   the exact physical size in micrometres.
+*/
+
+QX7_API int32_t QX7_CALL QX7WriteMatrix(const ImageDesc *image, const WriteParams *params,
+                                        const WriteOptions *options, uint8_t *modules,
+                                        size_t modulesBytes, SymbolInfo *info);
+/*
+     The symbol as modules: one byte per module, 1 dark and 0 light, row by
+   row from the top, info->rows by info->columns after rotation, without
+   the quiet zone. Of image only width, height (or defaultHeight) and the
+   resolutions are read, for the extent reported in info; its pixels are
+   never touched. With image->width 0 the symbol is placed in a virtual
+   image of 65535 by 65535 pixels. modules may be null with modulesBytes 0 to ask for info only;
+   otherwise a buffer shorter than rows * columns gives RC_OUTPUT_TOO_SMALL
+   with info filled. info may not be null (RC_BAD_OPTIONS).
+*/
+
+QX7_API int32_t QX7_CALL QX7WriteSVG(const ImageDesc *image, const WriteParams *params,
+                                     const WriteOptions *options, char *buffer,
+                                     size_t bufferBytes, size_t *length);
+/*
+     The symbol as an SVG document: a background rectangle (none with
+   WF_TRANSPARENT) and one path of the dark modules' horizontal runs, in
+   modules with the quiet zone, its width and height the physical size in
+   millimetres (in pixels when the X resolution is 0). Colours are
+   foreColor and backColor with WF_COLORS, else black on white. image is
+   read for its resolutions only. *length (required) receives the
+   document's length in bytes, without a terminating NUL; the document and
+   a NUL are written when bufferBytes exceeds it, else RC_OUTPUT_TOO_SMALL
+   (buffer may then be null) and nothing is written.
+*/
+
+QX7_API int32_t QX7_CALL QX7WriteGetDetail(char *buffer, int32_t bufferBytes);
+/*
+     Copies the detail text of the calling thread's last extended call
+   ("" after a success), NUL-terminated and cut to fit bufferBytes, and
+   returns its full length without the NUL. buffer may be null with
+   bufferBytes 0. The original functions leave the text as it was.
+*/
+
+QX7_API int32_t QX7_CALL QX7WriteGetSizes(SizeInfo *sizes, int32_t count);
+/*
+     Fills up to count entries (sizes may be null with count 0) with the
+   symbol sizes in symbolNumber order and returns how many there are (30).
+   Uses no thread context.
+*/
+
+QX7_API int32_t QX7_CALL qxbarw_WriteEx(const ImageDesc *image, const WriteParams *params,
+                                        const WriteOptions *options, size_t bitsBytes);
+QX7_API int32_t QX7_CALL qxbarw_WriteDibEx(const ImageDesc *image, const WriteParams *params,
+                                           const WriteOptions *options, const void *dibHeader,
+                                           size_t bitsBytes);
+QX7_API int32_t QX7_CALL qxbarw_WriteBitmapEx(const ImageDesc *image, const WriteParams *params,
+                                              const WriteOptions *options, QX7_HANDLE bitmap);
+QX7_API int32_t QX7_CALL qxbarw_GetSizeEx(const ImageDesc *image, WriteParams *params,
+                                          const WriteOptions *options, SymbolInfo *info);
+QX7_API int32_t QX7_CALL qxbarw_WriteMatrix(const ImageDesc *image, const WriteParams *params,
+                                            const WriteOptions *options, uint8_t *modules,
+                                            size_t modulesBytes, SymbolInfo *info);
+QX7_API int32_t QX7_CALL qxbarw_WriteSvg(const ImageDesc *image, const WriteParams *params,
+                                         const WriteOptions *options, char *buffer,
+                                         size_t bufferBytes, size_t *length);
+QX7_API int32_t QX7_CALL qxbarw_GetDetail(char *buffer, int32_t bufferBytes);
+QX7_API int32_t QX7_CALL qxbarw_GetSizes(SizeInfo *sizes, int32_t count);
+
 /* The name of a result code ("RC_DATA_TOO_LONG"), or "RC_UNKNOWN" for a
-   value that is none. Defined here, not in the library, so that its exports
-   stay the twelve functions; the string is static and never freed. */
+   value that is none. Defined here, not in the library, so that it needs no
+   export; the string is static and never freed. */
 static inline const char *QX7ResultName(int32_t rc)
 {
     switch (rc) {
@@ -429,6 +745,10 @@ static inline const char *QX7ResultName(int32_t rc)
     case RC_DATA_TOO_LONG:          return "RC_DATA_TOO_LONG";
     case RC_BAD_STRUCTURED_APPEND:  return "RC_BAD_STRUCTURED_APPEND";
     case RC_NO_MEMORY:              return "RC_NO_MEMORY";
+    case RC_BAD_OPTIONS:            return "RC_BAD_OPTIONS";
+    case RC_BUFFER_TOO_SMALL:       return "RC_BUFFER_TOO_SMALL";
+    case RC_BAD_VALUE:              return "RC_BAD_VALUE";
+    case RC_OUTPUT_TOO_SMALL:       return "RC_OUTPUT_TOO_SMALL";
     default:                        return "RC_UNKNOWN";
     }
 }
@@ -470,6 +790,14 @@ static inline const char *QX7ResultText(int32_t rc)
         return "The structured-append count is not 2 to 16, the position not 1 to the count, or a file id not 1 to 254.";
     case RC_NO_MEMORY:
         return "There is no image memory (bits and bitsHandle both null, or the handle cannot be locked), or working memory could not be had.";
+    case RC_BAD_OPTIONS:
+        return "The options record has an unknown size, a value out of its range, a reserved field or flag set, or a choice the image cannot take.";
+    case RC_BUFFER_TOO_SMALL:
+        return "The pixel buffer is shorter than the image it describes, or the stride is shorter than a row.";
+    case RC_BAD_VALUE:
+        return "A rectangle value, the module size or a resolution is negative.";
+    case RC_OUTPUT_TOO_SMALL:
+        return "The buffer for the modules, the SVG document or the text is too small; the length needed was reported.";
     default:
         return "The value is not one of the library's result codes.";
     }
@@ -523,6 +851,27 @@ QX7_STATIC_ASSERT(offsetof(ImageDesc, lsbFirst) == 44, "ImageDesc.lsbFirst");
 QX7_STATIC_ASSERT(offsetof(ImageDesc, oneIsLight) == 45, "ImageDesc.oneIsLight");
 QX7_STATIC_ASSERT(sizeof(ImageDesc) >= 46 && sizeof(ImageDesc) <= 48, "ImageDesc size");
 #endif
+
+/* The extended records hold no pointers: the same layout on every target. */
+QX7_STATIC_ASSERT(offsetof(WriteOptions, flags) == 4, "WriteOptions.flags");
+QX7_STATIC_ASSERT(offsetof(WriteOptions, sizing) == 8, "WriteOptions.sizing");
+QX7_STATIC_ASSERT(offsetof(WriteOptions, encodation) == 12, "WriteOptions.encodation");
+QX7_STATIC_ASSERT(offsetof(WriteOptions, sizeSet) == 16, "WriteOptions.sizeSet");
+QX7_STATIC_ASSERT(offsetof(WriteOptions, symbolRows) == 20, "WriteOptions.symbolRows");
+QX7_STATIC_ASSERT(offsetof(WriteOptions, symbolColumns) == 22, "WriteOptions.symbolColumns");
+QX7_STATIC_ASSERT(offsetof(WriteOptions, quietZone) == 24, "WriteOptions.quietZone");
+QX7_STATIC_ASSERT(offsetof(WriteOptions, rotation) == 28, "WriteOptions.rotation");
+QX7_STATIC_ASSERT(offsetof(WriteOptions, pixelFormat) == 32, "WriteOptions.pixelFormat");
+QX7_STATIC_ASSERT(offsetof(WriteOptions, content) == 36, "WriteOptions.content");
+QX7_STATIC_ASSERT(offsetof(WriteOptions, eci) == 40, "WriteOptions.eci");
+QX7_STATIC_ASSERT(offsetof(WriteOptions, reserved) == 44, "WriteOptions.reserved");
+QX7_STATIC_ASSERT(sizeof(WriteOptions) == 60, "WriteOptions size");
+QX7_STATIC_ASSERT(offsetof(SymbolInfo, symbolNumber) == 20, "SymbolInfo.symbolNumber");
+QX7_STATIC_ASSERT(offsetof(SymbolInfo, extentLeft) == 48, "SymbolInfo.extentLeft");
+QX7_STATIC_ASSERT(offsetof(SymbolInfo, heightMicrometres) == 68, "SymbolInfo.heightMicrometres");
+QX7_STATIC_ASSERT(sizeof(SymbolInfo) == 72, "SymbolInfo size");
+QX7_STATIC_ASSERT(offsetof(SizeInfo, family) == 12, "SizeInfo.family");
+QX7_STATIC_ASSERT(sizeof(SizeInfo) == 16, "SizeInfo size");
 
 #ifdef __cplusplus
 }

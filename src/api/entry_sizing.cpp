@@ -1,46 +1,70 @@
 // SPDX-License-Identifier: MIT
-// QX7WriteGetSize, QX7WriteInit and QX7WriteGetVersion.
+// QX7WriteGetSize and QX7WriteGetSizeEx (measuring), QX7WriteGetSizes,
+// QX7WriteInit and QX7WriteGetVersion.
 #include <cstring>
 
 #include "platform/export_alias.h"
+#include "api/detail_text.h"
+#include "api/request_options.h"
+#include "api/symbol_info.h"
 #include "api/symbol_pass.h"
 #include "api/thread_context.h"
 #include "api/units.h"
 #include "api/validate_request.h"
 #include "qxbar7wu.h"
+#include "encode/symbol_size_table.h"
 #include "qxbar7wu_version.h"
 
 using namespace qx;
+
+namespace {
+
+// The rectangle of params is checked as if against a large image.
+int Measure(ThreadContext& c, const ImageDesc* image, WriteParams* params, RequestKind kind,
+            SymbolInfo* info) {
+    const ImageDesc placeholder = VirtualImage(*image);
+    int rc = ValidateRequest(c, params, &placeholder, kind);
+    if (rc == RC_SUCCESS) rc = RunSymbolPass(c, SymbolPass::Measure);
+    if (rc == RC_SUCCESS) {
+        params->rectWidth = FromPixels(c.rectWidth, params->units, c.xResolution);
+        params->rectHeight = FromPixels(c.rectHeight, params->units, c.yResolution);
+        if (info != nullptr) FillSymbolInfo(c, *info);
+    }
+    ReleaseLockedHandles(c);
+    return rc;
+}
+
+}  // namespace
 
 extern "C" QX7_API int32_t QX7_CALL QX7WriteGetSize(const ImageDesc* image, WriteParams* params) {
     if (image == nullptr) return RC_NO_IMAGE;
     ThreadContext* context = FetchThreadContext();
     if (context == nullptr) return RC_NO_MEMORY;
+    return Measure(*context, image, params, RequestKind::Original, nullptr);
+}
+
+extern "C" QX7_API int32_t QX7_CALL QX7WriteGetSizeEx(const ImageDesc* image, WriteParams* params,
+                                                     const WriteOptions* options,
+                                                     SymbolInfo* info) {
+    ThreadContext* context = FetchThreadContext();
+    if (context == nullptr) return RC_NO_MEMORY;
     ThreadContext& c = *context;
-
-    // A large 1-bit image that only the resolutions tie to the caller's;
-    // nothing is ever written through its bits.
-    static const uint8_t kNothing = 0;
-    ImageDesc placeholder{};
-    placeholder.width = 65535;
-    placeholder.height = 65535;
-    placeholder.stride = 8192;
-    placeholder.planes = 1;
-    placeholder.bitsPerPixel = 1;
-    placeholder.bits = const_cast<uint8_t*>(&kNothing);
-    placeholder.defaultHeight = 65535;
-    placeholder.xResolution = image->xResolution;
-    placeholder.yResolution = EffectiveYResolution(image->yResolution, image->xResolution);
-    placeholder.size = 46;
-
-    int rc = ValidateRequest(c, params, &placeholder);
-    if (rc == RC_SUCCESS) rc = RunSymbolPass(c, SymbolPass::Measure);
-    if (rc == RC_SUCCESS) {
-        params->rectWidth = FromPixels(c.rectWidth, params->units, c.xResolution);
-        params->rectHeight = FromPixels(c.rectHeight, params->units, c.yResolution);
-    }
-    ReleaseLockedHandles(c);
+    int rc = BeginExtended(c, image, params, options);
+    if (rc == RC_SUCCESS) rc = CheckSymbolInfo(c, info, true);
+    if (rc == RC_SUCCESS) rc = Measure(c, image, params, RequestKind::Extended, info);
+    EnsureDetail(c, rc);
     return rc;
+}
+
+extern "C" QX7_API int32_t QX7_CALL QX7WriteGetSizes(SizeInfo* sizes, int32_t count) {
+    for (int i = 0; sizes != nullptr && i < count && i < kSymbolCount; ++i) {
+        const SymbolSize& s = SymbolSizeTable[i];
+        sizes[i].rows = s.symbolRows;
+        sizes[i].columns = s.symbolColumns;
+        sizes[i].dataCodewords = s.dataCodewords;
+        sizes[i].family = i < kSquareCount ? QX7_FAMILY_SQUARE : QX7_FAMILY_RECTANGULAR;
+    }
+    return kSymbolCount;
 }
 
 extern "C" QX7_API int32_t QX7_CALL QX7WriteInit(WriteParams* params, uint32_t size) {
@@ -63,3 +87,6 @@ extern "C" QX7_API int32_t QX7_CALL QX7WriteGetVersion(void) { return QX7_VERSIO
 QX_EXPORT_ALIAS(int32_t, qxbarw_GetSize, QX7WriteGetSize, (const ImageDesc*, WriteParams*))
 QX_EXPORT_ALIAS(int32_t, qxbarw_Init, QX7WriteInit, (WriteParams*, uint32_t))
 QX_EXPORT_ALIAS(int32_t, qxbarw_GetVersion, QX7WriteGetVersion, (void))
+QX_EXPORT_ALIAS(int32_t, qxbarw_GetSizeEx, QX7WriteGetSizeEx,
+                (const ImageDesc*, WriteParams*, const WriteOptions*, SymbolInfo*))
+QX_EXPORT_ALIAS(int32_t, qxbarw_GetSizes, QX7WriteGetSizes, (SizeInfo*, int32_t))

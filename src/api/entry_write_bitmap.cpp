@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "platform/export_alias.h"
+#include "api/detail_text.h"
+#include "api/request_options.h"
 #include "api/symbol_pass.h"
 #include "api/thread_context.h"
 #include "api/validate_request.h"
@@ -22,17 +24,18 @@ constexpr int kBitmapDescriptionBytes =
     static_cast<int>(offsetof(ImageDesc, bits) + sizeof(void*));
 
 int DrawIntoCopy(ThreadContext& c, const WriteParams* params, ImageDesc& desc,
-                 platform::Handle bitmap, long bufferSize, void* buffer) {
+                 platform::Handle bitmap, long bufferSize, void* buffer, RequestKind kind) {
     desc.bits = buffer;
     if (platform::BitmapGetBits(bitmap, bufferSize, buffer) == 0) return RC_BAD_BITMAP;
-    int rc = ValidateRequest(c, params, &desc);
+    int rc = ValidateRequest(c, params, &desc, kind);
+    if (rc == RC_SUCCESS && kind == RequestKind::Extended) rc = CheckPixelFormat(c);
     if (rc == RC_SUCCESS) {
-        BuildWorkingHeader(c, desc.width, desc.height);
         if (c.bitsPerPixel == 1) {
             c.forePixel = 0;  // pixel value 1 is light in a monochrome bitmap
             c.backPixel = 1;
         } else {
             SelectDefaultPixelValues(c);
+            ApplyPixelFormat(c);
         }
         rc = RunSymbolPass(c, SymbolPass::Draw);
         if (rc == RC_SUCCESS) platform::BitmapSetBits(bitmap, bufferSize, buffer);
@@ -41,15 +44,8 @@ int DrawIntoCopy(ThreadContext& c, const WriteParams* params, ImageDesc& desc,
     return rc;
 }
 
-}  // namespace
-
-extern "C" QX7_API int32_t QX7_CALL QX7WriteBitmap(const ImageDesc* image,
-                                                  const WriteParams* params, QX7_HANDLE bitmap) {
-    if (image == nullptr) return RC_NO_IMAGE;
-    if (bitmap == nullptr) return RC_BAD_BITMAP;
-    ThreadContext* context = FetchThreadContext();
-    if (context == nullptr) return RC_NO_MEMORY;
-
+int DrawBitmap(ThreadContext* context, const ImageDesc* image, const WriteParams* params,
+               QX7_HANDLE bitmap, RequestKind kind) {
     ImageDesc desc;
     std::memset(&desc, 0, sizeof desc);
     if (platform::BitmapGetObject(bitmap, kBitmapDescriptionBytes, &desc) == 0)
@@ -76,12 +72,40 @@ extern "C" QX7_API int32_t QX7_CALL QX7WriteBitmap(const ImageDesc* image,
     if (buffer == nullptr) return RC_NO_MEMORY;
     int rc = RC_NO_MEMORY;
     if (void* locked = platform::GlobalMemLock(buffer)) {
-        rc = DrawIntoCopy(*context, params, desc, bitmap, static_cast<long>(bufferSize), locked);
+        rc = DrawIntoCopy(*context, params, desc, bitmap, static_cast<long>(bufferSize), locked,
+                          kind);
         platform::GlobalMemUnlock(buffer);
     }
     platform::GlobalMemFree(buffer);
     return rc;
 }
 
+}  // namespace
+
+extern "C" QX7_API int32_t QX7_CALL QX7WriteBitmap(const ImageDesc* image,
+                                                  const WriteParams* params, QX7_HANDLE bitmap) {
+    if (image == nullptr) return RC_NO_IMAGE;
+    if (bitmap == nullptr) return RC_BAD_BITMAP;
+    ThreadContext* context = FetchThreadContext();
+    if (context == nullptr) return RC_NO_MEMORY;
+    return DrawBitmap(context, image, params, bitmap, RequestKind::Original);
+}
+
+extern "C" QX7_API int32_t QX7_CALL QX7WriteBitmapEx(const ImageDesc* image,
+                                                    const WriteParams* params,
+                                                    const WriteOptions* options,
+                                                    QX7_HANDLE bitmap) {
+    ThreadContext* context = FetchThreadContext();
+    if (context == nullptr) return RC_NO_MEMORY;
+    ThreadContext& c = *context;
+    int rc = BeginExtended(c, image, params, options);
+    if (rc == RC_SUCCESS && bitmap == nullptr) rc = Fail(c, RC_BAD_BITMAP, "no bitmap was given");
+    if (rc == RC_SUCCESS) rc = DrawBitmap(context, image, params, bitmap, RequestKind::Extended);
+    EnsureDetail(c, rc);
+    return rc;
+}
+
 QX_EXPORT_ALIAS(int32_t, qxbarw_WriteBitmap, QX7WriteBitmap,
                 (const ImageDesc*, const WriteParams*, QX7_HANDLE))
+QX_EXPORT_ALIAS(int32_t, qxbarw_WriteBitmapEx, QX7WriteBitmapEx,
+                (const ImageDesc*, const WriteParams*, const WriteOptions*, QX7_HANDLE))

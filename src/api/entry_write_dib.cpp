@@ -5,6 +5,8 @@
 
 #include "platform/export_alias.h"
 #include "raster/pixel_depths.h"
+#include "api/detail_text.h"
+#include "api/request_options.h"
 #include "api/symbol_pass.h"
 #include "api/thread_context.h"
 #include "api/validate_request.h"
@@ -69,16 +71,8 @@ uint32_t Magnitude(int32_t v) {
     return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
 }
 
-}  // namespace
-
-extern "C" QX7_API int32_t QX7_CALL QX7WriteDIB(const ImageDesc* image, const WriteParams* params,
-                                               const void* dibHeader) {
-    if (image == nullptr) return RC_NO_IMAGE;
-    if (dibHeader == nullptr) return RC_BAD_BITMAP;
-    ThreadContext* context = FetchThreadContext();
-    if (context == nullptr) return RC_NO_MEMORY;
-    ThreadContext& c = *context;
-
+int DrawDib(ThreadContext& c, const ImageDesc* image, const WriteParams* params,
+            const void* dibHeader, RequestKind kind, size_t bitsBytes) {
     int rc = CopyDibHeader(c, static_cast<const uint8_t*>(dibHeader));
     if (rc != RC_SUCCESS) return rc;
 
@@ -108,7 +102,13 @@ extern "C" QX7_API int32_t QX7_CALL QX7WriteDIB(const ImageDesc* image, const Wr
         c.backPixel = darkIsOne ? 0 : 1;
     }
 
-    rc = ValidateRequest(c, params, &desc);
+    rc = ValidateRequest(c, params, &desc, kind);
+    if (rc == RC_SUCCESS && kind == RequestKind::Extended) {
+        rc = CheckPixelFormat(c);
+        if (rc == RC_SUCCESS)
+            rc = CheckPixelBuffer(c, c.imageWidth, c.imageHeight, c.stride, c.bitsPerPixel,
+                                  bitsBytes);
+    }
     if (rc == RC_SUCCESS) {
         if (c.dibHeader.biHeight >= 0) {
             // Bottom-up rows: address the picture's top row and step upwards in memory.
@@ -118,6 +118,7 @@ extern "C" QX7_API int32_t QX7_CALL QX7WriteDIB(const ImageDesc* image, const Wr
         if (c.bitsPerPixel != 1) {
             SelectPixelValuesCached(c.dibHeader, c.palette, c.foreColor, c.backColor,
                                     c.colorCache, &c.forePixel, &c.backPixel);
+            ApplyPixelFormat(c);
         }
         rc = RunSymbolPass(c, SymbolPass::Draw);
     }
@@ -125,5 +126,32 @@ extern "C" QX7_API int32_t QX7_CALL QX7WriteDIB(const ImageDesc* image, const Wr
     return rc;
 }
 
+}  // namespace
+
+extern "C" QX7_API int32_t QX7_CALL QX7WriteDIB(const ImageDesc* image, const WriteParams* params,
+                                               const void* dibHeader) {
+    if (image == nullptr) return RC_NO_IMAGE;
+    if (dibHeader == nullptr) return RC_BAD_BITMAP;
+    ThreadContext* context = FetchThreadContext();
+    if (context == nullptr) return RC_NO_MEMORY;
+    return DrawDib(*context, image, params, dibHeader, RequestKind::Original, 0);
+}
+
+extern "C" QX7_API int32_t QX7_CALL QX7WriteDIBEx(const ImageDesc* image, const WriteParams* params,
+                                                 const WriteOptions* options,
+                                                 const void* dibHeader, size_t bitsBytes) {
+    ThreadContext* context = FetchThreadContext();
+    if (context == nullptr) return RC_NO_MEMORY;
+    ThreadContext& c = *context;
+    int rc = BeginExtended(c, image, params, options);
+    if (rc == RC_SUCCESS && dibHeader == nullptr)
+        rc = Fail(c, RC_BAD_BITMAP, "no DIB header was given");
+    if (rc == RC_SUCCESS) rc = DrawDib(c, image, params, dibHeader, RequestKind::Extended, bitsBytes);
+    EnsureDetail(c, rc);
+    return rc;
+}
+
 QX_EXPORT_ALIAS(int32_t, qxbarw_WriteDib, QX7WriteDIB,
                 (const ImageDesc*, const WriteParams*, const void*))
+QX_EXPORT_ALIAS(int32_t, qxbarw_WriteDibEx, QX7WriteDIBEx,
+                (const ImageDesc*, const WriteParams*, const WriteOptions*, const void*, size_t))

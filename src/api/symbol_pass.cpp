@@ -1,32 +1,79 @@
 // SPDX-License-Identifier: MIT
 #include "api/symbol_pass.h"
 
+#include <cstdio>
+
+#include "api/detail_text.h"
+
 #include "ecc/reed_solomon.h"
 #include "encode/message_encoder.h"
 #include "encode/symbol_size_table.h"
 #include "qxbar7wu.h"
+#include "platform/platform.h"
+#include "raster/fill_rect.h"
+#include "raster/module_matrix.h"
 #include "raster/render_symbol.h"
 #include "raster/symbol_layout.h"
 
 namespace qx {
 
+namespace {
+
+// The size as "RxC" for detail texts.
+struct SizeName {
+    char text[16];
+    explicit SizeName(int index) {
+        std::snprintf(text, sizeof text, "%dx%d", SymbolSizeTable[index].symbolRows,
+                      SymbolSizeTable[index].symbolColumns);
+    }
+};
+
+int DescribeTooLong(ThreadContext& c, int requested) {
+    const int needed = CodewordsNeeded(c.base256Only != 0, c.dataLength, c.codewords, c.data,
+                                       c.structuredAppend ? c.appendHeader : nullptr);
+    int index = requested;
+    if (index < 0) {
+        const CandidateList list = SizeCandidates(requested);
+        index = list.index[list.count - 1];
+    }
+    const char* what = needed < 0 ? "more than " : "";
+    const int shown = needed < 0 ? kCodewordBufferSize - 8 : needed;
+    return Fail(c, RC_DATA_TOO_LONG, "needs %s%s data codewords; %s holds %s", what,
+                Grouped(shown).text, SizeName(index).text,
+                Grouped(SymbolSizeTable[index].dataCodewords).text);
+}
+
+}  // namespace
+
 int EncodeMessage(ThreadContext& c) {
-    int index = ChooseSymbolAndEncode(c.symbolIndex, c.base256Only != 0, c.dataLength,
-                                      c.codewords, c.data,
-                                      c.structuredAppend ? c.appendHeader : nullptr);
-    if (index < 0) return RC_DATA_TOO_LONG;
+    const uint8_t* header = c.structuredAppend ? c.appendHeader : nullptr;
+    int used = 0;
+    const int index =
+        c.options.smallest
+            ? ChooseSmallestAndEncode(c.symbolIndex, c.base256Only != 0, c.dataLength, c.codewords,
+                                      c.data, header, &used)
+            : ChooseSymbolAndEncode(c.symbolIndex, c.base256Only != 0, c.dataLength, c.codewords,
+                                    c.data, header, &used);
+    if (index < 0) return c.options.extended ? DescribeTooLong(c, c.symbolIndex) : RC_DATA_TOO_LONG;
     c.symbolIndex = index;
+    c.usedCodewords = used;
     return RC_SUCCESS;
 }
 
 int FitSymbol(int32_t moduleWidth, int32_t moduleHeight, int symbolIndex, uint32_t flags,
               uint32_t& rectLeft, uint32_t& rectTop, uint32_t& rectWidth, uint32_t& rectHeight) {
     const SymbolSize& size = SymbolSizeTable[symbolIndex];
+    return FitExtent(moduleWidth, moduleHeight, WithQuietZone(size.symbolColumns),
+                     WithQuietZone(size.symbolRows), flags, rectLeft, rectTop, rectWidth,
+                     rectHeight);
+}
+
+int FitExtent(int32_t moduleWidth, int32_t moduleHeight, int modulesAcross, int modulesDown,
+              uint32_t flags, uint32_t& rectLeft, uint32_t& rectTop, uint32_t& rectWidth,
+              uint32_t& rectHeight) {
     // 64-bit so that a huge module size cannot wrap into a symbol that "fits".
-    uint64_t w = static_cast<uint64_t>(WithQuietZone(size.symbolColumns)) *
-                 static_cast<uint32_t>(moduleWidth);
-    uint64_t h = static_cast<uint64_t>(WithQuietZone(size.symbolRows)) *
-                 static_cast<uint32_t>(moduleHeight);
+    uint64_t w = static_cast<uint64_t>(modulesAcross) * static_cast<uint32_t>(moduleWidth);
+    uint64_t h = static_cast<uint64_t>(modulesDown) * static_cast<uint32_t>(moduleHeight);
     if (w > rectWidth) return RC_TOO_WIDE;
     if (h > rectHeight) return RC_TOO_HIGH;
     uint32_t w32 = static_cast<uint32_t>(w);
@@ -47,19 +94,84 @@ int FitSymbol(int32_t moduleWidth, int32_t moduleHeight, int symbolIndex, uint32
     return RC_SUCCESS;
 }
 
+int ModulesAcross(const ThreadContext& c) {
+    return TurnedColumns(c.symbolIndex, c.options.rotation) + 2 * c.options.quietZone;
+}
+
+int ModulesDown(const ThreadContext& c) {
+    return TurnedRows(c.symbolIndex, c.options.rotation) + 2 * c.options.quietZone;
+}
+
+namespace {
+
+int FitTurned(ThreadContext& c) {
+    const uint32_t width = c.rectWidth, height = c.rectHeight;
+    const int across = ModulesAcross(c), down = ModulesDown(c);
+    const int rc = FitExtent(c.moduleWidth, c.moduleHeight, across, down, c.flags, c.rectLeft,
+                             c.rectTop, c.rectWidth, c.rectHeight);
+    if (rc == RC_TOO_WIDE)
+        return Fail(c, rc, "module %s px: the %s symbol would be %s px wide, the rectangle %s",
+                    Grouped(c.moduleWidth).text, SizeName(c.symbolIndex).text,
+                    Grouped(int64_t{across} * c.moduleWidth).text, Grouped(width).text);
+    if (rc == RC_TOO_HIGH)
+        return Fail(c, rc, "module %s px: the %s symbol would be %s px high, the rectangle %s",
+                    Grouped(c.moduleHeight).text, SizeName(c.symbolIndex).text,
+                    Grouped(int64_t{down} * c.moduleHeight).text, Grouped(height).text);
+    return rc;
+}
+
+}  // namespace
+
+int BuildMatrix(ThreadContext& c, uint8_t* modules) {
+    AppendErrorCorrection(c.symbolIndex, c.codewords);
+    return BuildModuleMatrix(c.codewords, c.symbolIndex, c.options.rotation, modules);
+}
+
 int RunSymbolPass(ThreadContext& c, SymbolPass pass) {
     int rc = EncodeMessage(c);
     if (rc != RC_SUCCESS) return rc;
-    rc = FitSymbol(c.moduleWidth, c.moduleHeight, c.symbolIndex, c.flags, c.rectLeft, c.rectTop,
-                   c.rectWidth, c.rectHeight);
+    rc = c.options.extended ? FitTurned(c)
+                            : FitSymbol(c.moduleWidth, c.moduleHeight, c.symbolIndex, c.flags,
+                                        c.rectLeft, c.rectTop, c.rectWidth, c.rectHeight);
     if (rc != RC_SUCCESS || pass == SymbolPass::Measure) return rc;
 
     if (c.symbolIndex < 0 || c.symbolIndex >= kSymbolCount) return RC_DATA_TOO_LONG;
-    AppendErrorCorrection(c.symbolIndex, c.codewords);
     RasterTarget target{c.bits, c.stride, c.imageHeight, c.bitsPerPixel, c.lsbFirst};
     SymbolInk ink{c.forePixel, c.backPixel, c.noBackground != 0};
-    return RenderSymbol(target, ink, c.rectLeft, c.rectTop, c.codewords, c.symbolIndex,
-                        c.moduleWidth, c.moduleHeight);
+    if (c.options.rotation == 0 && c.options.quietZone >= kQuietModules) {
+        // The whole-row painters draw their own two modules of quiet zone:
+        // a wider one is theirs inset in a frame of the rest.
+        const int64_t inset = c.options.quietZone - kQuietModules;
+        const int64_t mw = c.moduleWidth, mh = c.moduleHeight;
+        const int64_t left = c.rectLeft, top = c.rectTop;
+        const int64_t right = left + c.rectWidth, bottom = top + c.rectHeight;
+        if (inset > 0 && !ink.noBackground) {
+            auto band = [&](int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+                FillRect(x1, y1, x2, y2, ink.backPixel, target.bits, target.stride,
+                         target.imageHeight, target.bitsPerPixel, target.lsbFirst);
+            };
+            band(left, top, right, top + inset * mh);
+            band(left, bottom - inset * mh, right, bottom);
+            band(left, top + inset * mh, left + inset * mw, bottom - inset * mh);
+            band(right - inset * mw, top + inset * mh, right, bottom - inset * mh);
+        }
+        AppendErrorCorrection(c.symbolIndex, c.codewords);
+        return RenderSymbol(target, ink, left + inset * mw, top + inset * mh, c.codewords,
+                            c.symbolIndex, c.moduleWidth, c.moduleHeight);
+    }
+    // A turn, or less quiet zone than the whole-row painters draw: the
+    // module matrix, turned, painted by runs.
+    const int rows = TurnedRows(c.symbolIndex, c.options.rotation);
+    const int columns = TurnedColumns(c.symbolIndex, c.options.rotation);
+    auto* modules = static_cast<uint8_t*>(
+        platform::WorkMemAlloc(static_cast<size_t>(rows) * static_cast<size_t>(columns)));
+    if (modules == nullptr) return RC_NO_MEMORY;
+    rc = BuildMatrix(c, modules);
+    if (rc == RC_SUCCESS)
+        PaintModuleMatrix(target, ink, c.rectLeft, c.rectTop, modules, rows, columns,
+                          c.options.quietZone, c.moduleWidth, c.moduleHeight);
+    platform::WorkMemFree(modules);
+    return rc;
 }
 
 }  // namespace qx

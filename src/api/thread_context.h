@@ -11,6 +11,19 @@
 
 namespace qx {
 
+// How the request is drawn beyond WriteParams: what the original entry
+// points ask for, or what an options record asks for.
+struct RequestOptions {
+    int32_t quietZone = 2;
+    int32_t rotation = 0;     // clockwise degrees
+    int32_t pixelFormat = 0;  // PixelFormat
+    bool alpha = false;
+    bool smallest = false;    // automatic size: the smallest that holds the message
+    bool extended = false;    // an Ex entry point: strict checks, detail text
+};
+
+constexpr int kDetailBytes = 192;
+
 struct ThreadContext {
     platform::Handle bitsHandle;  // locked by validation in this call, else null
     int32_t xResolution;
@@ -45,6 +58,9 @@ struct ThreadContext {
     int32_t noBackground;
     platform::Handle dataHandle;  // locked by validation in this call, else null
     PixelValueCache colorCache;   // the last search of a caller's colour table
+    RequestOptions options;       // set by validation
+    int32_t usedCodewords;        // after sizing: before padding
+    char detail[kDetailBytes];    // the last extended call's detail text
 };
 
 // The calling thread's context, created on first use; null when it cannot be.

@@ -4,12 +4,15 @@
 #include <cstring>
 
 #include "raster/pixel_depths.h"
+#include "api/detail_text.h"
 #include "api/units.h"
 #include "encode/symbol_size_table.h"
 
 namespace qx {
 
-int ValidateRequest(ThreadContext& c, const WriteParams* params, const ImageDesc* image) {
+int ValidateRequest(ThreadContext& c, const WriteParams* params, const ImageDesc* image,
+                    RequestKind kind) {
+    if (kind == RequestKind::Original) c.options = RequestOptions{};
     c.bitsHandle = nullptr;
     c.dataHandle = nullptr;
     if (image == nullptr) return RC_NO_IMAGE;
@@ -104,8 +107,12 @@ int ValidateRequest(ThreadContext& c, const WriteParams* params, const ImageDesc
     c.rectTop = static_cast<uint32_t>(top);
     c.rectWidth = static_cast<uint32_t>(width);
     c.rectHeight = static_cast<uint32_t>(height);
-    if (c.rectLeft >= c.imageWidth) return RC_TOO_WIDE;
-    if (c.rectTop >= c.imageHeight) return RC_TOO_HIGH;
+    if (c.rectLeft >= c.imageWidth)
+        return Fail(c, RC_TOO_WIDE, "rectangle left %s px is at or beyond the image width, %s px",
+                    Grouped(left).text, Grouped(c.imageWidth).text);
+    if (c.rectTop >= c.imageHeight)
+        return Fail(c, RC_TOO_HIGH, "rectangle top %s px is at or below the image height, %s px",
+                    Grouped(top).text, Grouped(c.imageHeight).text);
     if (c.rectWidth == 0 || c.rectWidth > c.imageWidth - c.rectLeft)
         c.rectWidth = c.imageWidth - c.rectLeft;
     if (c.rectHeight == 0 || c.rectHeight > c.imageHeight - c.rectTop)

@@ -11,6 +11,11 @@ namespace qx {
 
 // Fills the request fields of the context; locks and records the caller's
 // handles. The caller runs ReleaseLockedHandles afterwards, whatever this returns.
-int ValidateRequest(ThreadContext& context, const WriteParams* params, const ImageDesc* image);
+// An original entry point's request is drawn as the originals draw; an
+// extended one keeps the options that ReadWriteOptions set.
+enum class RequestKind { Original, Extended };
+
+int ValidateRequest(ThreadContext& context, const WriteParams* params, const ImageDesc* image,
+                    RequestKind kind = RequestKind::Original);
 
 }  // namespace qx

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The working DIB header, palette and pixel values of a drawing call.
+// The pixel values of a drawing call into memory the library describes
+// itself (QX7Write, QX7WriteBitmap); QX7WriteDIB reads its caller's table.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +8,6 @@
 #include "api/thread_context.h"
 
 namespace qx {
-
-// Header zero-filled, then a top-down, uncompressed image of
-// the context's depth and planes.
-void BuildWorkingHeader(ThreadContext& context, uint32_t width, uint32_t heightField);
 
 // Above 1 bit per pixel: the nearest entries to the colours in the default
 // palette of the depth (4 and 8 bits), whatever the image really holds.

@@ -45,6 +45,41 @@ int ChooseMixedSize(int selector, int length, uint8_t* buffer, const uint8_t* by
 
 }  // namespace
 
+namespace {
+
+// Automatic sizing walks an ordered list of candidate indexes per group, so
+// that a group can gain sizes without changing the walk.
+constexpr int kSquareCandidates[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                     12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+constexpr int kRectangularCandidates[] = {24, 25, 26, 27, 28, 29};
+
+// How many codewords fewer a stream can take when its end is written for a
+// smaller capacity than the largest: each end rule that depends on the
+// room left (an unlatch left out, a Base 256 field running to the end)
+// saves at most one, and they apply only within the last few codewords.
+constexpr int kEndRuleSaving = 8;
+
+}  // namespace
+
+CandidateList SizeCandidates(int selector) {
+    if (selector == kAutoRectangular)
+        return {kRectangularCandidates, static_cast<int>(sizeof kRectangularCandidates / sizeof(int))};
+    return {kSquareCandidates, static_cast<int>(sizeof kSquareCandidates / sizeof(int))};
+}
+
+namespace {
+
+// Whether the stream fits the capacity with its end written for it.
+int EncodeForCapacity(uint8_t* buffer, const uint8_t* bytes, int capacity, int length,
+                      const uint8_t* appendHeader) {
+    EdifactExit exit{};
+    const int count = EncodeCodewordsNotingExit(buffer, bytes, capacity, length, appendHeader, &exit);
+    if (count < 0 || EdifactExitTooLate(exit, capacity)) return -1;
+    return count;
+}
+
+}  // namespace
+
 int SmallestSymbol(int required, int selector) {
     if (required < 0) return -1;
     const int first = selector == kAutoRectangular ? kSquareCount : 0;
@@ -81,7 +116,7 @@ int EncodeBase256Message(uint8_t* buffer, const uint8_t* bytes, int capacity, in
 }
 
 int ChooseSymbolAndEncode(int symbolIndex, bool base256Only, int length, uint8_t* buffer,
-                          const uint8_t* bytes, const uint8_t* appendHeader) {
+                          const uint8_t* bytes, const uint8_t* appendHeader, int* usedCount) {
     int index;
     int count;
     if (symbolIndex >= 0) {
@@ -105,7 +140,44 @@ int ChooseSymbolAndEncode(int symbolIndex, bool base256Only, int length, uint8_t
         if (index < 0) return -1;
     }
     PadCodewords(Capacity(index), count, buffer);
+    if (usedCount != nullptr) *usedCount = count;
     return index;
+}
+
+int ChooseSmallestAndEncode(int symbolIndex, bool base256Only, int length, uint8_t* buffer,
+                            const uint8_t* bytes, const uint8_t* appendHeader, int* usedCount) {
+    // A fixed size, and Base 256 whose length is known beforehand, are
+    // already chosen as small as they can be.
+    if (symbolIndex >= 0 || base256Only)
+        return ChooseSymbolAndEncode(symbolIndex, base256Only, length, buffer, bytes, appendHeader,
+                                     usedCount);
+    // Encoded once against the largest capacity, the stream's length less
+    // what the end rules can save bounds it for every capacity: only the
+    // candidates from there on are encoded for their own capacity, usually
+    // one or two.
+    const CandidateList list = SizeCandidates(symbolIndex);
+    const int largest = list.index[list.count - 1];
+    const int most = EncodeCodewords(buffer, bytes, Capacity(largest), length, appendHeader);
+    if (most < 0) return -1;
+    for (int k = 0; k < list.count; ++k) {
+        const int index = list.index[k];
+        if (Capacity(index) < most - kEndRuleSaving) continue;
+        const int count = EncodeForCapacity(buffer, bytes, Capacity(index), length, appendHeader);
+        if (count < 0) continue;
+        PadCodewords(Capacity(index), count, buffer);
+        if (usedCount != nullptr) *usedCount = count;
+        return index;
+    }
+    return ChooseSymbolAndEncode(symbolIndex, base256Only, length, buffer, bytes, appendHeader,
+                                 usedCount);
+}
+
+int CodewordsNeeded(bool base256Only, int length, uint8_t* buffer, const uint8_t* bytes,
+                    const uint8_t* appendHeader) {
+    // The encoders may run eight codewords past the capacity they are given.
+    constexpr int kRoom = kCodewordBufferSize - 8;
+    return base256Only ? EncodeBase256Message(buffer, bytes, kRoom, length, appendHeader)
+                       : EncodeCodewords(buffer, bytes, kRoom, length, appendHeader);
 }
 
 }  // namespace qx

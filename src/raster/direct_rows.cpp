@@ -25,7 +25,7 @@ static_assert(kQuietModules * kLeastDirectRunBytes >= 4 &&
                   kQuietModules * kMostDirectRunBytes <= 16,
               "the quiet zone must be 4 to 16 bytes wide");
 
-// The quiet zone's 6 to 16 bytes, by two overlapping stores.
+// The quiet zone's 4 to 16 bytes, by two overlapping stores.
 inline void StoreQuiet(uint8_t* p, const uint8_t* quietBytes, int64_t n) {
     if (n >= 8) {
         std::memcpy(p, quietBytes, 8);

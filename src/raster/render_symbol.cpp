@@ -45,7 +45,8 @@ struct ModuleFills {
 
 void PaintModules(const RasterTarget& target, uint32_t forePixel, const uint8_t* codewords,
                   const int32_t* matrix, int64_t left, int64_t top, int32_t moduleWidth,
-                  int32_t moduleHeight, int sc, int rc, int sr, int rr) {
+                  int32_t moduleHeight, const SymbolSize& size) {
+    const int sc = size.symbolColumns;
     const int64_t mw = moduleWidth;
     const int64_t mh = moduleHeight;
     const int64_t x0 = left + kQuietModules * mw;
@@ -53,8 +54,8 @@ void PaintModules(const RasterTarget& target, uint32_t forePixel, const uint8_t*
     const int32_t* p = matrix;
     const DarkOfEntry dark{codewords};
 
-    if (sr <= 0) return;
-    ForEachModuleRow(sr, rr, [&](ModuleRowKind kind, int dataRow) {
+    if (size.symbolRows <= 0) return;
+    ForEachModuleRow(size.symbolRows, size.regionRows, [&](ModuleRowKind kind, int dataRow) {
         switch (kind) {
         case ModuleRowKind::Quiet:  // the background's
             y += kQuietModules * mh;
@@ -64,7 +65,7 @@ void PaintModules(const RasterTarget& target, uint32_t forePixel, const uint8_t*
             break;
         default: {
             ModuleFills fills{target, forePixel, x0, y, mw, mh};
-            PutModuleRow(fills, kind, dataRow, sc, rc, p, dark);
+            PutModuleRow(fills, kind, dataRow, sc, size.regionColumns, p, dark);
             break;
         }
         }
@@ -100,7 +101,7 @@ int RenderSymbol(const RasterTarget& target, const SymbolInk& ink, int64_t left,
                   top + int64_t{moduleHeight} * WithQuietZone(sr));
         }
         PaintModules(target, ink.forePixel, codewords, matrix, left, top, moduleWidth,
-                     moduleHeight, sc, size.regionColumns, sr, size.regionRows);
+                     moduleHeight, size);
     }
 
     platform::WorkMemFree(matrix);

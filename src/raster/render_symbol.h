@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "encode/symbol_size_table.h"
+
 namespace qx {
 
 // Destination pixel memory as the fills see it.
@@ -27,8 +29,10 @@ int RenderSymbol(const RasterTarget& target, const SymbolInk& ink, int64_t left,
                  const uint8_t* codewords, int symbolIndex, int32_t moduleWidth,
                  int32_t moduleHeight);
 
+// The dark modules of the symbol of that size, one fill each, from its
+// placement matrix (the general road, and the reference of the others).
 void PaintModules(const RasterTarget& target, uint32_t forePixel, const uint8_t* codewords,
                   const int32_t* matrix, int64_t left, int64_t top, int32_t moduleWidth,
-                  int32_t moduleHeight, int sc, int rc, int sr, int rr);
+                  int32_t moduleHeight, const SymbolSize& size);
 
 }  // namespace qx

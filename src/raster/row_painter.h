@@ -59,9 +59,6 @@ inline void CopyBytes(uint8_t* to, const uint8_t* from, int64_t n) {
         CopyShort(to, from, n);
 }
 
-// A module row with its quiet zone: a flag per module (1 dark, 0 light),
-
-
 // Bytes with their bit order reversed, for rows stored least significant
 // pixel first.
 struct ByteTable {

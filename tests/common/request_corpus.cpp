@@ -266,13 +266,17 @@ const std::vector<Request>& Corpus() {
     return corpus;
 }
 
-Outcome Draw(const Request& r, const qxapi::Api& api) {
+namespace {
+
+Outcome DrawThrough(const Request& r, const qxapi::Api& api, bool extended,
+                    const WriteOptions* options) {
     Outcome out;
     WriteParams params = Params(r, api);
     ImageDesc desc = Desc(r);
 
     if (r.dest == Dest::GetSize) {
-        out.rc = api.GetSize(&desc, &params);
+        out.rc = extended ? api.GetSizeEx(&desc, &params, options, nullptr)
+                          : api.GetSize(&desc, &params);
         out.width = params.rectWidth;
         out.height = params.rectHeight;
         return out;
@@ -282,7 +286,8 @@ Outcome Draw(const Request& r, const qxapi::Api& api) {
         if (bitmap == nullptr) return out;
         std::vector<uint8_t> before = qxhost::BitmapRead(bitmap);
         qxhost::BitmapWrite(bitmap, std::vector<uint8_t>(before.size(), r.fill));
-        out.rc = api.WriteBitmap(&desc, &params, bitmap);
+        out.rc = extended ? api.WriteBitmapEx(&desc, &params, options, bitmap)
+                          : api.WriteBitmap(&desc, &params, bitmap);
         out.pixels = qxhost::BitmapRead(bitmap);
         ClearRowPadding(out.pixels, r.width, r.bpp, RowBytes(r.width, r.bpp, 2));
         qxhost::BitmapDelete(bitmap);
@@ -303,7 +308,8 @@ Outcome Draw(const Request& r, const qxapi::Api& api) {
         case Dest::Write:
             desc.stride = stride;
             desc.bits = top;
-            out.rc = api.Write(&desc, &params);
+            out.rc = extended ? api.WriteEx(&desc, &params, options, total)
+                              : api.Write(&desc, &params);
             break;
         case Dest::WriteHandles: {
             qxhost::Handle pixels = qxhost::MemAlloc(total);
@@ -321,7 +327,8 @@ Outcome Draw(const Request& r, const qxapi::Api& api) {
             params.data = nullptr;
             params.dataHandle = message;
             desc.bitsHandle = pixels;
-            out.rc = api.Write(&desc, &params);
+            out.rc = extended ? api.WriteEx(&desc, &params, options, total)
+                              : api.Write(&desc, &params);
             out.locksLeft = qxhost::MemLockCount(pixels) + qxhost::MemLockCount(message);
             p = static_cast<uint8_t*>(qxhost::MemLock(pixels));
             std::memcpy(out.pixels.data(), p, total);
@@ -335,13 +342,22 @@ Outcome Draw(const Request& r, const qxapi::Api& api) {
             std::vector<uint8_t> header = DibHeader(r);
             desc.bits = out.pixels.data();  // the DIB's pixel array as stored
             desc.stride = 12345;            // never read for a DIB
-            out.rc = api.WriteDib(&desc, &params, header.data());
+            out.rc = extended ? api.WriteDibEx(&desc, &params, options, header.data(), total)
+                              : api.WriteDib(&desc, &params, header.data());
             break;
         }
         default:
             break;
     }
     return out;
+}
+
+}  // namespace
+
+Outcome Draw(const Request& r, const qxapi::Api& api) { return DrawThrough(r, api, false, nullptr); }
+
+Outcome DrawExtended(const Request& r, const qxapi::Api& api, const WriteOptions* options) {
+    return DrawThrough(r, api, true, options);
 }
 
 void Layout(const Request& r, size_t& topOffset, int32_t& stride) {

@@ -53,6 +53,10 @@ const std::vector<Request>& Corpus();
 
 Outcome Draw(const Request& request, const qxapi::Api& api);
 
+// The same request through the extended entry point of its destination,
+// with these options (null: none) and the whole buffer's length.
+Outcome DrawExtended(const Request& request, const qxapi::Api& api, const WriteOptions* options);
+
 // Where the picture's top row lies in Outcome::pixels and how far apart the
 // rows are (negative when stored bottom-up); pixels are msb-first unless
 // the request says lsbFirst.

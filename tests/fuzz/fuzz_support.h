@@ -555,8 +555,7 @@ inline void CheckAgainstRectangleFills(const qx::ThreadContext& c, ptrdiff_t top
     std::vector<int32_t> matrix(static_cast<size_t>(size.mappingRows) * size.mappingColumns);
     qx::PlaceModules(size.mappingRows, size.mappingColumns, matrix.data());
     qx::PaintModules(t, c.forePixel, c.codewords, matrix.data(), left, upper, c.moduleWidth,
-                     c.moduleHeight, size.symbolColumns, size.regionColumns, size.symbolRows,
-                     size.regionRows);
+                     c.moduleHeight, size);
     if (std::memcmp(expected.data(), after, expected.size()) == 0) return;
     size_t i = 0;
     while (expected[i] == after[i]) ++i;

@@ -1,6 +1,6 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# The shared library exports exactly the six functions and their aliases.
+# The shared library exports exactly the functions of exported-names and their aliases.
 set -eu
 lib=$1
 # Each line: a function and its second name.
@@ -20,4 +20,4 @@ while read -r a b; do
 done < "$names"
 soname=$(objdump -p "$lib" | awk '$1 == "SONAME" {print $2}')
 [ "$soname" = "libqxbar7wu.so.1" ] || { echo "SONAME is '$soname'"; exit 1; }
-echo "twelve names exported; aliases share their code; SONAME $soname"
+echo "$(wc -l < "$names") functions exported under two names each; aliases share their code; SONAME $soname"

@@ -89,8 +89,7 @@ TEST(RowPaths, EveryPainterMatchesOneFillPerModule) {
                     FillRect(left, 1, left + symbolWidth, 1 + symbolHeight, back, st.bits, stride,
                              height, c.bpp, c.lsbFirst);
                 PaintModules(st, fore, codewords.data(), matrix.data(), left, 1, c.moduleWidth,
-                             c.moduleHeight, size.symbolColumns, size.regionColumns,
-                             size.symbolRows, size.regionRows);
+                             c.moduleHeight, size);
 
                 size_t first = 0;
                 while (first < fast.size() && fast[first] == slow[first]) ++first;

@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Reads Qxbar7wu.dll's tables without running it: it imports only system
-# DLLs, exports exactly the twelve undecorated names (each second name at
+# DLLs, exports exactly the undecorated names of tests/public/exported-names (each second name at
 # its function's address), and its version resource says the project's
 # version (MAJOR.MINOR.PATCH, given by CMake), QXBAR7WU.
 set -eu
@@ -52,8 +52,9 @@ while read -r a b; do
   rvas="$rvas$ra
 "
 done < "$list"
-if [ "$(printf '%s' "$rvas" | sort -u | wc -l)" -ne 6 ]; then
-  echo "the six functions do not have six addresses"; fail=1
+functions=$(wc -l < "$list")
+if [ "$(printf '%s' "$rvas" | sort -u | wc -l)" -ne "$functions" ]; then
+  echo "the $functions functions do not have $functions addresses"; fail=1
 fi
 
 # Version resource.

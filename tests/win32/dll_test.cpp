@@ -50,9 +50,9 @@ extern "C" __attribute__((noinline, cdecl)) int32_t CallerCleansUp(int32_t a, in
 
 uint32_t Arg(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
-TEST(Dll, ExportsTwelveUndecoratedNamesAndAliasesShareTheirCode) {
+TEST(Dll, ExportsUndecoratedNamesAndAliasesShareTheirCode) {
     std::vector<void*> functions;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < qxapi::kEntryPoints; ++i) {
         SCOPED_TRACE(qxwin::kPrimaryNames[i]);
         FARPROC function = GetProcAddress(Dll(), qxwin::kPrimaryNames[i]);
         FARPROC alias = GetProcAddress(Dll(), qxwin::kSecondNames[i]);
@@ -62,7 +62,8 @@ TEST(Dll, ExportsTwelveUndecoratedNamesAndAliasesShareTheirCode) {
     }
     for (size_t i = 0; i < functions.size(); ++i)
         for (size_t j = i + 1; j < functions.size(); ++j) EXPECT_NE(functions[i], functions[j]);
-    for (const char* decorated : {"QX7WriteInit@8", "_QX7WriteInit@8", "_QX7Write", "qxbarw_Write@8"})
+    for (const char* decorated : {"QX7WriteInit@8", "_QX7WriteInit@8", "_QX7Write", "qxbarw_Write@8",
+                                  "QX7WriteEx@16", "QX7WriteSVG@24", "qxbarw_GetDetail@8"})
         EXPECT_EQ(GetProcAddress(Dll(), decorated), nullptr) << decorated;
 }
 
@@ -115,6 +116,71 @@ TEST(Dll, EveryEntryPointRemovesItsOwnArguments) {
             EXPECT_EQ(moved, 0);
         }
         EXPECT_EQ(params.rectWidth, 36) << "GetSize answered through the probe";
+    }
+    qxhost::BitmapDelete(bitmap);
+}
+
+TEST(Dll, EveryExtendedEntryPointRemovesItsOwnArguments) {
+    std::vector<uint8_t> pixels(64 * 64, 0xFF);
+    ImageDesc image;
+    std::memset(&image, 0, sizeof image);
+    image.width = 64;
+    image.height = 64;
+    image.stride = 64;
+    image.planes = 1;
+    image.bitsPerPixel = 8;
+    image.bits = pixels.data();
+    image.xResolution = 300;
+    uint8_t dib[40 + 1024] = {40, 0, 0, 0, 64, 0, 0, 0, 64, 0, 0, 0, 1, 0, 8, 0};
+    qxhost::Handle bitmap = qxhost::BitmapCreate(64, 64, 1);
+    ASSERT_NE(bitmap, nullptr);
+    WriteOptions options;
+    std::memset(&options, 0, sizeof options);
+    options.cbSize = sizeof options;
+    options.sizing = QX7_SIZING_SMALLEST;
+    SymbolInfo info;
+    std::memset(&info, 0, sizeof info);
+    info.cbSize = sizeof info;
+    uint8_t modules[144];
+    char svg[4096];
+    size_t svgLength = 0;
+    char detail[64];
+    SizeInfo sizes[30];
+
+    for (const char* const* names : {qxwin::kPrimaryNames, qxwin::kSecondNames}) {
+        WriteParams params;
+        qxapi::Primary().Init(&params, sizeof params);
+        params.data = "ABCDEF";
+        struct Call {
+            int entry;
+            uint32_t args[6];
+            uint32_t count;
+            int32_t result;
+        };
+        const Call calls[] = {
+            {6, {Arg(&image), Arg(&params), Arg(&options), sizeof pixels[0] * 64 * 64}, 4, RC_SUCCESS},
+            {7, {Arg(&image), Arg(&params), Arg(&options), Arg(dib), 64 * 64}, 5, RC_SUCCESS},
+            {8, {Arg(&image), Arg(&params), Arg(&options), Arg(bitmap)}, 4, RC_SUCCESS},
+            {9, {Arg(&image), Arg(&params), Arg(&options), Arg(&info)}, 4, RC_SUCCESS},
+            {10, {Arg(&image), Arg(&params), Arg(&options), Arg(modules), sizeof modules, Arg(&info)}, 6,
+             RC_SUCCESS},
+            {11, {Arg(&image), Arg(&params), Arg(&options), Arg(svg), sizeof svg, Arg(&svgLength)}, 6,
+             RC_SUCCESS},
+            {12, {Arg(detail), sizeof detail}, 2, 0},
+            {13, {Arg(sizes), 30}, 2, 30},
+        };
+        for (const Call& call : calls) {
+            SCOPED_TRACE(names[call.entry]);
+            int32_t moved = 1;
+            int32_t result = CallMeasuringStack(qxwin::Proc(Dll(), names[call.entry]), call.args,
+                                                call.count, &moved);
+            EXPECT_EQ(result, call.result);
+            EXPECT_EQ(moved, 0);
+        }
+        EXPECT_EQ(info.rows, 12) << "smallest sizing answered through the probe";
+        EXPECT_EQ(params.rectWidth, 32);
+        EXPECT_GT(svgLength, 100u);
+        EXPECT_EQ(sizes[29].columns, 48);
     }
     qxhost::BitmapDelete(bitmap);
 }

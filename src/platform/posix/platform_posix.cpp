@@ -19,8 +19,10 @@
 namespace qx::platform {
 namespace {
 
-// ---- fault injection (tests only; per thread so threads do not interfere)
+// ---- fault injection: compiled into the tests' copy of this layer only
+// (QX_TEST_HOOKS); per thread so that threads do not interfere
 
+#ifdef QX_TEST_HOOKS
 constexpr int kFaultKinds = 7;
 thread_local int t_faultCountdown[kFaultKinds] = {-1, -1, -1, -1, -1, -1, -1};
 
@@ -34,6 +36,9 @@ bool ShouldFail(test::Fault fault) {
     --countdown;
     return false;
 }
+#else
+constexpr bool ShouldFail(test::Fault) { return false; }
+#endif
 
 std::atomic<int> g_liveContexts{0};
 
@@ -235,6 +240,7 @@ long BitmapSetBits(Handle bitmap, long bytes, const void* in) {
     return static_cast<long>(n);
 }
 
+#ifdef QX_TEST_HOOKS
 namespace test {
 
 void InjectFault(Fault fault, int skip) { t_faultCountdown[static_cast<int>(fault)] = skip; }
@@ -305,6 +311,7 @@ int32_t BitmapStride(Handle bitmap) {
 }
 
 }  // namespace test
+#endif  // QX_TEST_HOOKS
 
 namespace {
 
