@@ -802,3 +802,36 @@ TEST(Tool, ManPageAndCompletionKnowEveryOption) {
 }
 
 }  // namespace
+
+// The completion offers the files qxbarw writes and the values of options,
+// without extglob, and in --opt=value form as bash splits it and as one word.
+TEST(Tool, CompletionOffersFilesAndValuesInEveryForm) {
+    TempDir dir;
+    for (const char* name : {"a.png", "b.txt", "notes.doc"}) ASSERT_TRUE(qxtool::WriteFile(dir.File(name), ""));
+    ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0755), 0);
+    struct Case {
+        std::string words;  // after "qxbarw", the last one being completed
+        std::string offered;
+    };
+    const Case cases[] = {
+        {"-o ''", "a.png b.txt sub"},
+        {"--output = ''", "a.png b.txt sub"},
+        {"--output=a", "--output=a.png"},
+        {"--format = p", "png pbm pgm pdf"},
+        {"--format=s", "--format=svg"},
+        {"--units=m", "--units=mm"},
+        {"--align = bottom-", "bottom-left bottom-right"},
+        {"-f t", "txt"},
+        {"--bat", "--batch --batch-nul --batch-names"},
+        {"-i n", "notes.doc"},
+    };
+    std::string script = "shopt -u extglob; source '" QX_SOURCE_DIR "/tools/qxbarw/qxbarw.bash-completion'; cd '" +
+                         dir.path() + "'\n"
+                         "t() { COMP_WORDS=(qxbarw \"$@\"); COMP_CWORD=$#; _qxbarw; echo \"${COMPREPLY[*]}\"; }\n";
+    for (const Case& c : cases) script += "t " + c.words + "\n";
+    RunResult r = RunProgram("/bin/bash", {"-c", script});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = qxtool::Lines(r.out);
+    ASSERT_EQ(lines.size(), std::size(cases)) << r.out;
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], cases[i].offered) << cases[i].words;
+}
