@@ -835,3 +835,34 @@ TEST(Tool, CompletionOffersFilesAndValuesInEveryForm) {
     ASSERT_EQ(lines.size(), std::size(cases)) << r.out;
     for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], cases[i].offered) << cases[i].words;
 }
+
+// Memory that runs out is the tool's own failure, with a sentence and
+// status 3 (a line of a batch: that line), never an abort. Address space
+// is limited with ulimit -v, which the sanitizers' shadow memory rules out.
+TEST(Tool, MemoryThatRunsOutIsReportedNotAborted) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ulimit -v and a sanitizer's shadow memory do not mix";
+#else
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string command;
+        int status;
+        const char* said;
+    };
+    const std::string big = " --canvas 16000x16000 --fg '#000000' -m 2px ";  // a 1000 MB picture
+    const Case cases[] = {
+        {"one picture", "'" + kTool + "'" + big + "-o '" + dir.File("s.png") + "' A", 3,
+         "qxbarw: there is not enough memory to go on."},
+        {"a batch line", "printf 'A\\nB\\n' | '" + kTool + "'" + big + "--batch - -j 1 -o '" + dir.File("l-%n.png") + "'",
+         4, "line 1: there was not enough memory to draw it."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunResult r = RunProgram("/bin/bash", {"-c", "ulimit -v 400000 && " + c.command});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        EXPECT_TRUE(dir.Entries().empty());
+    }
+#endif
+}
