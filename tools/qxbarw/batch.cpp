@@ -88,9 +88,11 @@ void Prepare(const Options& o, Job& job, bool tooLong) {
     job.path = Expand(o.outputPath, job.line, job.name);
 }
 
-// Lines read ahead of the oldest one not yet reported, at most: what bounds
-// the memory of a run, however long the batch.
+// Lines read ahead of the oldest one not yet reported, at most, and the
+// message bytes waiting for a worker: what bounds the memory of a run,
+// however long the batch and its lines.
 constexpr long kWindow = 4096;
+constexpr size_t kQueuedBytes = size_t{64} << 20;
 
 // The lines between the reader and the workers, and their outcomes, which
 // are reported in line order as soon as every earlier line is done.
@@ -99,11 +101,15 @@ public:
     // The reader: waits while the window is full. False once stopped.
     void Push(Job job) {
         std::unique_lock<std::mutex> hold(lock_);
-        room_.wait(hold, [&] { return job.line - reported_ <= kWindow; });
+        room_.wait(hold, [&] {
+            return job.line - reported_ <= kWindow &&
+                   (queue_.empty() || queuedBytes_ + job.message.size() <= kQueuedBytes);
+        });
         if (job.status != kExitOk) {
             DoneLocked(job.line, job.status, job.error);
             return;
         }
+        queuedBytes_ += job.message.size();
         queue_.push_back(std::move(job));
         work_.notify_one();
     }
@@ -119,6 +125,8 @@ public:
         if (queue_.empty()) return false;
         job = std::move(queue_.front());
         queue_.pop_front();
+        queuedBytes_ -= job.message.size();
+        room_.notify_all();
         return true;
     }
     void Done(long line, int status, const std::string& error) {
@@ -150,6 +158,7 @@ private:
     std::mutex lock_;
     std::condition_variable work_, room_;
     std::deque<Job> queue_;
+    size_t queuedBytes_ = 0;
     bool closed_ = false;
     std::map<long, std::string> outcomes_;  // done, not yet reported (an empty string: written)
     long reported_ = 0;

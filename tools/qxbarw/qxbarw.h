@@ -253,7 +253,8 @@ public:
     RecordReader& operator=(const RecordReader&) = delete;
     bool Open(const std::string& path, char end, std::string& error);
     Status Next(std::string& record, bool& tooLong, std::string& error);
-    const std::string& Name() const { return name_; }  // for sentences
+    // For sentences: "the batch 'lines.txt'", "the batch from standard input".
+    const std::string& Name() const { return name_; }
 
 private:
     bool Fill(std::string& error);

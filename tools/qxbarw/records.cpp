@@ -23,7 +23,7 @@ bool RecordReader::Open(const std::string& path, char end, std::string& error) {
                 ". Check the name given to --batch.";
         return false;
     }
-    name_ = path == "-" ? std::string("standard input") : "'" + path + "'";
+    name_ = path == "-" ? std::string("from standard input") : "'" + path + "'";
     return true;
 }
 
