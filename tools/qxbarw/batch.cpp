@@ -98,7 +98,8 @@ constexpr size_t kQueuedBytes = size_t{64} << 20;
 // are reported in line order as soon as every earlier line is done.
 class Flow {
 public:
-    // The reader: waits while the window is full. False once stopped.
+    // The reader: waits while the window or the queue is full. A line that
+    // failed before drawing is done at once.
     void Push(Job job) {
         std::unique_lock<std::mutex> hold(lock_);
         room_.wait(hold, [&] {
@@ -142,7 +143,7 @@ public:
 
 private:
     void DoneLocked(long line, int status, const std::string& error) {
-        outcomes_.emplace(line, status == kExitOk ? std::string() : error);
+        outcomes_.emplace(line, status == kExitOk ? std::string() : error.empty() ? std::string("failed.") : error);
         while (!outcomes_.empty() && outcomes_.begin()->first == reported_ + 1) {
             const std::string& said = outcomes_.begin()->second;
             ++reported_;
