@@ -13,7 +13,9 @@
     qx::Image     owns its pixels: "give me a picture of this message".
 
   Errors are std::error_code values of qx::category(), whose messages are
-  QX7ResultText's sentences; qx::result names the codes. Nothing throws
+  QX7ResultText's sentences; qx::result names the codes. Success too is a
+  code of that category, result::success: every call that succeeds gives
+  one that compares equal to it (and is false, as an error_code should). Nothing throws
   unless you ask a failed qx::Result for its value() with exceptions
   enabled; the header compiles and works with -fno-exceptions.
 
@@ -27,6 +29,11 @@
 */
 #ifndef QXBAR7WU_HPP
 #define QXBAR7WU_HPP
+
+#if !defined(__cplusplus) || \
+    (__cplusplus < 201703L && !(defined(_MSVC_LANG) && _MSVC_LANG >= 201703L))
+#  error "qxbar7wu.hpp needs C++17 or later (-std=c++17, or cxx_std_17 in CMake); C programs include qxbar7wu.h"
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -166,7 +173,7 @@ private:
     }
 
     T value_{};
-    std::error_code error_;
+    std::error_code error_ = make_error_code(result::success);
 };
 
 // ---- options ----------------------------------------------------------------
@@ -316,7 +323,7 @@ public:
         return *this;
     }
 
-    // The first invalid option given, or no error.
+    // The first invalid option given, or result::success.
     std::error_code error() const noexcept { return error_; }
     int32_t x_dpi() const noexcept { return xDpi_; }
     int32_t y_dpi() const noexcept { return yDpi_; }
@@ -377,7 +384,7 @@ private:
     int moduleValue_ = 0;
     int32_t xDpi_ = 300;
     int32_t yDpi_ = 0;
-    std::error_code error_;
+    std::error_code error_ = make_error_code(result::success);
 };
 
 // ---- measuring and drawing ---------------------------------------------------

@@ -55,6 +55,9 @@ int32_t FromPixels(uint32_t pixels, int32_t units, int32_t resolution) {
 
 int32_t ModulePixels(int32_t moduleSize, int32_t xResolution) {
     const int32_t pixels = ScaleRounded(moduleSize, xResolution, 1000);
+    // Positive factors give -1 only when the module is wider than 32 bits
+    // hold: wider than any image, not the smallest module.
+    if (pixels < 0 && moduleSize > 0 && xResolution > 0) return INT32_MAX;
     return pixels < kMinModulePixels ? kMinModulePixels : pixels;
 }
 

@@ -28,7 +28,8 @@ int32_t ToPixels(int32_t value, int32_t units, int32_t resolution);
 int32_t FromPixels(uint32_t pixels, int32_t units, int32_t resolution);
 
 // A module size in thousandths of an inch, whatever the units, to pixels;
-// never below 2, so with no resolution every module is 2 pixels.
+// never below 2, so with no resolution every module is 2 pixels; INT32_MAX
+// when the pixels overflow 32 bits, so that no image holds the symbol.
 int32_t ModulePixels(int32_t moduleSize, int32_t xResolution);
 
 }  // namespace qx

@@ -127,6 +127,40 @@ TEST(GetSize, ModuleSizeBeyondThePlaceholder) {
     EXPECT_EQ(m.params.rectWidth, 19656);
 }
 
+// A module whose pixels do not fit 32 bits is wider than any image: refused
+// as 20 mil at the same resolution is, never raised to the 2-pixel minimum.
+TEST(GetSize, ModulePixelsBeyond32BitsAreRefused) {
+    struct Case {
+        int16_t mils;
+        int32_t dpi;
+        int expected;
+    };
+    const Case cases[] = {
+        {32767, 100000000, RC_TOO_WIDE},  // 3.3e9 pixels: overflows
+        {20, 100000000, RC_TOO_WIDE},     // 2e6 pixels: fits 32 bits, not the image
+        {21475, 100000000, RC_TOO_WIDE},  // just past INT32_MAX
+        {1, 2000, RC_SUCCESS},            // 2 pixels: the minimum itself
+        {-20, 300, RC_SUCCESS},           // negative: 2 pixels, as always
+    };
+    for (const Case& c : cases) {
+        Measure m("A", c.dpi);
+        m.params.moduleSize = c.mils;
+        EXPECT_EQ(m.Run(), c.expected) << c.mils << " mil at " << c.dpi << " dpi";
+        WriteParams drawn = m.params;
+        std::vector<uint8_t> pixels(64 * 64);
+        ImageDesc image = m.image;
+        image.width = 64;
+        image.height = 64;
+        image.stride = 64;
+        image.planes = 1;
+        image.bitsPerPixel = 8;
+        image.bits = pixels.data();
+        drawn.rectWidth = drawn.rectHeight = 0;
+        EXPECT_EQ(QX7Write(&image, &drawn), c.expected == RC_SUCCESS ? RC_SUCCESS : RC_TOO_WIDE)
+            << c.mils << " mil at " << c.dpi << " dpi, drawn";
+    }
+}
+
 // A module size whose 32-bit product with the symbol width wraps to a small
 // number must not pass the fit test.
 TEST(FitSymbol, ModuleProductDoesNotWrap) {

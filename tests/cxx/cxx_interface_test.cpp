@@ -415,6 +415,28 @@ TEST(CxxErrors, CategoryMessagesAreTheHeadersSentences) {
     EXPECT_STREQ(qx::result_name(std::make_error_code(std::errc::invalid_argument)), "RC_UNKNOWN");
 }
 
+// Success has one face: every call that succeeds says result::success.
+TEST(CxxErrors, SuccessIsTheSameCodeFromEveryCall) {
+    std::vector<uint8_t> pixels(64 * 64);
+    qx::Layout layout;
+    layout.width = layout.height = 64;
+    const qx::Options options = qx::Options().module_pixels(2);
+    const std::error_code codes[] = {
+        qx::measure("ABC", options).error(),
+        qx::Image::make("ABC", options).error(),
+        qx::draw(pixels.data(), pixels.size(), layout, "ABC", options),
+        options.error(),
+        options.params("ABC").error(),
+    };
+    for (const std::error_code& ec : codes) {
+        EXPECT_FALSE(ec);
+        EXPECT_EQ(ec, qx::result::success);
+        EXPECT_EQ(&ec.category(), &qx::category());
+        EXPECT_STREQ(qx::result_name(ec), "RC_SUCCESS");
+        EXPECT_EQ(ec.message(), QX7ResultText(RC_SUCCESS));
+    }
+}
+
 TEST(CxxErrors, ValueThrowsTheErrorWhenAskedFor) {
     qx::Result<qx::Size> failed = qx::measure("ABCDEFGHIJ", qx::Options().size(1));
     ASSERT_FALSE(failed);

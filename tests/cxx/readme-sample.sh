@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The C sample of the README's "Calling it" section, compiled and run as
-# written: it must succeed, draw the 54-pixel symbol at the top left and
-# leave the rest of its 200 x 100 picture white.
+# written: it must succeed, draw the 54-pixel symbol in the middle (at 73,
+# 23) and leave the rest of its 200 x 100 picture white.
 #   readme-sample.sh README INCLUDE_DIR LIBRARY_FILE CC [EXTRA_FLAGS]
 set -euo pipefail
 readme=$1 include=$2 library=$3 cc=$4 extra=${5:-}
@@ -22,8 +22,9 @@ sample=$(awk '/^## Calling it/ {section = 1; next}
   int x, y, dark = 0, stray = 0;
   for (y = 0; y < 100; ++y)
     for (x = 0; x < 200; ++x) {
-      if (pixels[y * 200 + x] == 0) dark += x < 54 && y < 54 ? 1 : 0;
-      if ((x >= 54 || y >= 54) && pixels[y * 200 + x] != 255) ++stray;
+      int inside = x >= 73 && x < 127 && y >= 23 && y < 77;
+      if (pixels[y * 200 + x] == 0) dark += inside;
+      if (!inside && pixels[y * 200 + x] != 255) ++stray;
     }
   if (rc != RC_SUCCESS || dark == 0 || stray != 0) {
     fprintf(stderr, "FAIL: rc %d, %d dark pixels in the symbol, %d not white outside it\n",

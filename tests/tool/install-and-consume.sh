@@ -27,7 +27,10 @@ soname=$(objdump -p "$libdir/libqxbar7wu.so.1" | awk '/SONAME/ {print $2}')
 [ "$soname" = libqxbar7wu.so.1 ] || fail "SONAME is '$soname'"
 [ -f "$libdir/cmake/Qxbar7wu/Qxbar7wuConfig.cmake" ] || fail "no CMake package"
 [ -x "$prefix/bin/qxbarw" ] || fail "qxbarw not installed"
-[ -f "$prefix/share/man/man1/qxbarw.1" ] || fail "qxbarw's man page not installed"
+# (compressed where the build found gzip)
+[ -f "$prefix/share/man/man1/qxbarw.1.gz" ] || [ -f "$prefix/share/man/man1/qxbarw.1" ] || fail "qxbarw's man page not installed"
+[ -f "$prefix/share/man/man3/qxbar7wu.3.gz" ] || [ -f "$prefix/share/man/man3/qxbar7wu.3" ] || fail "qxbar7wu(3) not installed"
+[ -f "$prefix/share/doc/libqxbar7wu-dev/examples/write_pgm.c" ] || fail "the examples not installed"
 [ -f "$prefix/share/bash-completion/completions/qxbarw" ] || fail "qxbarw's bash completion not installed"
 if find "$prefix" -name '*qxbar7wu_internal*' | grep -q .; then fail "the static test library was installed"; fi
 

@@ -345,12 +345,23 @@ TEST(Tool, BadInputIsRefusedClearlyAndLeavesNoFile) {
          {"RC_DATA_TOO_LONG", "100 bytes", "needs more than the 49 data codewords", "16x48", "--rectangular"}},
         {"1557 random bytes, too long for any size", {"-i", "-"}, "s.png", 1,
          {"RC_DATA_TOO_LONG", "1557 bytes", "needs more than the 1558 data codewords", "144x144", "only its first"}, random1557},
+        {"3000 bytes, too long for any size", {"-i", "-"}, "s.png", 1,
+         {"RC_DATA_TOO_LONG (47): the message (3000 bytes) needs more than the 1558 data codewords"}, std::string(3000, 'x')},
+        {"beyond 1 MiB: refused the same way", {"-i", "-"}, "s.png", 1,
+         {"RC_DATA_TOO_LONG (47): the message (more than 1048576 bytes) needs more than the 1558 data codewords"},
+         std::string((1 << 20) + 1, 'x')},
+        {"a batch line beyond 1 MiB", {"--batch", "-"}, "s-%n.png", 4,
+         {"line 2: RC_DATA_TOO_LONG (47): the message (more than 1048576 bytes)", "1 of 2 lines failed"},
+         "A\n" + std::string((1 << 20) + 5, 'x') + "\n"},
         {"empty message argument", {""}, "s.png", 2, {"message is empty", "--allow-empty"}},
         {"empty standard input", {"-i", "-"}, "s.png", 2, {"message is empty", "--allow-empty"}},
         {"empty line in a batch", {"--batch", "-"}, "s-%n.png", 4, {"line 2: the message is empty", "1 of 2 lines failed"}, "A\n\n"},
         {"rectangular with a fixed size", {"-s", "10x10", "-r", "ABC"}, "s.png", 2, {"-r", "--size 10x10", "drop one"}},
         {"module beyond 65535 pixels", {"-m", "32767", "A"}, "s.png", 2, {"137620 x 137620 pixels", "at most 65535"}},
         {"picture beyond 1 GiB", {"--canvas", "30000x30000", "--fg", "#000000", "A"}, "s.png", 2, {"3433 MiB", "1 GiB"}},
+        {"canvas beyond 65535 pixels", {"--canvas", "70000x100", "A"}, "s.png", 2, {"70000 x 100 pixels", "at most 65535"}},
+        {"canvas beyond 65535 pixels high", {"--canvas", "100x65536", "A"}, "s.bmp", 2, {"100 x 65536 pixels", "at most 65535"}},
+        {"canvas beyond 65535 pixels in mm", {"--canvas", "6000x10", "--units", "mm", "A"}, "s.pgm", 2, {"at most 65535"}},
         {"canvas for a vector file", {"--canvas", "100x100", "A"}, "s.svg", 2, {"--canvas", "SVG"}},
         {"colours in a text matrix", {"--fg", "#102030", "A"}, "s.txt", 2, {"TXT holds no colours"}},
         {"pixel module in print without resolution", {"--dpi", "0", "-m", "4px", "A"}, "s.pdf", 2, {"--dpi"}},
@@ -791,3 +802,67 @@ TEST(Tool, ManPageAndCompletionKnowEveryOption) {
 }
 
 }  // namespace
+
+// The completion offers the files qxbarw writes and the values of options,
+// without extglob, and in --opt=value form as bash splits it and as one word.
+TEST(Tool, CompletionOffersFilesAndValuesInEveryForm) {
+    TempDir dir;
+    for (const char* name : {"a.png", "b.txt", "notes.doc"}) ASSERT_TRUE(qxtool::WriteFile(dir.File(name), ""));
+    ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0755), 0);
+    struct Case {
+        std::string words;  // after "qxbarw", the last one being completed
+        std::string offered;
+    };
+    const Case cases[] = {
+        {"-o ''", "a.png b.txt sub"},
+        {"--output = ''", "a.png b.txt sub"},
+        {"--output=a", "--output=a.png"},
+        {"--format = p", "png pbm pgm pdf"},
+        {"--format=s", "--format=svg"},
+        {"--units=m", "--units=mm"},
+        {"--align = bottom-", "bottom-left bottom-right"},
+        {"-f t", "txt"},
+        {"--bat", "--batch --batch-nul --batch-names"},
+        {"-i n", "notes.doc"},
+    };
+    std::string script = "shopt -u extglob; source '" QX_SOURCE_DIR "/tools/qxbarw/qxbarw.bash-completion'; cd '" +
+                         dir.path() + "'\n"
+                         "t() { COMP_WORDS=(qxbarw \"$@\"); COMP_CWORD=$#; _qxbarw; echo \"${COMPREPLY[*]}\"; }\n";
+    for (const Case& c : cases) script += "t " + c.words + "\n";
+    RunResult r = RunProgram("/bin/bash", {"-c", script});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = qxtool::Lines(r.out);
+    ASSERT_EQ(lines.size(), std::size(cases)) << r.out;
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], cases[i].offered) << cases[i].words;
+}
+
+// Memory that runs out is the tool's own failure, with a sentence and
+// status 3 (a line of a batch: that line), never an abort. Address space
+// is limited with ulimit -v, which the sanitizers' shadow memory rules out.
+TEST(Tool, MemoryThatRunsOutIsReportedNotAborted) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ulimit -v and a sanitizer's shadow memory do not mix";
+#else
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string command;
+        int status;
+        const char* said;
+    };
+    const std::string big = " --canvas 16000x16000 --fg '#000000' -m 2px ";  // a 1000 MB picture
+    const Case cases[] = {
+        {"one picture", "'" + kTool + "'" + big + "-o '" + dir.File("s.png") + "' A", 3,
+         "qxbarw: there is not enough memory to go on."},
+        {"a batch line", "printf 'A\\nB\\n' | '" + kTool + "'" + big + "--batch - -j 1 -o '" + dir.File("l-%n.png") + "'",
+         4, "line 1: there was not enough memory to draw it."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunResult r = RunProgram("/bin/bash", {"-c", "ulimit -v 400000 && " + c.command});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        EXPECT_TRUE(dir.Entries().empty());
+    }
+#endif
+}

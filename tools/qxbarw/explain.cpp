@@ -52,7 +52,8 @@ std::string TooLong(const FailureContext& c) {
     bool fixed = number >= 1 && number <= 30;
     if (!fixed) number = o.rectangular ? kLargestRectangular : kLargestSquare;
     const SizeInfo& size = kSizes[number - 1];
-    std::string s = "the message (" + Plural(c.messageBytes, "byte", "bytes") +
+    std::string s = "the message (" + std::string(c.moreBytes ? "more than " : "") +
+                    Plural(c.messageBytes, "byte", "bytes") +
                     ") needs more than the " + Num(size.dataCodewords) + " data codewords that ";
     s += fixed ? std::string("the requested size ") + size.name
                : std::string("even the largest ") + (o.rectangular ? "rectangular" : "square") +
@@ -61,7 +62,7 @@ std::string TooLong(const FailureContext& c) {
          "upper-case letters";
     if (o.append) s += "; structured append takes four for its header";
     s += ")";
-    if (c.params == nullptr) return s + ".";
+    if (c.params == nullptr) return s + ". Shorten the message, or split it over several symbols with --append POS/COUNT.";
     if (fixed) {
         int fit = SmallestFit(*c.params);
         if (fit != 0) {
@@ -129,6 +130,14 @@ std::string ExplainResult(int32_t rc, const FailureContext& c) {
             return head + QX7ResultText(rc) + " This should not happen with any command line; "
                           "please report it with the command you ran.";
     }
+}
+
+std::string ExplainTooLongToRead(const Options& options) {
+    FailureContext context;
+    context.options = &options;
+    context.messageBytes = kMaxMessageBytes;
+    context.moreBytes = true;
+    return ExplainResult(RC_DATA_TOO_LONG, context);
 }
 
 int64_t ScaleRounded(int64_t a, int64_t b, int64_t c) {

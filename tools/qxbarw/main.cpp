@@ -3,6 +3,7 @@
 // PDF or text file, many from a batch, or measures it. Run qxbarw --help
 // for the options.
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,7 @@ int Finish() {
     return kExitOk;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     Options o;
     std::string error;
     if (!ParseCommandLine(argc, argv, o, error)) return Fail(kExitUsage, error);
@@ -45,7 +44,11 @@ int main(int argc, char** argv) {
     if (!plan.warning.empty()) std::fprintf(stderr, "qxbarw: %s\n", plan.warning.c_str());
     if (o.haveBatch) return RunBatch(o, plan);
 
-    if (o.haveInput && !ReadMessage(o.inputPath, o.message, error)) return Fail(kExitFile, error);
+    bool tooLong = false;
+    if (o.haveInput && !ReadMessage(o.inputPath, o.message, tooLong, error)) {
+        // As refused as a message that is read whole and does not fit.
+        return tooLong ? Fail(kExitRefused, ExplainTooLongToRead(o)) : Fail(kExitFile, error);
+    }
     if (o.measure) {
         std::string line;
         status = Measure(o, plan, o.message, line, error);
@@ -56,6 +59,19 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> file;
     status = Produce(o, plan, o.message, file, error);
     if (status != kExitOk) return Fail(status, error);
-    if (!WriteOutput(o.outputPath, file, plan.newFileMode, error)) return Fail(kExitFile, error);
+    if (o.outputPath != "-") GuardTemporaries();
+    if (!WriteOutput(o.outputPath, file, plan.newFileMode, true, error)) return Fail(kExitFile, error);
     return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Memory that runs out ends the run with a sentence, not an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return Fail(kExitFile, "there is not enough memory to go on. Files already written are whole; "
+                               "free some memory, or give a smaller batch or fewer --jobs.");
+    }
 }

@@ -697,9 +697,9 @@ void PrintHelp(std::FILE* out) {
         "\n"
         "Exit status: 0 done; 1 the library refused the request (its result code is\n"
         "named, with what to change); 2 the command line or the message cannot be\n"
-        "carried out; 3 a file could not be read or written; 4 some lines of a batch\n"
-        "failed (each is named) and the others were written. A failed run leaves no\n"
-        "output file.\n";
+        "carried out; 3 a file could not be read or written, or memory ran out; 4 some\n"
+        "lines of a batch failed (each is named) and the others were written. A failed\n"
+        "run leaves no output file.\n";
     std::fputs(h.c_str(), out);
 }
 

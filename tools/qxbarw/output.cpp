@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Reading the message and writing the picture. A picture reaches its name
 // whole or not at all: it is written beside it under a temporary name and
-// renamed at the end. A name that is a symbolic link is followed, so the
-// picture replaces the file the link points to and the link stays.
+// renamed at the end. A name given with -o that is a symbolic link is
+// followed, so the picture replaces the file the link points to and the
+// link stays (as cp does); a batch's names come from data and are not
+// followed. FIFOs, character devices and sockets are written in place.
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,10 +21,6 @@
 namespace qx::tool {
 namespace {
 
-// More than any symbol holds, by far; a mistaken -i /dev/zero ends here.
-constexpr size_t kMaxMessageBytes = size_t{1} << 20;
-// A batch of a million long lines, and still not all of memory.
-constexpr size_t kMaxBatchBytes = size_t{1} << 30;
 constexpr int kMaxLinks = 40;  // as the kernel follows them
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
@@ -107,55 +107,81 @@ bool WriteNew(const std::string& path, const std::vector<uint8_t>& bytes, mode_t
 
 }  // namespace
 
-bool ReadBatch(const std::string& path, std::string& bytes, std::string& error) {
-    bool standardInput = path == "-";
-    int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = "cannot open the batch file '" + path + "': " + std::strerror(errno) +
-                ". Check the name given to --batch.";
-        return false;
-    }
-    bool tooLong = false;
-    bool ok = ReadAll(fd, kMaxBatchBytes, bytes, tooLong);
-    int savedErrno = errno;
-    if (!standardInput) ::close(fd);
-    if (!ok) {
-        error = tooLong ? "the batch '" + path + "' is larger than 1 GiB: split it into several runs."
-                        : "cannot read the batch '" + path + "': " + std::strerror(savedErrno) + ".";
-    }
-    return ok;
-}
-
 bool FinishStandardOutput(std::string& error) {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
     error = std::string("cannot write to standard output: ") + std::strerror(errno) + ".";
     return false;
 }
 
-bool ReadMessage(const std::string& path, std::string& message, std::string& error) {
+std::string InputName(const std::string& path) {
+    return path == "-" ? std::string("standard input") : "'" + path + "'";
+}
+
+bool ReadMessage(const std::string& path, std::string& message, bool& tooLong, std::string& error) {
     bool standardInput = path == "-";
+    tooLong = false;
     int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = "cannot open the message file '" + path + "': " + std::strerror(errno) +
                 ". Check the name given to -i.";
         return false;
     }
-    bool tooLong = false;
     bool ok = ReadAll(fd, kMaxMessageBytes, message, tooLong);
     int savedErrno = errno;
     if (!standardInput) ::close(fd);
-    if (tooLong) {
-        error = "the message in '" + path + "' is longer than " + std::to_string(kMaxMessageBytes) +
-                " bytes, far more than the largest symbol holds (1558 codewords). "
-                "Check the file given to -i.";
-    } else if (!ok) {
-        error = "cannot read the message from '" + path + "': " + std::strerror(savedErrno) + ".";
+    if (!ok && !tooLong) {
+        error = "cannot read the message from " + InputName(path) + ": " + std::strerror(savedErrno) + ".";
     }
     return ok;
 }
 
+namespace {
+
+bool WriteInPlace(int fd, const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    bool ok = WriteAll(fd, bytes.data(), bytes.size());
+    int savedErrno = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (!ok) error = "cannot write '" + path + "': " + std::strerror(savedErrno) + ".";
+    return ok;
+}
+
+// A FIFO, a character device or a socket takes the bytes as they are: it
+// has no contents to replace, and renaming a file over it would destroy it.
+bool WriteSpecial(const std::string& path, const std::string& target, mode_t type, bool followLinks,
+                  const std::vector<uint8_t>& bytes, std::string& error) {
+    int fd = -1;
+    if (S_ISSOCK(type)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (target.size() >= sizeof address.sun_path) {
+            errno = ENAMETOOLONG;
+        } else {
+            std::memcpy(address.sun_path, target.c_str(), target.size() + 1);
+            fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+                int saved = errno;
+                ::close(fd);
+                fd = -1;
+                errno = saved;
+            }
+        }
+    } else {
+        fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
+    }
+    if (fd < 0) {
+        error = "cannot write '" + path + "': " + std::strerror(errno) + ".";
+        return false;
+    }
+    return WriteInPlace(fd, path, bytes, error);
+}
+
+}  // namespace
+
 bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mode_t newFileMode,
-                 std::string& error) {
+                 bool followLinks, std::string& error) {
     if (path == "-") {
         if (!WriteAll(STDOUT_FILENO, bytes.data(), bytes.size())) {
             error = std::string("cannot write the picture to standard output: ") +
@@ -164,9 +190,10 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mod
         }
         return true;
     }
+    // linkat never follows a link at the new name: a dangling one fails it.
     if (WriteNew(path, bytes, newFileMode)) return true;
-    std::string target;
-    if (!FollowLinks(path, target)) {
+    std::string target = path;
+    if (followLinks && !FollowLinks(path, target)) {
         error = "cannot write '" + path + "': " + std::strerror(errno) + ". Check its symbolic links.";
         return false;
     }
@@ -174,13 +201,31 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mod
     // new file would (mkstemp makes it the owner's only).
     mode_t mode = newFileMode;
     struct stat st;
-    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) mode = st.st_mode & 07777;
+    if (::lstat(target.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            // Only batch names get here (FollowLinks leaves no link): they come
+            // from data, and a link planted among them must not lead elsewhere.
+            error = "cannot write '" + path + "': it is a symbolic link, and a batch does not "
+                    "follow links. Remove the link, or choose another output directory.";
+            return false;
+        }
+        if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISSOCK(st.st_mode)) {
+            return WriteSpecial(path, target, st.st_mode, followLinks, bytes, error);
+        }
+        if (!S_ISREG(st.st_mode)) {
+            error = "cannot write '" + path + "': it is " +
+                    (S_ISDIR(st.st_mode) ? "a directory" : "neither a regular file, a FIFO nor a character device") +
+                    ". Give the name of a file to write.";
+            return false;
+        }
+        mode = st.st_mode & 07777;
+    }
 
     std::string dir = DirectoryOf(target);
     std::string temp = dir + "/.qxbarw-XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
-    int fd = ::mkstemp(name.data());
+    int fd = CreateTemporary(name);
     if (fd < 0) {
         error = "cannot write '" + path + "': " + std::strerror(errno) + " (in directory '" + dir +
                 "'). Choose an output path in an existing directory that you may write to.";
@@ -192,12 +237,13 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mod
         ok = false;
         savedErrno = errno;
     }
-    if (ok && ::rename(name.data(), target.c_str()) != 0) {
+    if (!ok) {
+        DiscardTemporary(name);
+    } else if (!RenameTemporary(name, target)) {
         ok = false;
         savedErrno = errno;
     }
     if (!ok) {
-        ::unlink(name.data());
         error = "cannot write '" + path + "': " + std::strerror(savedErrno) +
                 ". Choose another output path, or free space on its disk.";
         return false;

@@ -112,9 +112,11 @@ int MakePlan(const Options& o, Plan& plan, std::string& error) {
         // Without a resolution the library names the fault when asked.
         int64_t w = ToPixels(o.canvasWidth, o.units, o.dpi);
         int64_t h = ToPixels(o.canvasHeight, o.units, o.dpi);
-        if (w < 1 || h < 1 || w > 1000000 || h > 1000000) {
+        // The same limit as the symbol's own picture (produce.cpp).
+        if (w < 1 || h < 1 || w > 65535 || h > 65535) {
             error = "the canvas comes to " + std::to_string(w) + " x " + std::to_string(h) +
-                    " pixels at this resolution: give a canvas of 1 to 1000000 pixels each way.";
+                    " pixels at this resolution, and qxbarw draws at most 65535 pixels each way: "
+                    "give a canvas of 1 to 65535 pixels each way.";
             return kExitUsage;
         }
         plan.haveCanvas = true;

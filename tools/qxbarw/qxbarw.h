@@ -22,6 +22,9 @@ constexpr int kExitUsage = 2;    // the command line (or a message) cannot be ca
 constexpr int kExitFile = 3;     // reading the message or writing the picture failed
 constexpr int kExitBatch = 4;    // some lines of a batch failed; the others were written
 
+// More than any symbol holds, by far; a mistaken -i /dev/zero ends here.
+constexpr size_t kMaxMessageBytes = size_t{1} << 20;
+
 // The 30 sizes as callers name them (rows x columns), in symbol-number
 // order, with the data codewords each holds: what a message must fit.
 struct SizeInfo {
@@ -183,12 +186,15 @@ struct FailureContext {
     const Options* options = nullptr;
     const WriteParams* params = nullptr;  // the request that failed, for trying other sizes
     size_t messageBytes = 0;
+    bool moreBytes = false;  // more than messageBytes: the reading stopped there
     int symbolWidth = 0;  // pixels, with quiet zone; 0 when not known
     int symbolHeight = 0;
     int canvasWidth = 0;  // pixels; 0 without a canvas
     int canvasHeight = 0;
 };
 std::string ExplainResult(int32_t rc, const FailureContext& context);
+// RC_DATA_TOO_LONG for a message longer than kMaxMessageBytes, not read whole.
+std::string ExplainTooLongToRead(const Options& options);
 
 // a * b / c rounded half away from zero, as the library rounds its units.
 int64_t ScaleRounded(int64_t a, int64_t b, int64_t c);
@@ -231,13 +237,51 @@ std::vector<uint8_t> WriteText(const ModuleMatrix& matrix);
 std::string Decimal(double value, int places);  // trailing zeros trimmed
 
 // Files. On failure `error` holds the sentence to print.
-bool ReadMessage(const std::string& path, std::string& message, std::string& error);
-bool ReadBatch(const std::string& path, std::string& bytes, std::string& error);
-// Written under a temporary name beside the real file (through symbolic
-// links) and renamed; an existing file keeps its mode, a new one gets
-// newFileMode.
+// False with tooLong (and no error) for a message beyond kMaxMessageBytes.
+bool ReadMessage(const std::string& path, std::string& message, bool& tooLong, std::string& error);
+std::string InputName(const std::string& path);  // "standard input" for "-", else quoted
+
+// The records of a batch, read as a stream: Next gives one at a time, its
+// end byte removed; a record beyond kMaxMessageBytes comes back empty
+// with tooLong.
+class RecordReader {
+public:
+    enum Status { Record, End, Failed };
+    RecordReader() = default;
+    ~RecordReader();
+    RecordReader(const RecordReader&) = delete;
+    RecordReader& operator=(const RecordReader&) = delete;
+    bool Open(const std::string& path, char end, std::string& error);
+    Status Next(std::string& record, bool& tooLong, std::string& error);
+    // For sentences: "the batch 'lines.txt'", "the batch from standard input".
+    const std::string& Name() const { return name_; }
+
+private:
+    bool Fill(std::string& error);
+    int fd_ = -1;
+    char end_ = '\n';
+    std::string name_;
+    char buffer_[65536];
+    size_t at_ = 0;
+    size_t size_ = 0;
+    bool eof_ = false;
+};
+
+// Written under a temporary name beside the real file and renamed; an
+// existing file keeps its mode, a new one gets newFileMode. With
+// followLinks (a name from the command line) symbolic links are followed
+// to the file they name; without (a batch's names) a link is refused.
+// FIFOs, character devices and sockets are written in place; anything
+// else that is not a regular file is refused.
 bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mode_t newFileMode,
-                 std::string& error);
+                 bool followLinks, std::string& error);
+
+// Signals that end the run remove the temporaries still in flight.
+// GuardTemporaries is called once, before any worker thread starts.
+void GuardTemporaries();
+int CreateTemporary(std::vector<char>& name);  // mkstemp, known to the guard
+bool RenameTemporary(const std::vector<char>& name, const std::string& target);  // removed if not
+void DiscardTemporary(const std::vector<char>& name);
 // Standard output's fate after printing: false, with `error`, if it failed.
 bool FinishStandardOutput(std::string& error);
 
