@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "encode/gs1_content_checks.h"
 
+#include "encode/gs1_code_lists.h"
+
 #include <cstring>
 
 namespace qx {
@@ -205,9 +207,22 @@ bool Dispatch(const char* name, const Check& c) {
     if (is("iban")) return Iban(c);
     if (is("pieceoftotal")) return PieceOfTotal(c);
     if (is("posinseqslash")) return PositionInSequence(c);
-    // Code lists and coupon structures not checked here yet.
-    if (is("iso3166") || is("iso3166999") || is("iso3166alpha2") || is("iso4217") ||
-        is("mediatype") || is("packagetype") || is("couponcode") || is("couponposoffer"))
+    if (is("iso3166") || is("iso3166999")) {
+        const int code = Number(c.data, c.length);
+        if (IsIsoCountryNumeric(code) || (code == 999 && is("iso3166999"))) return true;
+        return c.detail.Fail("AI (%s): unknown country code %03d", c.ai, code);
+    }
+    if (is("iso3166alpha2")) {
+        if (IsIsoCountryAlpha2(c.data)) return true;
+        return c.detail.Fail("AI (%s): unknown country code %.2s", c.ai, c.data);
+    }
+    if (is("iso4217")) {
+        const int code = Number(c.data, c.length);
+        if (IsIsoCurrencyNumeric(code)) return true;
+        return c.detail.Fail("AI (%s): unknown currency code %03d", c.ai, code);
+    }
+    // Media and package type lists and the coupon structures: not checked yet.
+    if (is("mediatype") || is("packagetype") || is("couponcode") || is("couponposoffer"))
         return true;
     return c.detail.Fail("AI (%s): unknown check '%s' in the table", c.ai, name);
 }

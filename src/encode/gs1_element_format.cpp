@@ -80,9 +80,16 @@ bool CheckGs1Format(const char* ai, const Gs1AiRow& row, const char* data, int l
         const int take = c.variable && left < c.length ? left : c.length;
         for (int i = 0; i < take; ++i) {
             const unsigned char ch = static_cast<unsigned char>(data[at + i]);
-            // The 64-character set pads with '=' at the end.
             const bool padding = c.set == 'Z' && ch == '=' && TrailingPadding(data + at + i, take - i);
-            if (!InSet(c.set, ch) && !padding)
+            if (padding) {
+                // The 64-character set pads with at most two '=' to a multiple of three.
+                const int pads = take - i;
+                if (pads > 2 || take % 3 != 0)
+                    return detail.Fail("AI (%s): %d padding character%s on %d characters", ai, pads,
+                                       Plural(pads), take);
+                break;
+            }
+            if (!InSet(c.set, ch))
                 return detail.Fail("AI (%s): character %d '%s' is %s", ai, at + i + 1,
                                    Gs1ShownChar(ch).text, SetName(c.set));
         }
