@@ -39,6 +39,9 @@ struct Gs1AiRow {
 constexpr const char* kGs1TableEdition =
     "GS1 General Specifications Release 25 (2025) / GS1 Barcode Syntax Dictionary 2025";
 
+// No AI takes more data than this (a table test holds every row to it).
+constexpr int kGs1LongestData = 90;
+
 // Rows of the table and their number.
 const Gs1AiRow* Gs1AiRows();
 int Gs1AiRowCount();

@@ -221,9 +221,14 @@ bool Dispatch(const char* name, const Check& c) {
         if (IsIsoCurrencyNumeric(code)) return true;
         return c.detail.Fail("AI (%s): unknown currency code %03d", c.ai, code);
     }
-    // Media and package type lists and the coupon structures: not checked yet.
-    if (is("mediatype") || is("packagetype") || is("couponcode") || is("couponposoffer"))
-        return true;
+    if (is("mediatype")) {
+        // 01..10 assigned, 80..99 for a company's own use.
+        const int type = Number(c.data, c.length);
+        if ((type >= 1 && type <= 10) || (type >= 80 && type <= 99)) return true;
+        return c.detail.Fail("AI (%s): unknown AIDC media type %02d", c.ai, type);
+    }
+    // The package type list and the coupon structures: not checked yet.
+    if (is("packagetype") || is("couponcode") || is("couponposoffer")) return true;
     return c.detail.Fail("AI (%s): unknown check '%s' in the table", c.ai, name);
 }
 

@@ -13,10 +13,6 @@ namespace {
 
 constexpr uint8_t kGs = 29;
 
-// The longest data any AI takes (an element's data longer than this is
-// refused before its characters are looked at).
-constexpr int kLongestData = 90;
-
 struct Builder {
     const uint8_t* input;
     int length;
@@ -83,11 +79,12 @@ bool EndElement(Builder& b) {
         return b.detail.Fail("AI (%s): %d character%s, should be %d", ai, e.dataLength,
                              e.dataLength == 1 ? "" : "s", predefined - e.aiDigits);
     if (!b.checking()) return true;
-    if (e.dataLength > kLongestData)
-        return b.detail.Fail("AI (%s): %d characters, at most %d", ai, e.dataLength, kLongestData);
-    char text[kLongestData + 1];
-    for (int i = 0; i < e.dataLength; ++i) text[i] = char(data[i]);
-    text[e.dataLength] = 0;
+    // Data longer than any AI takes fails on its length before its
+    // characters are read, so only that much is copied.
+    char text[kGs1LongestData + 1];
+    const int copied = e.dataLength < kGs1LongestData ? e.dataLength : kGs1LongestData;
+    for (int i = 0; i < copied; ++i) text[i] = char(data[i]);
+    text[copied] = 0;
     return CheckGs1Format(ai, *e.row, text, e.dataLength, b.detail);
 }
 

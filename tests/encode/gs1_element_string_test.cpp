@@ -151,6 +151,9 @@ TEST(Gs1ElementString, EachRuleRefusesWithItsDetail) {
         {std::string(gtin) + "(10)ABCDEFGHIJKLMNOPQRSTU", B, 0,
          "AI (10): 21 characters, at most 20"},
         {"(01)0950600013435", B, 0, "AI (01): 13 characters, should be 14"},
+        {std::string(gtin) + "(10)" + std::string(95, 'A'), B, 0,
+         "AI (10): 95 characters, at most 20"},
+        {"(8018)952012345678901233(7241)11", B, 0, "AI (7241): unknown AIDC media type 11"},
         {std::string(gtin) + "(30)12A", B, 0, "AI (30): character 3 'A' is not a digit"},
         {std::string(gtin) + "(10)A#B", B, 0,
          "AI (10): character 2 '#' is not in the 82-character set"},
@@ -263,6 +266,7 @@ TEST(Gs1AiTable, RowsAreOrderedAndAgreeWithThePredefinedLengths) {
             ++components;
         }
         EXPECT_GE(components, 1);
+        EXPECT_LE(length, kGs1LongestData);
         char ai[5] = {};
         for (int k = r.digits - 1, v = r.first; k >= 0; --k, v /= 10) ai[k] = char('0' + v % 10);
         const int predefined = Gs1PredefinedLength(ai[0], ai[1]);
