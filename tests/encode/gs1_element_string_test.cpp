@@ -213,6 +213,11 @@ TEST(Gs1ElementString, EachRuleRefusesWithItsDetail) {
         {"https://id.gs1.org/10/ABC", B, 0, "Digital Link: no primary key in the path"},
         {"https://id.gs1.org/01/09506000134353", B, 0, "AI (01): check digit is 3, should be 2"},
         {"https://id.gs1.org/01/09506000134352/99X/1", B, 0, "Digital Link: unknown AI (99X)"},
+        {"https://id.gs1.org/01/09506000134352/10", B, 0, "Digital Link: AI (10) without a value"},
+        {"https://id.gs1.org/01/09506000134352/10/A%2", B, 0,
+         "Digital Link: AI (10): bad percent-encoding"},
+        {"https://id.gs1.org/01/09506000134352/10/A%23", B, 0,
+         "AI (10): character 2 '#' is not in the 82-character set"},
     };
     for (const InvalidCase& c : cases) {
         const Outcome o = Build(c.input, c.form, c.options);
