@@ -13,6 +13,18 @@ constexpr char kCset82[] =
 constexpr char kCset32[] = "23456789ABCDEFGHJKLMNPQRSTUVWXYZ";
 static_assert(sizeof kCset82 == 83 && sizeof kCset32 == 33, "the 82- and 32-character sets");
 
+struct Membership {
+    bool in[256];
+};
+
+constexpr Membership MembersOf(const char* set) {
+    Membership m{};
+    for (const char* p = set; *p; ++p) m.in[static_cast<unsigned char>(*p)] = true;
+    return m;
+}
+
+constexpr Membership kCset82Member = MembersOf(kCset82);
+
 // The shortest GS1 Company Prefix.
 constexpr int kCompanyPrefixDigits = 4;
 
@@ -169,7 +181,7 @@ bool PositionInSequence(const Check& c) {
 }
 
 bool Dispatch(const char* name, const Check& c) {
-    auto is = [name](const char* n) { return std::strcmp(name, n) == 0; };
+    auto is = [name](const char* n) { return name[0] == n[0] && std::strcmp(name, n) == 0; };
     if (is("csum")) return CheckDigit(c);
     if (is("csumalpha")) return CheckCharacterPair(c);
     if (is("key")) return CompanyPrefix(c, 0);
@@ -236,7 +248,7 @@ bool Dispatch(const char* name, const Check& c) {
 
 bool IsGs1Digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-bool IsGs1Cset82(unsigned char c) { return c && std::strchr(kCset82, c) != nullptr; }
+bool IsGs1Cset82(unsigned char c) { return kCset82Member.in[c]; }
 
 bool IsGs1Cset39(unsigned char c) {
     return c == '#' || c == '-' || c == '/' || IsGs1Digit(c) || (c >= 'A' && c <= 'Z');

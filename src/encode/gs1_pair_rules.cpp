@@ -16,32 +16,35 @@ AiText TextOf(const Gs1Element& e, const uint16_t* values) {
     return t;
 }
 
-bool Present(const char* pattern, int length, const Gs1Element* elements, int count,
-             const uint16_t* values) {
-    for (int i = 0; i < count; ++i)
-        if (Gs1AiMatches(pattern, length, TextOf(elements[i], values).text)) return true;
+// The AIs of a string as text, made once per check.
+struct AiTexts {
+    AiText ai[kGs1MaxElements];
+    int count;
+};
+
+bool Present(const char* pattern, int length, const AiTexts& texts) {
+    for (int i = 0; i < texts.count; ++i)
+        if (Gs1AiMatches(pattern, length, texts.ai[i].text)) return true;
     return false;
 }
 
 // Alternative a..end: AIs joined by '+', all of which must be present.
-bool AlternativeMet(const char* a, const char* end, const Gs1Element* elements, int count,
-                    const uint16_t* values) {
+bool AlternativeMet(const char* a, const char* end, const AiTexts& texts) {
     while (a < end) {
         const char* part = a;
         while (a < end && *a != '+') ++a;
-        if (!Present(part, int(a - part), elements, count, values)) return false;
+        if (!Present(part, int(a - part), texts)) return false;
         if (a < end) ++a;
     }
     return true;
 }
 
 // Group g..end: comma-separated alternatives, one of which must be met.
-bool GroupMet(const char* g, const char* end, const Gs1Element* elements, int count,
-              const uint16_t* values) {
+bool GroupMet(const char* g, const char* end, const AiTexts& texts) {
     while (g < end) {
         const char* alternative = g;
         while (g < end && *g != ',') ++g;
-        if (AlternativeMet(alternative, g, elements, count, values)) return true;
+        if (AlternativeMet(alternative, g, texts)) return true;
         if (g < end) ++g;
     }
     return false;
@@ -84,30 +87,33 @@ bool Gs1AiMatches(const char* pattern, int patternLength, const char* ai) {
 
 bool CheckGs1Pairs(const Gs1Element* elements, int count, const uint16_t* values,
                    Gs1Detail& detail) {
+    AiTexts texts;
+    texts.count = count;
+    for (int i = 0; i < count; ++i) texts.ai[i] = TextOf(elements[i], values);
+
     // The same AI twice must carry the same data.
     for (int i = 0; i < count; ++i)
         for (int j = i + 1; j < count; ++j) {
             const Gs1Element &a = elements[i], &b = elements[j];
-            if (a.aiDigits != b.aiDigits) continue;
-            if (std::memcmp(TextOf(a, values).text, TextOf(b, values).text, 4) != 0) continue;
+            if (std::memcmp(texts.ai[i].text, texts.ai[j].text, sizeof texts.ai[i].text) != 0)
+                continue;
             const bool same = a.dataLength == b.dataLength &&
                               std::memcmp(values + a.start + a.aiDigits,
                                           values + b.start + b.aiDigits,
                                           sizeof(uint16_t) * size_t(a.dataLength)) == 0;
             if (!same)
-                return detail.Fail("AI (%s) appears twice with different data",
-                                   TextOf(a, values).text);
+                return detail.Fail("AI (%s) appears twice with different data", texts.ai[i].text);
         }
 
     for (int i = 0; i < count; ++i) {
         const Gs1Element& e = elements[i];
         if (!e.row) continue;
-        const AiText ai = TextOf(e, values);
+        const AiText& ai = texts.ai[i];
         for (const char* g = e.row->requires; *g;) {
             while (*g == ' ') ++g;
             const char* end = g;
             while (*end && *end != ' ') ++end;
-            if (end > g && !GroupMet(g, end, elements, count, values)) {
+            if (end > g && !GroupMet(g, end, texts)) {
                 char list[128];
                 ListGroup(g, end, list, sizeof list);
                 const bool single = !std::strpbrk(list, ",+") && !std::strstr(list, " or ");
@@ -120,7 +126,7 @@ bool CheckGs1Pairs(const Gs1Element* elements, int count, const uint16_t* values
             const char* end = x;
             while (*end && *end != ',') ++end;
             for (int j = 0; j < count; ++j) {
-                const AiText other = TextOf(elements[j], values);
+                const AiText& other = texts.ai[j];
                 if (std::strcmp(other.text, ai.text) != 0 &&
                     Gs1AiMatches(x, int(end - x), other.text))
                     return detail.Fail("AI (%s) and AI (%s) exclude each other", ai.text,
