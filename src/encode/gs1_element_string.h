@@ -17,8 +17,8 @@
 //              is refused.
 //   Digital Link  a bracketed-kind input that starts with http:// or
 //              https:// is a GS1 Digital Link URI: its bytes are the stream,
-//              without FNC1, and the checks apply to its primary key and the
-//              AIs of its path.
+//              without FNC1; the checks apply to its primary key, the key's
+//              qualifiers and their order, and the AIs of its query.
 //
 // Every value of the stream fits in the input's length plus one (the
 // leading FNC1); nothing is allocated, and the detail text of a refusal
