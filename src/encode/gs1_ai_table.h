@@ -23,6 +23,7 @@ namespace qx {
 enum Gs1AiFlags : uint8_t {
     kAiPredefinedLength = 1,  // never followed by a separator
     kAiDigitalLinkKey = 2,    // may stand as the primary key of a Digital Link URI
+    kAiNotAttribute = 4,      // may not stand in a Digital Link URI's query
 };
 
 struct Gs1AiRow {

@@ -180,6 +180,9 @@ bool CheckGs1DigitalLink(const uint8_t* input, int length, Gs1Detail& detail) {
             if (!IsAiSegment(n, &row))
                 return detail.Fail("Digital Link: unknown AI (%.*s)", n.length < 7 ? n.length : 7,
                                    reinterpret_cast<const char*>(n.text));
+            if (row->flags & kAiNotAttribute)
+                return detail.Fail("Digital Link: AI (%.*s) is not a data attribute", n.length,
+                                   reinterpret_cast<const char*>(n.text));
             if (!CheckPair(n, {input + value, valueEnd - value}, *row, detail)) return false;
         }
     }

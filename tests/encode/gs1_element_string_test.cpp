@@ -226,6 +226,8 @@ TEST(Gs1ElementString, EachRuleRefusesWithItsDetail) {
         {"https://id.gs1.org/01/09506000134352/22/A/235/B", B, 0,
          "Digital Link: AI (235) cannot follow AI (22) after the key (01)"},
         {"https://id.gs1.org/01/09506000134352?17=261331", B, 0, "AI (17): month 13"},
+        {"https://id.gs1.org/01/09506000134352?21=S1", B, 0,
+         "Digital Link: AI (21) is not a data attribute"},
         {"https://id.gs1.org/01/09506000134352?linkType=x&23=1", B, 0,
          "Digital Link: unknown AI (23)"},
         {"https://id.gs1.org/01/09506000134352/10/A%2", B, 0,
