@@ -11,6 +11,7 @@ constexpr uint8_t kFirstPad = 129;
 constexpr uint8_t kAsciiDigitPairBase = 130;  // 130 + 10a + b for the digits a, b
 constexpr uint8_t kLatchC40 = 230;
 constexpr uint8_t kLatchBase256 = 231;
+constexpr uint8_t kFnc1 = 232;
 constexpr uint8_t kStructuredAppend = 233;
 constexpr uint8_t kUpperShiftAscii = 235;
 constexpr uint8_t kLatchX12 = 238;

@@ -14,9 +14,8 @@ constexpr bool EdifactUnlatchFits(int room) { return room >= 3; }
 constexpr bool EdifactLeavesByItself(int room) { return room <= 2; }
 
 // A reader in C40, Text or X12 takes a lone last codeword at a pair boundary
-// as ASCII: there a 254 is neither needed nor, before one ASCII codeword,
-// room for.
-constexpr bool SetModeLeavesByItself(int room) { return room == 1; }
+// as ASCII, and at the end of the symbol stops: there a 254 is not needed.
+constexpr bool SetModeLeavesByItself(int room) { return room <= 1; }
 
 // The 254 that ends C40, Text or X12 when nothing follows in the stream is
 // left out when the stream fills the symbol exactly.
@@ -24,7 +23,7 @@ constexpr bool SetUnlatchAtEndNeeded(int room) { return room >= 1; }
 
 // Before a single ASCII codeword at the end, the 254 is written only when
 // that codeword would not be the lone last one.
-constexpr bool SetUnlatchBeforeLastCodeword(int room) { return room >= 2; }
+constexpr bool SetUnlatchBeforeLastCodeword(int room) { return !SetModeLeavesByItself(room); }
 
 // A Base 256 field written last, whose one-codeword length stands at 1-based
 // position lengthPosition, reaches the last codeword of the symbol: its
