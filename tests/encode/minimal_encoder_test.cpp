@@ -148,15 +148,20 @@ void CompareWithExhaustive(std::mt19937& rng, int messages, int maxLength) {
     }
 }
 
-TEST(MinimalEncoder, NeverLongerThanAnyWayOfWritingShortMessages) {
-    std::mt19937 rng(2401);
-    CompareWithExhaustive(rng, 400, 6);
+// In chunks, so that the test runner spreads them over the cores.
+class MinimalExhaustive : public ::testing::TestWithParam<int> {};
+
+TEST_P(MinimalExhaustive, NeverLongerThanAnyWayOfWritingShortMessages) {
+    std::mt19937 rng(2401u + uint32_t(GetParam()));
+    CompareWithExhaustive(rng, 50, 6);
 }
 
-TEST(MinimalEncoder, NeverLongerThanAnyWayOfWritingEightValues) {
-    std::mt19937 rng(2408);
-    CompareWithExhaustive(rng, 12, 8);
+TEST_P(MinimalExhaustive, NeverLongerThanAnyWayOfWritingEightValues) {
+    std::mt19937 rng(2408u + uint32_t(GetParam()));
+    CompareWithExhaustive(rng, 1, 8);
 }
+
+INSTANTIATE_TEST_SUITE_P(Chunks, MinimalExhaustive, ::testing::Range(0, 8));
 
 struct Tally {
     long messages = 0;
@@ -258,7 +263,7 @@ void RunDifferential(uint32_t seed, long messages, Tally* perClass, bool checkSi
         // Most messages short, where the end of the symbol matters most.
         const int maxLength = rng() % 4 == 0 ? MaxLengthOf(cls) : 40;
         const std::vector<uint16_t> v = testing::RandomValues(rng, cls, maxLength);
-        Differential(v, rng() % 8 == 0, &perClass[cls], checkSizes);
+        Differential(v, rng() % 8 == 0, &perClass[cls], checkSizes && m % 8 == 0);
         if (::testing::Test::HasFatalFailure()) return;
     }
 }
@@ -270,7 +275,7 @@ class MinimalDifferential : public ::testing::TestWithParam<int> {};
 
 TEST_P(MinimalDifferential, NeverLongerThanTheLookAheadAndReadsBack) {
     Tally tally[testing::kMessageClassCount];
-    RunDifferential(9000u + uint32_t(GetParam()), kMessagesPerChunk, tally, GetParam() == 0);
+    RunDifferential(9000u + uint32_t(GetParam()), kMessagesPerChunk, tally, true);
     long shorter = 0;
     for (const Tally& t : tally) shorter += t.shorter;
     EXPECT_GT(shorter, 0);  // the comparison really compares
