@@ -43,14 +43,45 @@ enum : uint8_t {
 constexpr int16_t kUnreached = 0x7FFF;
 constexpr int kShortField = kBase256LongField - 1;  // longest field with a one-codeword length
 
-bool IsDigitValue(uint16_t v) { return v < 256 && HasClass(uint8_t(v), CLASS_DIGIT); }
+constexpr bool IsDigitValue(uint16_t v) { return v < 256 && HasClass(uint8_t(v), CLASS_DIGIT); }
 
-int AsciiCodewords(uint16_t v) { return v >= 128 && v != kValueFnc1 ? 2 : 1; }
+constexpr int AsciiCodewords(uint16_t v) { return v >= 128 && v != kValueFnc1 ? 2 : 1; }
 
-int SetValues(const ValueSet& set, uint16_t v) {
+constexpr int SetValues(const ValueSet& set, uint16_t v) {
     return v == kValueFnc1 ? 2 : SetValueCount(set, uint8_t(v));
 }
 
+// What one value costs in every mode, looked up once per position.
+enum : uint8_t { kDigitValue = 1, kX12Value = 2, kEdifactValue = 4 };
+
+struct ValueCost {
+    uint8_t ascii;  // codewords
+    uint8_t c40;    // values
+    uint8_t text;
+    uint8_t flags;
+};
+
+struct ValueCostTable {
+    ValueCost cost[kValueFnc1 + 1];
+};
+
+constexpr ValueCostTable MakeValueCosts() {
+    ValueCostTable t{};
+    for (int v = 0; v <= kValueFnc1; ++v) {
+        const uint16_t value = uint16_t(v);
+        uint8_t flags = 0;
+        if (IsDigitValue(value)) flags |= kDigitValue;
+        if (v < 256 && HasClass(uint8_t(v), CLASS_X12)) flags |= kX12Value;
+        if (v < 256 && HasClass(uint8_t(v), CLASS_EDIFACT)) flags |= kEdifactValue;
+        t.cost[v] = {uint8_t(AsciiCodewords(value)), uint8_t(SetValues(kC40Set, value)),
+                     uint8_t(SetValues(kTextSet, value)), flags};
+    }
+    return t;
+}
+
+inline constexpr ValueCostTable kValueCosts = MakeValueCosts();
+
+// An unreached state (kUnreached plus a few) never fits the capacity.
 inline void Relax(int16_t* row, uint8_t* reachedBy, int state, int cost, int capacity,
                   uint8_t how) {
     if (cost <= capacity && cost < row[state]) {
@@ -110,24 +141,20 @@ int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int cap
         // Leaving a mode at this position, into ASCII.
         for (int base : {kC40State, kTextState, kX12State}) {
             const int n = cur[base];
-            if (n != kUnreached)
-                Relax(cur, by, kAsciiState, SetModeLeavesByItself(capacity - n) ? n : n + 1,
-                      capacity, uint8_t(kInPlace | base));
+            Relax(cur, by, kAsciiState, SetModeLeavesByItself(capacity - n) ? n : n + 1, capacity,
+                  uint8_t(kInPlace | base));
             if (base == kX12State) continue;
             const int padded = cur[base + 2] + 2;  // the last pair completed with Shift 1
-            if (cur[base + 2] != kUnreached && padded <= capacity)
-                Relax(cur, by, kAsciiState,
-                      SetModeLeavesByItself(capacity - padded) ? padded : padded + 1, capacity,
-                      uint8_t(kInPlace | (base + 2)));
+            Relax(cur, by, kAsciiState,
+                  SetModeLeavesByItself(capacity - padded) ? padded : padded + 1, capacity,
+                  uint8_t(kInPlace | (base + 2)));
         }
-        if (cur[kEdifactState] != kUnreached) {
-            const int n = cur[kEdifactState];
-            Relax(cur, by, kAsciiState, EdifactLeavesByItself(capacity - n) ? n : n + 1, capacity,
-                  uint8_t(kInPlace | kEdifactState));
-        }
-        if (cur[kEdifactState + 3] != kUnreached)  // the fourth value is the unlatch 31
-            Relax(cur, by, kAsciiState, cur[kEdifactState + 3] + 3, capacity,
-                  uint8_t(kInPlace | (kEdifactState + 3)));
+        const int edifact = cur[kEdifactState];
+        Relax(cur, by, kAsciiState, EdifactLeavesByItself(capacity - edifact) ? edifact : edifact + 1,
+              capacity, uint8_t(kInPlace | kEdifactState));
+        // The fourth value is the unlatch 31.
+        Relax(cur, by, kAsciiState, cur[kEdifactState + 3] + 3, capacity,
+              uint8_t(kInPlace | (kEdifactState + 3)));
 
         if (i > 0) {
             const int last = i - 1;
@@ -169,48 +196,41 @@ int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int cap
         if (i == length) break;
 
         // Latching from ASCII.
-        if (cur[kAsciiState] != kUnreached)
-            for (int base : {kC40State, kTextState, kX12State, kEdifactState})
-                Relax(cur, by, base, cur[kAsciiState] + 1, capacity,
-                      uint8_t(kInPlace | kAsciiState));
+        for (int base : {kC40State, kTextState, kX12State, kEdifactState})
+            Relax(cur, by, base, cur[kAsciiState] + 1, capacity, uint8_t(kInPlace | kAsciiState));
 
         // Writing value i.
         const uint16_t v = values[i];
+        if (v > kValueFnc1) return -1;
+        const ValueCost vc = kValueCosts.cost[v];
         int16_t* next = rows[(i + 1) % 3];
         uint8_t* nextBy = table.reachedBy[i + 1];
-        if (cur[kAsciiState] != kUnreached) {
-            Relax(next, nextBy, kAsciiState, cur[kAsciiState] + AsciiCodewords(v), capacity,
-                  uint8_t(kByValue | kAsciiState));
-            if (i + 1 < length && IsDigitValue(v) && IsDigitValue(values[i + 1]))
-                Relax(after2, table.reachedBy[i + 2], kAsciiState, cur[kAsciiState] + 1, capacity,
-                      uint8_t(kByDigitPair | kAsciiState));
-        }
-        const int c40 = SetValues(kC40Set, v);
-        const int text = SetValues(kTextSet, v);
+        Relax(next, nextBy, kAsciiState, cur[kAsciiState] + vc.ascii, capacity,
+              uint8_t(kByValue | kAsciiState));
+        if ((vc.flags & kDigitValue) && i + 1 < length && IsDigitValue(values[i + 1]))
+            Relax(after2, table.reachedBy[i + 2], kAsciiState, cur[kAsciiState] + 1, capacity,
+                  uint8_t(kByDigitPair | kAsciiState));
+        const int c40 = vc.c40;
+        const int text = vc.text;
         for (int k = 0; k < 3; ++k) {
-            if (cur[kC40State + k] != kUnreached) {
-                const int t = k + c40;
-                Relax(next, nextBy, kC40State + t % 3, cur[kC40State + k] + 2 * (t / 3), capacity,
-                      uint8_t(kByValue | (kC40State + k)));
-            }
-            if (cur[kTextState + k] != kUnreached) {
-                const int t = k + text;
-                Relax(next, nextBy, kTextState + t % 3, cur[kTextState + k] + 2 * (t / 3),
-                      capacity, uint8_t(kByValue | (kTextState + k)));
-            }
+            const int t = k + c40;
+            Relax(next, nextBy, kC40State + t % 3, cur[kC40State + k] + 2 * (t / 3), capacity,
+                  uint8_t(kByValue | (kC40State + k)));
         }
-        if (v < 256 && HasClass(uint8_t(v), CLASS_X12))
+        for (int k = 0; k < 3; ++k) {
+            const int t = k + text;
+            Relax(next, nextBy, kTextState + t % 3, cur[kTextState + k] + 2 * (t / 3), capacity,
+                  uint8_t(kByValue | (kTextState + k)));
+        }
+        if (vc.flags & kX12Value)
             for (int k = 0; k < 3; ++k)
-                if (cur[kX12State + k] != kUnreached)
-                    Relax(next, nextBy, kX12State + (k + 1) % 3,
-                          cur[kX12State + k] + (k == 2 ? 2 : 0), capacity,
-                          uint8_t(kByValue | (kX12State + k)));
-        if (v < 256 && HasClass(uint8_t(v), CLASS_EDIFACT))
+                Relax(next, nextBy, kX12State + (k + 1) % 3, cur[kX12State + k] + (k == 2 ? 2 : 0),
+                      capacity, uint8_t(kByValue | (kX12State + k)));
+        if (vc.flags & kEdifactValue)
             for (int k = 0; k < 4; ++k)
-                if (cur[kEdifactState + k] != kUnreached)
-                    Relax(next, nextBy, kEdifactState + (k + 1) % 4,
-                          cur[kEdifactState + k] + (k == 3 ? 3 : 0), capacity,
-                          uint8_t(kByValue | (kEdifactState + k)));
+                Relax(next, nextBy, kEdifactState + (k + 1) % 4,
+                      cur[kEdifactState + k] + (k == 3 ? 3 : 0), capacity,
+                      uint8_t(kByValue | (kEdifactState + k)));
     }
 
     // The end: ASCII after every exit, or a long Base 256 field that reaches
