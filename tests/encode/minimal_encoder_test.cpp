@@ -203,7 +203,14 @@ void Differential(const std::vector<uint16_t>& v, bool prefix, Tally* t, bool ch
     if (lookIndex >= 0) {
         const int d = SymbolSizeTable[lookIndex].dataCodewords;
         const testing::ReadResult r = testing::ReadDataCodewords(original.bytes, d);
-        if (!r.ok || r.bytes != std::vector<uint8_t>(bytes.begin(), bytes.end())) ++t->lookAheadUnread;
+        if (!r.ok || r.bytes != std::vector<uint8_t>(bytes.begin(), bytes.end())) {
+            // Not this encoder's fault, but worth knowing: the first few are shown.
+            if (++t->lookAheadUnread <= 3) {
+                std::printf("look-ahead stream not read back (%s):", r.error.c_str());
+                for (unsigned char c : bytes) std::printf(" %d", c);
+                std::printf("\n");
+            }
+        }
     }
 
     Buffer buffer{};
