@@ -23,7 +23,7 @@ constexpr int kMinimalStates = 14;  // ASCII, C40 x3, Text x3, X12 x3, EDIFACT x
 constexpr int kMinimalMaxValues = 2 * kMaxSquareCapacity;
 
 // The working table of one search: the way each state was reached, for
-// every position, and the Base 256 running minimum. About 56 KB; it lives
+// every position, and the Base 256 running minimum. About 58 KB; it lives
 // on the caller's stack (or in the thread's context) and is never allocated.
 struct MinimalTable {
     uint8_t reachedBy[kMinimalMaxValues + 1][kMinimalStates];
