@@ -8,7 +8,7 @@
 
 namespace qx {
 
-constexpr uint16_t kValueFnc1 = 256;
+constexpr uint16_t kValueFnc1 = 256;  // GS1's FNC1: 232 in ASCII, Shift 2 value 27 in C40 and Text
 
 constexpr bool IsByteValue(uint16_t value) { return value < 256; }
 
