@@ -521,7 +521,14 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
         // The library takes mils at a resolution: those that come to these
         // pixels at dpi, so that physical sizes are stated at dpi; else the
         // pixels as mils at 1000 dpi, and physical sizes worked out at dpi here.
-        const long long mils = MilsForPixels(pixels, r.dpi);
+        auto& last = state->lastModule;
+        if (!last.known || last.pixels != pixels || last.dpi != r.dpi) {
+            last.mils = MilsForPixels(pixels, r.dpi);
+            last.pixels = pixels;
+            last.dpi = r.dpi;
+            last.known = true;
+        }
+        const long long mils = last.mils;
         if (mils > 0) {
             p.moduleSize = static_cast<int16_t>(mils);
         } else {

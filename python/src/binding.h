@@ -39,6 +39,9 @@ struct State {
     PyObject* pillowImage;          // PIL.Image.Image, imported when a target needs it
     bool pillowMissing;
     class Pool* pool;               // draw_many's threads, started by its first batch
+    // The library's answer for the last module seen (read and written
+    // under the GIL): a module of `pixels` at `dpi` is `mils` (0: none is).
+    struct { long long pixels, mils; int dpi; bool known; } lastModule;
 };
 
 State* GetState(PyObject* module);
