@@ -48,7 +48,7 @@ def draw_into(target: object, message: Message, /, *, left: Int = 0, top: Int = 
               width: Int = 0, height: Int = 0, align: Align = "top-left", size: Size = None,
               rectangular: Flag = False, base256: Flag = False, append: Append = None,
               module: Module = "20mil", dpi: Int = 300, allow_empty: Flag = False,
-         quiet_zone: Int = 2, rotate: Rotation = 0,
+              quiet_zone: Int = 2, rotate: Rotation = 0,
               fg: Color = None, bg: Color = None, transparent: Flag = False) -> None:
     """Draw a Data Matrix symbol into a writable array, buffer or Pillow image."""
 
@@ -58,7 +58,7 @@ def draw_many(messages: Sequence[Message], target: Tuple[Int, ...], /, *, left: 
               size: Size = None, rectangular: Flag = False, base256: Flag = False,
               append: Append = None, module: Module = "20mil", dpi: Int = 300,
               allow_empty: Flag = False,
-         quiet_zone: Int = 2, rotate: Rotation = 0, fg: Color = None, bg: Color = None,
+              quiet_zone: Int = 2, rotate: Rotation = 0, fg: Color = None, bg: Color = None,
               transparent: Flag = False) -> npt.NDArray[np.uint8]: ...
 @overload
 def draw_many(messages: Sequence[Message], target: Union[npt.NDArray[Any], List[Any]], /, *,
@@ -66,32 +66,32 @@ def draw_many(messages: Sequence[Message], target: Union[npt.NDArray[Any], List[
               align: Align = "top-left", size: Size = None, rectangular: Flag = False,
               base256: Flag = False, append: Append = None, module: Module = "20mil",
               dpi: Int = 300, allow_empty: Flag = False,
-         quiet_zone: Int = 2, rotate: Rotation = 0, fg: Color = None, bg: Color = None,
+              quiet_zone: Int = 2, rotate: Rotation = 0, fg: Color = None, bg: Color = None,
               transparent: Flag = False) -> None: ...
 
 @overload
 def measure(message: Message, /, *, size: Size = None, rectangular: Flag = False,
             base256: Flag = False, append: Append = None, module: Module = "20mil",
             dpi: Int = 300, allow_empty: Flag = False,
-         quiet_zone: Int = 2, rotate: Rotation = 0,
+            quiet_zone: Int = 2, rotate: Rotation = 0,
             units: Literal["px"] = "px") -> Tuple[int, int]: ...
 @overload
 def measure(message: Message, /, *, size: Size = None, rectangular: Flag = False,
             base256: Flag = False, append: Append = None, module: Module = "20mil",
             dpi: Int = 300, allow_empty: Flag = False,
-         quiet_zone: Int = 2, rotate: Rotation = 0,
+            quiet_zone: Int = 2, rotate: Rotation = 0,
             units: Literal["mm", "in"]) -> Tuple[float, float]: ...
 @overload
 def measure(message: Message, /, *, size: Size = None, rectangular: Flag = False,
             base256: Flag = False, append: Append = None, module: Module = "20mil",
             dpi: Int = 300, allow_empty: Flag = False,
-         quiet_zone: Int = 2, rotate: Rotation = 0,
+            quiet_zone: Int = 2, rotate: Rotation = 0,
             units: str) -> Union[Tuple[int, int], Tuple[float, float]]: ...
 
 def to_svg(message: Message, /, *, size: Size = None, rectangular: Flag = False,
            base256: Flag = False, append: Append = None, module: Module = "20mil",
            dpi: Int = 300, allow_empty: Flag = False,
-         quiet_zone: Int = 2, rotate: Rotation = 0, fg: Color = None, bg: Color = None,
+           quiet_zone: Int = 2, rotate: Rotation = 0, fg: Color = None, bg: Color = None,
            transparent: Flag = False) -> str:
     """The symbol as SVG text, sized in millimetres."""
 
@@ -104,7 +104,7 @@ def matrix(message: Message, /, *, size: Size = None, rectangular: Flag = False,
 def draw_image(message: Message, /, *, dpi: Int = 300, mode: Mode = "L", size: Size = None,
                rectangular: Flag = False, base256: Flag = False, append: Append = None,
                module: Module = "20mil", allow_empty: Flag = False,
-         quiet_zone: Int = 2, rotate: Rotation = 0, fg: Color = None,
+               quiet_zone: Int = 2, rotate: Rotation = 0, fg: Color = None,
                bg: Color = None, transparent: Flag = False) -> Image.Image:
     """draw() as a Pillow image with its dpi set, saved with it."""
 
@@ -115,7 +115,7 @@ class Symbol:
     def __init__(self, message: Message, /, *, size: Size = None, rectangular: Flag = False,
                  base256: Flag = False, append: Append = None, module: Module = "20mil",
                  dpi: Int = 300, allow_empty: Flag = False,
-         quiet_zone: Int = 2, rotate: Rotation = 0, fg: Color = None, bg: Color = None,
+                 quiet_zone: Int = 2, rotate: Rotation = 0, fg: Color = None, bg: Color = None,
                  transparent: Flag = False, mode: Mode = "L") -> None: ...
     def _repr_svg_(self) -> str: ...
     def _repr_png_(self) -> bytes: ...

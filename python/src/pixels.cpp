@@ -103,9 +103,11 @@ bool ResolveColors(State*, const Request& r, const Target& t, WriteParams& p, Wr
                 f = f >= 128 ? 255 : 0;
                 b = b >= 128 ? 255 : 0;
             }
+            // The library writes a colour's luminance; a level is its own grey.
             o.pixelFormat = QX7_PIXELS_GREY;
-            fore = GreyColor(f);
-            back = GreyColor(b);
+            const bool bilevel = t.kind == PixelKind::Bilevel8;
+            fore = !bilevel && r.fg.kind == Color::Rgb ? Word(r.fg.r, r.fg.g, r.fg.b, 0) : GreyColor(f);
+            back = !bilevel && r.bg.kind == Color::Rgb ? Word(r.bg.r, r.bg.g, r.bg.b, 0) : GreyColor(b);
             same = f == b;
             break;
         }
