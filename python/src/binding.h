@@ -26,7 +26,6 @@ enum Keyword {
     kwQuietZone, kwRotate,
     kwCount,
     // Not keywords: marks in the allowed mask of ParseArguments.
-    kwVector = 30,    // the picture keeps physical sizes: no rounding warning
     kwMessages = 31,  // the message positional is a sequence, parsed one by one by the caller
 };
 
