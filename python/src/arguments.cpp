@@ -503,7 +503,14 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
     r.resolution = r.dpi;
     if (module.kind == ModuleArg::Mils) {
         p.moduleSize = static_cast<int16_t>(module.amount);
-        const int32_t pixels = given[kwModule] ? ModulePixels(module.amount, r.dpi) : 0;
+        auto& last = state->lastMils;
+        if (given[kwModule] && (!last.known || last.mils != module.amount || last.dpi != r.dpi)) {
+            last.pixels = ModulePixels(module.amount, r.dpi);
+            last.mils = module.amount;
+            last.dpi = r.dpi;
+            last.known = true;
+        }
+        const int32_t pixels = given[kwModule] ? last.pixels : 0;
         if (pixels > 0 &&
             !WarnRounding(state, function, given[kwModule], static_cast<double>(module.amount) / 1000,
                           pixels, r.dpi)) {

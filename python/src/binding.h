@@ -41,6 +41,8 @@ struct State {
     // The library's answer for the last module seen (read and written
     // under the GIL): a module of `pixels` at `dpi` is `mils` (0: none is).
     struct { long long pixels, mils; int dpi; bool known; } lastModule;
+    // And the pixels of the last module given in mils, for the rounding warning.
+    struct { long long mils; int32_t pixels; int dpi; bool known; } lastMils;
 };
 
 State* GetState(PyObject* module);
