@@ -71,8 +71,10 @@ std::string TooLong(const FailureContext& c, const std::string& detail) {
         g.params = &grouped;
         if (Fits(g, 0, c.params->dataLength, &fit) && SizeByNumber(fit) != nullptr) {
             const NamedSize& f = *SizeByNumber(fit);
+            // Its end is encoded for each size: it may need fewer codewords there.
             return s + ". The smallest size that holds it is " + f.name + " (" +
-                   Num(f.dataCodewords) + " data codewords): choose --size " + f.name +
+                   Num(f.dataCodewords) + " data codewords, the end of the message encoded for "
+                   "that size): choose --size " + f.name +
                    " or larger, leave --size out to have it chosen, or shorten the message.";
         }
         s += ", and no size of its kind holds it";
