@@ -96,7 +96,8 @@ TEST(ChooseSymbolAndEncode, RefusesWhatDoesNotFit) {
     EXPECT_EQ(ChooseSymbolAndEncode(kAutoRectangular, false, Length(tooLongRect), buffer.bytes,
                                     Data(tooLongRect), nullptr),
               -1);
-    EXPECT_EQ(ChooseSymbolAndEncode(30, false, 1, buffer.bytes, Data("A"), nullptr), -1);
+    // Beyond the 48 sizes (the original records never pass more than 29).
+    EXPECT_EQ(ChooseSymbolAndEncode(kAllSymbolCount, false, 1, buffer.bytes, Data("A"), nullptr), -1);
 }
 
 TEST(PadCodewords, FillsFromCountToCapacity) {
