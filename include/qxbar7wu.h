@@ -735,7 +735,8 @@ QX7_API int32_t QX7_CALL QX7WriteGetDetail(char *buffer, int32_t bufferBytes);
 QX7_API int32_t QX7_CALL QX7WriteGetSizes(SizeInfo *sizes, int32_t count);
 /*
      Fills up to count entries (sizes may be null with count 0) with the
-   symbol sizes in symbolNumber order and returns how many there are (30).
+   symbol sizes, the 30 in symbolNumber order and then the 18 DMRE sizes,
+   and returns how many there are (48).
    Uses no thread context.
 */
 
