@@ -143,9 +143,21 @@ bool SameName(const char* a, const char* b) {
     return *a == *b;
 }
 
-bool ParseSize(const char* function, PyObject* value, WriteParams& p) {
+// The numbered sizes (square and the original rectangular ones) come
+// first in the library's table; the DMRE sizes after them have no number.
+int NumberedSizes(const SizeTable& sizes) {
+    int n = 0;
+    while (n < sizes.count && sizes.entries[n].family != QX7_FAMILY_DMRE) ++n;
+    return n;
+}
+
+// None, 'auto', a symbol number (int or written out) or 'ROWSxCOLUMNS'.
+// A numbered size goes into the symbol number, as the original functions
+// take it; a DMRE size has none and goes into the options' rows and columns.
+bool ParseSize(const char* function, PyObject* value, WriteParams& p, WriteOptions& o) {
     if (value == Py_None) return true;
     const SizeTable& sizes = Sizes();
+    const int numbered = NumberedSizes(sizes);
     if (PyUnicode_Check(value)) {
         const char* text = Utf8(function, "size", value);
         if (!text) return false;
@@ -154,7 +166,7 @@ bool ParseSize(const char* function, PyObject* value, WriteParams& p) {
         char* end = nullptr;
         const bool digit = text[0] >= '1' && text[0] <= '9';
         const long first = digit ? std::strtol(text, &end, 10) : 0;
-        if (digit && *end == '\0' && first <= sizes.count) {
+        if (digit && *end == '\0' && first <= numbered) {
             p.symbolNumber = static_cast<int16_t>(first);
             return true;
         }
@@ -163,27 +175,32 @@ bool ParseSize(const char* function, PyObject* value, WriteParams& p) {
             const long second = std::strtol(end + 1, &last, 10);
             for (int i = 0; *last == '\0' && i < sizes.count; ++i) {
                 if (sizes.entries[i].rows == first && sizes.entries[i].columns == second) {
-                    p.symbolNumber = static_cast<int16_t>(i + 1);
+                    if (i < numbered) {
+                        p.symbolNumber = static_cast<int16_t>(i + 1);
+                    } else {
+                        o.symbolRows = static_cast<int16_t>(first);
+                        o.symbolColumns = static_cast<int16_t>(second);
+                    }
                     return true;
                 }
             }
         }
         std::string names;
         for (int i = 0; i < sizes.count; ++i) {
-            names += (i ? ", " : "") + std::to_string(sizes.entries[i].rows) + "x" +
-                     std::to_string(sizes.entries[i].columns);
+            names += (i == 0 ? "" : i == numbered ? "; DMRE " : ", ") + std::to_string(sizes.entries[i].rows) +
+                     "x" + std::to_string(sizes.entries[i].columns);
         }
         PyErr_Format(PyExc_ValueError,
                      "%s(): unknown size '%s': give rows x columns (%s), a symbol number 1 to "
                      "%d, or None",
-                     function, text, names.c_str(), sizes.count);
+                     function, text, names.c_str(), numbered);
         return false;
     }
     long long n = 0;
     if (PyBool_Check(value) || !PyIndex_Check(value)) {
         return TypeError(function, "size", "a name such as '14x14', a symbol number or None", value);
     }
-    if (!GetInt(function, "size", value, 1, sizes.count, n)) return false;
+    if (!GetInt(function, "size", value, 1, numbered, n)) return false;
     p.symbolNumber = static_cast<int16_t>(n);
     return true;
 }
@@ -468,13 +485,17 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
     WriteParams& p = r.params;
     QX7WriteInit(&p, sizeof p);
     if (!ParseMessage(function, args[positionalCount - 1], r)) return false;
+    WriteOptions& o = r.options;
+    o = WriteOptions{};
+    o.cbSize = sizeof o;
+    o.sizing = QX7_SIZING_SMALLEST;
 
     bool flag = false;
     long long v = 0;
-    if (given[kwSize] && !ParseSize(function, given[kwSize], p)) return false;
+    if (given[kwSize] && !ParseSize(function, given[kwSize], p, o)) return false;
     if (given[kwRectangular]) {
         if (!GetBool(function, "rectangular", given[kwRectangular], flag)) return false;
-        if (flag && p.symbolNumber >= 1) {
+        if (flag && (p.symbolNumber >= 1 || o.symbolRows != 0)) {
             return ValueError(function, "rectangular=True chooses among the rectangular sizes when "
                                         "the size is automatic, and size fixes it: drop one of the two");
         }
@@ -546,10 +567,6 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
     }
 
     // The extended interface: the truly smallest size, and the geometry.
-    WriteOptions& o = r.options;
-    o = WriteOptions{};
-    o.cbSize = sizeof o;
-    o.sizing = QX7_SIZING_SMALLEST;
     if (given[kwQuietZone]) {
         // The library judges the range, and says so in its detail text.
         if (!GetInt(function, "quiet_zone", given[kwQuietZone], INT32_MIN, INT32_MAX, v)) return false;
