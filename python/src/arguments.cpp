@@ -14,7 +14,7 @@ namespace {
 const char* const kKeywordNames[kwCount] = {
     "size", "rectangular", "base256", "append", "module", "dpi", "fg", "bg",
     "transparent", "mode", "left", "top", "width", "height", "align", "units", "allow_empty",
-    "quiet_zone", "rotate",
+    "quiet_zone", "rotate", "sizes", "eci", "reader_init", "macro",
 };
 
 // The sizes as the library lists them, in symbol-number order.
@@ -428,29 +428,28 @@ bool ParseChoice(const char* function, const char* name, PyObject* value,
     return false;
 }
 
-bool ParseMessage(const char* function, PyObject* message, Request& r) {
-    if (PyUnicode_Check(message)) {
-        r.data = PyUnicode_AsUTF8AndSize(message, &r.length);
-        if (!r.data) return false;
-    } else if (PyBytes_Check(message)) {
-        char* data = nullptr;
-        if (PyBytes_AsStringAndSize(message, &data, &r.length) < 0) return false;
-        r.data = data;
-    } else if (PyObject_CheckBuffer(message)) {
-        if (PyObject_GetBuffer(message, &r.messageView, PyBUF_SIMPLE) < 0) return false;
-        r.haveMessageView = true;
-        r.data = static_cast<const char*>(r.messageView.buf);
-        r.length = r.messageView.len;
-    } else {
-        return TypeError(function, "message", "str or a bytes-like object", message);
-    }
-    if (r.length > INT32_MAX) return ValueError(function, "the message is longer than 2 GiB");
-    // Length 0 would mean "up to the first zero byte": give an empty string then.
-    if (r.length == 0) r.data = "";
-    r.params.data = r.data;
-    r.params.dataLength = static_cast<int32_t>(r.length);
+bool ParseMessage(const char* function, PyObject* message, long long eci, Request& r) {
+    MessageBytes& m = r.message;
+    if (!GetMessageBytes(function, "message", message, eci, m)) return false;
+    r.params.data = m.data;
+    r.params.dataLength = static_cast<int32_t>(m.length);
     return true;
 }
+
+// The ECIs whose character set Python can write a str in.
+struct EciCodec {
+    int eci;
+    const char* codec;
+};
+constexpr EciCodec kEciCodecs[] = {
+    {0, "cp437"}, {1, "latin-1"}, {2, "cp437"}, {3, "latin-1"}, {4, "iso8859-2"}, {5, "iso8859-3"},
+    {6, "iso8859-4"}, {7, "iso8859-5"}, {8, "iso8859-6"}, {9, "iso8859-7"}, {10, "iso8859-8"},
+    {11, "iso8859-9"}, {12, "iso8859-10"}, {13, "iso8859-11"}, {15, "iso8859-13"},
+    {16, "iso8859-14"}, {17, "iso8859-15"}, {18, "iso8859-16"}, {20, "shift_jis"}, {21, "cp1250"},
+    {22, "cp1251"}, {23, "cp1252"}, {24, "cp1256"}, {25, "utf-16-be"}, {26, "utf-8"}, {27, "ascii"},
+    {28, "big5"}, {29, "gb2312"}, {30, "euc_kr"}, {31, "gbk"}, {32, "gb18030"}, {33, "utf-16-le"},
+    {34, "utf-32-be"}, {35, "utf-32-le"}, {170, "ascii"},
+};
 
 }  // namespace
 
@@ -484,28 +483,65 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
 
     WriteParams& p = r.params;
     QX7WriteInit(&p, sizeof p);
-    if (!ParseMessage(function, args[positionalCount - 1], r)) return false;
     WriteOptions& o = r.options;
     o = WriteOptions{};
     o.cbSize = sizeof o;
     o.sizing = QX7_SIZING_SMALLEST;
+    // Macros are written short unless told otherwise, as other encoders do.
+    o.flags |= QX7_OPT_MACRO;
 
     bool flag = false;
     long long v = 0;
+    // An ECI designator: the library judges its range, in its detail text.
+    long long eci = -1;
+    if (given[kwEci] && given[kwEci] != Py_None) {
+        if (!GetInt(function, "eci", given[kwEci], INT32_MIN, INT32_MAX, eci)) return false;
+        o.flags |= QX7_OPT_ECI;
+        o.eci = static_cast<int32_t>(eci);
+    }
+    if (!ParseMessage(function, args[positionalCount - 1], eci, r)) return false;
+    // A str is text: UTF-8 marked as such when it is not plain ASCII.
+    if (r.message.text && eci < 0) o.flags |= QX7_OPT_UTF8_ECI;
+
     if (given[kwSize] && !ParseSize(function, given[kwSize], p, o)) return false;
+    const bool fixed = p.symbolNumber >= 1 || o.symbolRows != 0;
     if (given[kwRectangular]) {
         if (!GetBool(function, "rectangular", given[kwRectangular], flag)) return false;
-        if (flag && (p.symbolNumber >= 1 || o.symbolRows != 0)) {
+        if (flag && fixed) {
             return ValueError(function, "rectangular=True chooses among the rectangular sizes when "
                                         "the size is automatic, and size fixes it: drop one of the two");
         }
         if (flag) p.flags |= WF_RECTANGULAR;
     }
+    if (given[kwSizes] && given[kwSizes] != Py_None) {
+        static const char* const sets[] = {"square", "rectangular", "dmre", "all"};
+        int set = 0;
+        if (!ParseChoice(function, "sizes", given[kwSizes], sets, 4,
+                         "'square', 'rectangular', 'dmre', 'all'", set)) {
+            return false;
+        }
+        if (fixed) {
+            return ValueError(function, "sizes chooses among a set of sizes when the size is "
+                                        "automatic, and size fixes it: drop one of the two");
+        }
+        if ((p.flags & WF_RECTANGULAR) && set != 1) {
+            return ValueError(function, "rectangular=True is sizes='rectangular': give one of the two");
+        }
+        o.sizeSet = QX7_SIZES_SQUARE + set;
+    }
+    if (given[kwReaderInit]) {
+        if (!GetBool(function, "reader_init", given[kwReaderInit], flag)) return false;
+        if (flag) o.flags |= QX7_OPT_READER_INIT;
+    }
+    if (given[kwMacro]) {
+        if (!GetBool(function, "macro", given[kwMacro], flag)) return false;
+        if (!flag) o.flags &= ~QX7_OPT_MACRO;
+    }
     bool allowEmpty = false;
     if (given[kwAllowEmpty] && !GetBool(function, "allow_empty", given[kwAllowEmpty], allowEmpty)) {
         return false;
     }
-    if (r.length == 0 && !allowEmpty && !(allowed & Bit(kwMessages))) {
+    if (r.message.length == 0 && !allowEmpty && !(allowed & Bit(kwMessages))) {
         return ValueError(function, "the message is empty, and an empty symbol is most likely a "
                                     "mistake upstream: give a message, or allow_empty=True");
     }
@@ -566,7 +602,7 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
         }
     }
 
-    // The extended interface: the truly smallest size, and the geometry.
+    // The geometry.
     if (given[kwQuietZone]) {
         // The library judges the range, and says so in its detail text.
         if (!GetInt(function, "quiet_zone", given[kwQuietZone], INT32_MIN, INT32_MAX, v)) return false;
@@ -637,12 +673,69 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
     return true;
 }
 
-void ReleaseRequest(Request& r) {
-    if (r.haveMessageView) {
-        PyBuffer_Release(&r.messageView);
-        r.haveMessageView = false;
+bool GetMessageBytes(const char* function, const char* name, PyObject* message, long long eci,
+                     MessageBytes& m) {
+    if (PyUnicode_Check(message)) {
+        m.text = true;
+        const EciCodec* codec = nullptr;
+        for (const EciCodec& c : kEciCodecs) {
+            if (c.eci == eci && eci != 26) codec = &c;
+        }
+        // Outside 0..999999 the library refuses the designator, in its own words.
+        if (eci < 0 || eci == 26 || eci > 999999) {
+            m.data = PyUnicode_AsUTF8AndSize(message, &m.length);
+            if (!m.data) return false;
+        } else if (!codec) {
+            PyErr_Format(PyExc_ValueError,
+                         "%s(): %s is a str, and qxbar7wu knows no character set for ECI %lld: give "
+                         "bytes in that character set",
+                         function, name, eci);
+            return false;
+        } else {
+            m.encoded = PyUnicode_AsEncodedString(message, codec->codec, "strict");
+            if (!m.encoded) {
+                if (!PyErr_ExceptionMatches(PyExc_UnicodeError)) return false;
+                PyErr_Clear();
+                PyErr_Format(PyExc_ValueError,
+                             "%s(): %s holds characters that ECI %lld (%s) cannot write: give "
+                             "another eci, or none (UTF-8)",
+                             function, name, eci, codec->codec);
+                return false;
+            }
+            char* data = nullptr;
+            if (PyBytes_AsStringAndSize(m.encoded, &data, &m.length) < 0) return false;
+            m.data = data;
+        }
+    } else if (PyBytes_Check(message)) {
+        char* data = nullptr;
+        if (PyBytes_AsStringAndSize(message, &data, &m.length) < 0) return false;
+        m.data = data;
+    } else if (PyObject_CheckBuffer(message)) {
+        if (PyObject_GetBuffer(message, &m.view, PyBUF_SIMPLE) < 0) return false;
+        m.haveView = true;
+        m.data = static_cast<const char*>(m.view.buf);
+        m.length = m.view.len;
+    } else {
+        return TypeError(function, name, "str or a bytes-like object", message);
     }
+    if (m.length > INT32_MAX) {
+        PyErr_Format(PyExc_ValueError, "%s(): %s is longer than 2 GiB", function, name);
+        return false;
+    }
+    // Length 0 would mean "up to the first zero byte": give an empty string then.
+    if (m.length == 0) m.data = "";
+    return true;
 }
+
+void ReleaseMessageBytes(MessageBytes& m) {
+    if (m.haveView) {
+        PyBuffer_Release(&m.view);
+        m.haveView = false;
+    }
+    Py_CLEAR(m.encoded);
+}
+
+void ReleaseRequest(Request& r) { ReleaseMessageBytes(r.message); }
 
 // Interned once, so that keyword names from call sites compare by identity.
 bool InternKeywords(State* state) {

@@ -11,7 +11,7 @@ import pytest
 from PIL import Image
 
 import qxbar7wu
-from conftest import assert_reads, read_zxing
+from conftest import assert_reads, read_dmtx, read_zxing
 
 SIZES = ["10x10", "12x12", "14x14", "16x16", "18x18", "20x20", "22x22", "24x24", "26x26", "32x32",
          "36x36", "40x40", "44x44", "48x48", "52x52", "64x64", "72x72", "80x80", "88x88", "96x96",
@@ -124,7 +124,9 @@ def test_svg_rendered_reads_back(quiet, rotate):
     w, h = qxbar7wu.measure(message, module=3, dpi=96, quiet_zone=quiet, rotate=rotate)
     assert picture.shape[0] in (h, h + 1) and picture.shape[1] in (w, w + 1)
     picture = picture[:h, :w]
-    assert_reads(picture, message.encode())
+    # A str beyond ASCII is UTF-8 under ECI 26, which libdmtx hands back as a byte.
+    assert_reads(picture, message.encode(), dmtx=False)
+    assert read_dmtx(picture) == b"\x1a" + message.encode()
     drawn = qxbar7wu.draw(message, module=3, dpi=96, quiet_zone=quiet, rotate=rotate)
     assert np.array_equal(picture.min(axis=2) < 128, drawn == 0)
 

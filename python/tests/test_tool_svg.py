@@ -38,7 +38,9 @@ def test_to_svg_is_the_tools_svg(arguments, options, tmp_path):
         tool = out.read_text(encoding="utf-8")
         with warnings.catch_warnings():
             warnings.simplefilter("ignore", qxbar7wu.RoundingWarning)
-            ours = qxbar7wu.to_svg(message, **options)
+            # The tool takes its argument's bytes as they are: so do bytes here
+            # (a str with letters beyond ASCII is marked as UTF-8).
+            ours = qxbar7wu.to_svg(message.encode(), **options)
         assert ours == tool
 
 
