@@ -6,7 +6,9 @@
 #include "api/detail_text.h"
 
 #include "ecc/reed_solomon.h"
+#include "encode/codewords.h"
 #include "encode/message_encoder.h"
+#include "encode/minimal_message.h"
 #include "encode/symbol_size_table.h"
 #include "qxbar7wu.h"
 #include "platform/platform.h"
@@ -28,9 +30,32 @@ struct SizeName {
     }
 };
 
+// The whole-message Base 256 field is asked for as such: the shortest
+// encodation has nothing to choose there.
+bool UsesMinimal(const ThreadContext& c) { return c.options.minimal && c.base256Only == 0; }
+
+// The codewords in front of the shortest encodation's data.
+struct MinimalLeadOf {
+    uint8_t codewords[kAppendHeaderCodewords];
+    MinimalLead lead;
+    explicit MinimalLeadOf(const ThreadContext& c) {
+        lead.codewords = codewords;
+        lead.count = WriteAppendHeader(codewords, c.structuredAppend ? c.appendHeader : nullptr);
+    }
+};
+
+int EncodeMinimalMessage(ThreadContext& c, int* used) {
+    if (!BytesToValues(c.minimal, c.data, c.dataLength)) return -1;
+    return ChooseMinimalAndEncode(c.minimal, c.symbolIndex, c.dataLength, MinimalLeadOf(c).lead,
+                                  c.codewords, used);
+}
+
 int DescribeTooLong(ThreadContext& c, int requested) {
-    const int needed = CodewordsNeeded(c.base256Only != 0, c.dataLength, c.codewords, c.data,
-                                       c.structuredAppend ? c.appendHeader : nullptr);
+    const int needed =
+        UsesMinimal(c)
+            ? MinimalCodewordsNeeded(c.minimal, c.dataLength, MinimalLeadOf(c).lead)
+            : CodewordsNeeded(c.base256Only != 0, c.dataLength, c.codewords, c.data,
+                              c.structuredAppend ? c.appendHeader : nullptr);
     int index = requested;
     if (index < 0) {
         const CandidateList list = SizeCandidates(requested);
@@ -49,7 +74,8 @@ int EncodeMessage(ThreadContext& c) {
     const uint8_t* header = c.structuredAppend ? c.appendHeader : nullptr;
     int used = 0;
     const int index =
-        c.options.smallest
+        UsesMinimal(c) ? EncodeMinimalMessage(c, &used)
+        : c.options.smallest
             ? ChooseSmallestAndEncode(c.symbolIndex, c.base256Only != 0, c.dataLength, c.codewords,
                                       c.data, header, &used)
             : ChooseSymbolAndEncode(c.symbolIndex, c.base256Only != 0, c.dataLength, c.codewords,

@@ -415,7 +415,9 @@ int ChooseMinimalSize(uint8_t* output, MinimalTable& table, const uint16_t* valu
                       const uint8_t* prefix, int prefixLength, const int* capacities,
                       int capacityCount, int* count) {
     if (capacityCount <= 0) return -1;
-    const int largest = capacities[capacityCount - 1];
+    int largest = capacities[0];
+    for (int k = 1; k < capacityCount; ++k)
+        if (capacities[k] > largest) largest = capacities[k];
     // Planned against the largest capacity, the stream sees no end unless
     // it nearly fills it.
     const int free = PlanMinimal(table, values, length, largest, prefixLength);

@@ -56,8 +56,9 @@ int EncodeMinimal(uint8_t* output, const uint16_t* values, int length, int capac
 // stream planned without an end in sight bounds every size's: sizes below
 // that count - 1 cannot hold the message, sizes from that count + 3 take
 // the same stream. Only the one or two sizes in between are planned again.
-// capacities: ascending. Returns the index of the smallest that holds the
-// message, with its stream in output and its length in *count, or -1.
+// capacities: in the order to try them (a size set's order). Returns the
+// index of the first that holds the message, with its stream in output and
+// its length in *count, or -1.
 int ChooseMinimalSize(uint8_t* output, MinimalTable& table, const uint16_t* values, int length,
                       const uint8_t* prefix, int prefixLength, const int* capacities,
                       int capacityCount, int* count);

@@ -40,7 +40,11 @@ Drawn Draw(const Request& request, int modulePixels) {
     image.planes = 1;
     image.bitsPerPixel = 8;
     image.xResolution = 1000;
-    d.rc = QX7WriteGetSize(&image, &p);
+    WriteOptions options{};
+    options.cbSize = sizeof options;
+    options.encodation = request.encodation;
+    const bool extended = request.encodation != 0;
+    d.rc = extended ? QX7WriteGetSizeEx(&image, &p, &options, nullptr) : QX7WriteGetSize(&image, &p);
     if (d.rc != RC_SUCCESS) return d;
     d.width = p.rectWidth;
     d.height = p.rectHeight;
@@ -54,7 +58,7 @@ Drawn Draw(const Request& request, int modulePixels) {
     image.bits = pixels.data();
     p.rectWidth = 0;
     p.rectHeight = 0;
-    d.rc = QX7Write(&image, &p);
+    d.rc = extended ? QX7WriteEx(&image, &p, &options, pixels.size()) : QX7Write(&image, &p);
     if (d.rc != RC_SUCCESS) return d;
     // The upper-left module of every symbol is dark.
     const uint32_t dark = pixels[static_cast<size_t>(2 * modulePixels) * d.width + 2 * modulePixels];

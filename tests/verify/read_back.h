@@ -22,6 +22,7 @@ struct Request {
     int appendCount = 0;
     int fileId1 = 0;
     int fileId2 = 0;
+    int encodation = 0;  // QX7_ENCODATION_*: other than 0 drawn through the Ex functions
 };
 
 // An 8-bit picture of the symbol, dark modules 0, as QX7Write drew it.
