@@ -40,11 +40,10 @@ Drawn Draw(const Request& request, int modulePixels) {
     image.planes = 1;
     image.bitsPerPixel = 8;
     image.xResolution = 1000;
-    WriteOptions options{};
-    options.cbSize = sizeof options;
-    options.encodation = request.encodation;
-    const bool extended = request.encodation != 0;
-    d.rc = extended ? QX7WriteGetSizeEx(&image, &p, &options, nullptr) : QX7WriteGetSize(&image, &p);
+    SymbolInfo info{};
+    info.cbSize = sizeof info;
+    d.rc = request.extended ? QX7WriteGetSizeEx(&image, &p, &request.options, &info)
+                            : QX7WriteGetSize(&image, &p);
     if (d.rc != RC_SUCCESS) return d;
     d.width = p.rectWidth;
     d.height = p.rectHeight;
@@ -58,7 +57,8 @@ Drawn Draw(const Request& request, int modulePixels) {
     image.bits = pixels.data();
     p.rectWidth = 0;
     p.rectHeight = 0;
-    d.rc = extended ? QX7WriteEx(&image, &p, &options, pixels.size()) : QX7Write(&image, &p);
+    d.rc = request.extended ? QX7WriteEx(&image, &p, &request.options, pixels.size())
+                            : QX7Write(&image, &p);
     if (d.rc != RC_SUCCESS) return d;
     // The upper-left module of every symbol is dark.
     const uint32_t dark = pixels[static_cast<size_t>(2 * modulePixels) * d.width + 2 * modulePixels];

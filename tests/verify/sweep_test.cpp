@@ -89,7 +89,11 @@ INSTANTIATE_TEST_SUITE_P(Chunks, ShortRunSweep, ::testing::Range(0, kShortRunChu
 // The shortest encodation of every request above: each symbol reads back
 // exactly on both readers, at the size it chose or was given.
 std::vector<Request> Minimal(std::vector<Request> corpus) {
-    for (Request& r : corpus) r.encodation = QX7_ENCODATION_MINIMAL;
+    for (Request& r : corpus) {
+        r.extended = true;
+        r.options.cbSize = sizeof r.options;
+        r.options.encodation = QX7_ENCODATION_MINIMAL;
+    }
     return corpus;
 }
 
