@@ -62,7 +62,12 @@ int DescribeTooLong(ThreadContext& c, int requested) {
         index = list.index[list.count - 1];
     }
     const char* what = needed < 0 ? "more than " : "";
-    const int shown = needed < 0 ? kCodewordBufferSize - 8 : needed;
+    int shown = needed < 0 ? kCodewordBufferSize - 8 : needed;
+    if (UsesMinimal(c) && c.dataLength > kMinimalMaxValues) {
+        // Not planned at all: a codeword holds at most two digits.
+        what = "at least ";
+        shown = c.dataLength / 2 + c.dataLength % 2 + MinimalLeadOf(c).lead.count;
+    }
     return Fail(c, RC_DATA_TOO_LONG, "needs %s%s data codewords; %s holds %s", what,
                 Grouped(shown).text, SizeName(index).text,
                 Grouped(SymbolSizeTable[index].dataCodewords).text);

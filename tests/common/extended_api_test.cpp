@@ -549,6 +549,19 @@ TEST(ExtendedApi, DetailTextsWithTheNumbersUsersNeed) {
     p.flags = WF_RECTANGULAR;
     EXPECT_EQ(api.GetSizeEx(&image, &p, nullptr, nullptr), RC_DATA_TOO_LONG);
     EXPECT_EQ(Detail(api), "needs 1,612 data codewords; 16x48 holds 49");
+    // The shortest encodation counts its own stream: 1,559 digit pairs,
+    // and beyond what any symbol could hold, what the digits need at least.
+    WriteOptions minimal = Options();
+    minimal.encodation = QX7_ENCODATION_MINIMAL;
+    p.flags = 0;
+    p.dataLength = 3117;
+    EXPECT_EQ(api.GetSizeEx(&image, &p, &minimal, nullptr), RC_DATA_TOO_LONG);
+    EXPECT_EQ(Detail(api), "needs at least 1,559 data codewords; 144x144 holds 1,558");
+    p.dataLength = 3115;
+    p.symbolNumber = 23;
+    EXPECT_EQ(api.GetSizeEx(&image, &p, &minimal, nullptr), RC_DATA_TOO_LONG);
+    EXPECT_EQ(Detail(api), "needs 1,558 data codewords; 132x132 holds 1,304");
+    p.symbolNumber = 0;
 
     WriteParams big = Params("ABCDEF", 5000);
     EXPECT_EQ(api.GetSizeEx(&image, &big, nullptr, nullptr), RC_TOO_WIDE);
