@@ -38,8 +38,17 @@ struct MinimalTable {
 // writes first. Fills table.modeOf and returns the stream's codeword count
 // (prefix included), or -1 when nothing fits. values: 0..255 bytes,
 // kValueFnc1.
+//
+// Deep inside a long run of digits (kDeepDigits digits of it on both
+// sides) only ASCII is followed: digit pairs at half a codeword each beat
+// every other mode there (C40, Text and X12 take two thirds, EDIFACT three
+// quarters, Base 256 one), and leaving and re-entering a mode costs two
+// codewords, which a stretch of twelve digits in ASCII pays back. Held
+// exact against the full search (deepDigitsInAscii false) by a differential
+// test.
+constexpr int kDeepDigits = 24;
 int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int capacity,
-                int prefixLength);
+                int prefixLength, bool deepDigitsInAscii = true);
 
 // Writes the planned stream: prefix, then the codewords; output must hold
 // capacity + 8. Returns the codewords written.
