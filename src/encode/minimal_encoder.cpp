@@ -219,6 +219,25 @@ int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int cap
                 Relax(after2, table.reachedBy[i + 2], kAsciiState, cur[kAsciiState] + 1, capacity,
                       uint8_t(kByDigitPair | kAsciiState));
                 afterDeep = true;
+                // The rest of the deep stretch in one tight loop: ASCII
+                // costs alone (no field ends there either), every other
+                // state left unreached for the first position after it.
+                const int stop = runEnd - kDeepDigits;
+                if (i + 1 < stop) {
+                    for (int q = i + 1; q < stop; ++q) {
+                        const int16_t here = rows[q % 3][kAsciiState];
+                        ascii[q] = here;
+                        Relax(rows[(q + 1) % 3], table.reachedBy[q + 1], kAsciiState, here + 1,
+                              capacity, uint8_t(kByValue | kAsciiState));
+                        rows[(q + 2) % 3][kAsciiState] = kUnreached;
+                        Relax(rows[(q + 2) % 3], table.reachedBy[q + 2], kAsciiState, here + 1,
+                              capacity, uint8_t(kByDigitPair | kAsciiState));
+                    }
+                    for (int r = 0; r < 3; ++r)
+                        for (int st = 1; st < kMinimalStates; ++st) rows[r][st] = kUnreached;
+                    // The loop's next pass resets the row two ahead of stop.
+                    i = stop - 1;
+                }
                 continue;
             }
         }
