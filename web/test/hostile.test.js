@@ -31,9 +31,12 @@ test('pictures beyond the limit are refused before anything is reserved, and the
     for (const call of calls) {
       assert.throws(() => call({ moduleSize }), (e) => e.code === 'ERR_QX_TOO_LARGE' || e.code === 'RC_TOO_WIDE', `moduleSize ${moduleSize}`);
     }
-    // Measuring reserves no pixels; the library's own limit is 65,535 pixels a side.
-    if (14 * moduleSize <= 65535) assert.equal(measure('A', { moduleSize }).width, 14 * moduleSize);   // 10x10 and its quiet zone
-    else assert.throws(() => measure('A', { moduleSize }), refused('RC_TOO_WIDE'));
+    // Measuring reserves no pixels; the library's own limit is 65,535 pixels a
+    // side. Its largest module is 32,767 mils: 3,145 pixels at 96 dpi, more at 300.
+    const dpi = moduleSize > 3145 ? 300 : 96;
+    if (moduleSize > 9830) assert.throws(() => measure('A', { moduleSize, dpi }), refused('ERR_QX_TOO_LARGE'));
+    else if (14 * moduleSize <= 65535) assert.equal(measure('A', { moduleSize, dpi }).width, 14 * moduleSize);   // 10x10 and its quiet zone
+    else assert.throws(() => measure('A', { moduleSize, dpi }), refused('RC_TOO_WIDE'));
     assert.deepEqual(draw('CANARY', { moduleSize: 3 }), canary);
   }
   // Just past the limit, and the largest square just inside it.
@@ -107,8 +110,8 @@ test('drawInto reads its target once and checks the rectangle as integers in ran
     [{ rect: { width: -1 } }, 'ERR_QX_OPTION', /rect\.width/],
     [{ rect: { height: -5 } }, 'ERR_QX_OPTION', /rect\.height/],
     [{ rect: { left: NaN } }, 'ERR_QX_OPTION', /rect\.left/],
-    [{ rect: { left: -1 } }, 'RC_TOO_WIDE', /rect\.left -1 is negative/],
-    [{ rect: { top: -3 } }, 'RC_TOO_HIGH', /rect\.top -3 is negative/],
+    [{ rect: { left: -1 } }, 'RC_BAD_VALUE', /rectLeft -1 is negative/],
+    [{ rect: { top: -3 } }, 'RC_BAD_VALUE', /rectTop -3 is negative/],
     [{ rect: { lft: 3 } }, 'ERR_QX_OPTION', /"lft"; did you mean "left"/],
   ];
   for (const [options, code, text] of cases) {

@@ -6,15 +6,15 @@ import assert from 'node:assert/strict';
 import { draw, drawInto, measure, toSVG, toPNG } from '../src/index.js';
 import { CORPUS } from './support/corpus.js';
 import { readsBack } from './support/reader.js';
-import { overWhite } from './support/pictures.js';
+import { overWhite, onWhite } from './support/pictures.js';
 
 const successes = CORPUS.filter((c) => !c.fails && !c.unread);
 
 test('every drawn picture reads back', async () => {
   for (const c of successes.filter((k) => !k.into)) {
-    const found = await readsBack(overWhite(draw(c.message, c.options)), c.message, c.name);
+    const found = await readsBack(onWhite(overWhite(draw(c.message, c.options))), c.message, c.name);
     const m = measure(c.message, c.options);
-    assert.equal(JSON.parse(found.extra).Version, `${m.rows}x${m.columns}`, `${c.name}: size`);
+    assert.equal(JSON.parse(found.extra).Version, m.size, `${c.name}: size`);
   }
 });
 
