@@ -5,7 +5,7 @@
 // nothing of its message behind, and every later call still works.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { draw, drawInto, measure, toSVG, toPNG, toDataURL, symbolSizes, Qxbar7wuError, MAX_PICTURE_BYTES } from '../src/index.js';
+import { draw, drawInto, measure, matrix, toSVG, toPNG, toDataURL, symbolSizes, Qxbar7wuError, MAX_PICTURE_BYTES } from '../src/index.js';
 import { lib } from '../src/module.js';
 import { readsBack } from './support/reader.js';
 
@@ -158,7 +158,7 @@ const HOSTILE = [undefined, null, true, false, 'false', 'true', '', 0, -0, 1, -1
   2 ** 31, 2 ** 32, 2 ** 53, -(2 ** 31) - 1, 255, 256, 65536, 1n, Symbol('x'), {}, [], [1, 2], [1, 2, 3], 'auto',
   '16x16', '8x18', '#000', '#12345', 'center', 'middle', 'mm', 'mils', 'px', () => 1, new Uint8Array(2)];
 const KEYS = ['size', 'rectangular', 'base256', 'structuredAppend', 'moduleSize', 'unit', 'dpi', 'color', 'background',
-  'transparent', 'align', 'valign', 'rect', 'allowEmpty', 'modulesize', 'message', '__proto__', 'toString'];
+  'transparent', 'align', 'valign', 'rect', 'allowEmpty', 'quietZone', 'rotate', 'modulesize', 'message', '__proto__', 'toString'];
 
 function hostileOptions(r) {
   if (r.next() < 0.1) return r.pick(HOSTILE);
@@ -168,6 +168,8 @@ function hostileOptions(r) {
     if (Object.prototype.hasOwnProperty.call(o, key)) continue;
     let value = r.pick(HOSTILE);
     if (key === 'moduleSize' && r.next() < 0.7) value = r.pick([1, 2, 3, 40, 1656, 2341, 32767, 0.5]);
+    if (key === 'quietZone' && r.next() < 0.7) value = r.pick([0, 1, 2, 16, 17, -1, 2.5, 2 ** 31]);
+    if (key === 'rotate' && r.next() < 0.7) value = r.pick([0, 90, 180, 270, 360, -90, 45, '90']);
     if (key === 'structuredAppend' && r.next() < 0.6) {
       value = { position: r.pick(HOSTILE), count: r.pick([2, 3, 300, -1, 1.5]), fileId: r.pick([[1, 2], [0, 300], [1], 'x']) };
     }
@@ -214,7 +216,7 @@ test('hostile calls: every failure is a Qxbar7wuError with a code, and the modul
   const until = Date.now() + 3000;
   let calls = 0, failures = 0;
   for (; calls < 200000 && Date.now() < until; calls++) {
-    const which = r.int(7);
+    const which = r.int(8);
     try {
       switch (which) {
         case 0: { const p = draw(hostileMessage(r), hostileOptions(r)); assert.equal(p.data.length, p.width * p.height * 4); break; }
@@ -223,6 +225,7 @@ test('hostile calls: every failure is a Qxbar7wuError with a code, and the modul
         case 3: measure(hostileMessage(r), hostileOptions(r)); break;
         case 4: toSVG(hostileMessage(r), hostileOptions(r)); break;
         case 5: toPNG(hostileMessage(r), hostileOptions(r)); break;
+        case 6: { const m = matrix(hostileMessage(r), hostileOptions(r)); assert.equal(m.modules.length, m.rows * m.columns); break; }
         default: toDataURL(hostileMessage(r), hostileOptions(r)); break;
       }
     } catch (e) {
