@@ -4,7 +4,9 @@
 #include "encode/char_classes.h"
 #include "encode/codewords.h"
 #include "encode/edifact_exit.h"
+#include "encode/end_of_data.h"
 #include "encode/look_ahead.h"
+#include "encode/modes.h"
 #include "encode/value_sets.h"
 
 namespace qx {
@@ -36,8 +38,6 @@ const ValueSet& SetOf(int mode) {
     return mode == MODE_C40 ? kC40Set : mode == MODE_TEXT ? kTextSet : kX12Set;
 }
 
-bool IsSetMode(int mode) { return mode == MODE_C40 || mode == MODE_TEXT || mode == MODE_X12; }
-
 void WriteEdifactUnlatch(Encoder& e) {
     if (e.exit) e.exit->unlatchIndex = e.n;
     e.out[e.n++] = kEdifactUnlatch;
@@ -57,17 +57,10 @@ void SwitchMode(Encoder& e) {
     } else if (e.mode == MODE_EDIFACT && EdifactUnlatchFits(e.capacity - e.n)) {
         WriteEdifactUnlatch(e);
     }
-    switch (e.target) {
-    case MODE_C40: e.out[e.n++] = kLatchC40; break;
-    case MODE_TEXT: e.out[e.n++] = kLatchText; break;
-    case MODE_X12: e.out[e.n++] = kLatchX12; break;
-    case MODE_EDIFACT: e.out[e.n++] = kLatchEdifact; break;
-    case MODE_BASE256:
-        e.out[e.n++] = kLatchBase256;
+    if (e.target != MODE_ASCII) e.out[e.n++] = LatchCodeword(e.target);
+    if (e.target == MODE_BASE256) {
         e.fieldLengthIndex = e.n++;
         e.fieldStart = e.pos;
-        break;
-    default: break;
     }
     e.mode = e.target;
     e.pendingCount = 0;
@@ -215,7 +208,7 @@ void FinishMessage(Encoder& e) {
         } else if (e.pendingCount == 1) {
             // The last byte's remaining value cannot make a pair: write the
             // whole byte again in ASCII.
-            if (room >= 2) e.out[e.n++] = kUnlatch;
+            if (SetUnlatchBeforeLastCodeword(room)) e.out[e.n++] = kUnlatch;
             e.n += EncodeAsciiByte(e.out + e.n, e.bytes[e.length - 1]);
             e.mode = MODE_ASCII;
         }
@@ -227,7 +220,7 @@ void FinishMessage(Encoder& e) {
             e.n += EncodeAsciiByte(e.out + e.n, e.bytes[e.length - 1]);
             e.mode = MODE_ASCII;
         } else if (e.pendingCount == 1) {
-            if (room >= 2) e.out[e.n++] = kUnlatch;
+            if (SetUnlatchBeforeLastCodeword(room)) e.out[e.n++] = kUnlatch;
             e.n += EncodeAsciiByte(e.out + e.n, e.bytes[e.length - 1]);
             e.mode = MODE_ASCII;
         }
@@ -246,7 +239,7 @@ void FinishMessage(Encoder& e) {
         break;
     case MODE_BASE256: {
         const int q = e.fieldLengthIndex + 1;
-        CloseBase256Field(e, q + e.pendingCount >= e.capacity);
+        CloseBase256Field(e, Base256FieldRunsToEnd(q, e.pendingCount, e.capacity));
         break;
     }
     default: break;
@@ -282,7 +275,7 @@ int EncodeCodewordsNotingExit(uint8_t* output, const uint8_t* bytes, int capacit
     }
 
     FinishMessage(e);
-    if (e.n < e.capacity && IsSetMode(e.mode)) e.out[e.n++] = kUnlatch;
+    if (IsSetMode(e.mode) && SetUnlatchAtEndNeeded(e.capacity - e.n)) e.out[e.n++] = kUnlatch;
     return e.n > e.capacity ? -1 : e.n;
 }
 

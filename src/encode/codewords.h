@@ -11,6 +11,7 @@ constexpr uint8_t kFirstPad = 129;
 constexpr uint8_t kAsciiDigitPairBase = 130;  // 130 + 10a + b for the digits a, b
 constexpr uint8_t kLatchC40 = 230;
 constexpr uint8_t kLatchBase256 = 231;
+constexpr uint8_t kFnc1 = 232;
 constexpr uint8_t kStructuredAppend = 233;
 constexpr uint8_t kUpperShiftAscii = 235;
 constexpr uint8_t kLatchX12 = 238;
@@ -21,11 +22,7 @@ constexpr uint8_t kEdifactUnlatch = 124;      // value 31 and two zero bits
 constexpr uint8_t kEdifactUnlatchValue = 31;
 
 constexpr int kAppendHeaderCodewords = 4;     // 233 and the three header bytes
-
-// A reader in EDIFACT returns to ASCII by itself when it finds at most two
-// codewords left at a group boundary, and would then take a 124 there as
-// data: room is the codewords left before the unlatch would be written.
-constexpr bool EdifactUnlatchFits(int room) { return room >= 3; }
+constexpr int kBase256LongField = 250;        // from this length on, two length codewords
 
 // Writes the structured-append codeword and header at output[0..3], or
 // nothing when appendHeader is null. Returns the codewords written.
@@ -54,9 +51,9 @@ inline int WriteBase256Field(uint8_t* output, int index, const uint8_t* bytes, i
     int lengthCodewords = 1;
     if (toEnd) {
         output[index] = Randomize255(0, q);
-    } else if (count >= 250) {
-        output[index] = Randomize255(count / 250 + 249, q);
-        output[index + 1] = Randomize255(count % 250, q + 1);
+    } else if (count >= kBase256LongField) {
+        output[index] = Randomize255(count / kBase256LongField + 249, q);
+        output[index + 1] = Randomize255(count % kBase256LongField, q + 1);
         lengthCodewords = 2;
     } else {
         output[index] = Randomize255(count, q);

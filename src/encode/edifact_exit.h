@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "encode/end_of_data.h"
+
 namespace qx {
 
 struct EdifactExit {

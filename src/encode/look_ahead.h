@@ -4,16 +4,9 @@
 
 #include <cstdint>
 
-namespace qx {
+#include "encode/modes.h"
 
-enum : int {
-    MODE_ASCII = 0,
-    MODE_C40 = 1,
-    MODE_TEXT = 2,
-    MODE_X12 = 3,
-    MODE_EDIFACT = 4,
-    MODE_BASE256 = 5,
-};
+namespace qx {
 
 // count >= 1 bytes from the encoder's position to the end of the message.
 int LookAheadMode(int currentMode, const uint8_t* bytes, int count);

@@ -26,6 +26,7 @@ constexpr uint8_t kShift1 = 0;
 constexpr uint8_t kShift2 = 1;
 constexpr uint8_t kShift3 = 2;
 constexpr uint8_t kUpperShift = 30;  // in the Shift 2 set
+constexpr uint8_t kSetFnc1 = 27;     // FNC1, in the Shift 2 set
 
 // C40 (capitals in the basic set) and Text (small letters there) differ only
 // in which letter case takes Shift 3.

@@ -16,6 +16,7 @@ struct ReadResult {
     bool ok = false;
     std::string error;
     std::vector<uint8_t> bytes;
+    std::vector<uint16_t> values;  // bytes, and 256 for every FNC1
     bool structuredAppend = false;
     uint8_t header[3] = {0, 0, 0};
     bool trailingUnlatch = false;  // a 254 read in ASCII as the very last codeword
@@ -74,6 +75,11 @@ private:
         if (upperShift_) byte += 128;
         upperShift_ = false;
         r_.bytes.push_back(uint8_t(byte));
+        r_.values.push_back(uint16_t(byte));
+    }
+    void EmitFnc1() {
+        if (upperShift_) Error("upper shift before FNC1");
+        r_.values.push_back(256);
     }
 
     void Ascii() {
@@ -96,6 +102,8 @@ private:
             mode_ = kC40;
         } else if (c == 231) {
             mode_ = kBase256;
+        } else if (c == 232) {
+            EmitFnc1();
         } else if (c == 235) {
             if (upperShift_) Error("double upper shift");
             upperShift_ = true;
@@ -170,6 +178,7 @@ private:
             if (v < 15) Emit(33 + v);
             else if (v < 22) Emit(58 + v - 15);
             else if (v < 27) Emit(91 + v - 22);
+            else if (v == 27) EmitFnc1();
             else if (v == 30) {
                 if (upperShift_) Error("double upper shift");
                 upperShift_ = true;

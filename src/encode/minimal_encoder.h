@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+// The shortest codeword stream for a message: a shortest path over every
+// way of writing it in the six modes, the end of the symbol included.
+//
+// The state after each message value is the mode and what is pending in it
+// (0..2 C40, Text or X12 values of an unfinished triple, 0..3 EDIFACT values
+// of an unfinished group); a Base 256 field is one edge from its start to
+// its end, found through a running minimum. The cost of a state is the
+// fewest codewords that reach it; the ways to leave a mode near the end of
+// the symbol (encode/end_of_data.h) make the cheapest stream depend on the
+// capacity, which is therefore an argument.
+#pragma once
+
+#include <cstdint>
+
+#include "encode/symbol_size_table.h"
+
+namespace qx {
+
+constexpr int kMinimalStates = 14;  // ASCII, C40 x3, Text x3, X12 x3, EDIFACT x4
+// Every codeword holds at most two values (a digit pair), so no longer
+// message fits the largest symbol.
+constexpr int kMinimalMaxValues = 2 * kMaxSquareCapacity;
+
+// The working table of one search: the way each state was reached, for
+// every position, and the Base 256 running minimum. About 58 KB; it lives
+// on the caller's stack (or in the thread's context) and is never allocated.
+struct MinimalTable {
+    uint8_t reachedBy[kMinimalMaxValues + 1][kMinimalStates];
+    int16_t asciiCost[kMinimalMaxValues + 1];   // ASCII state, after every exit
+    int16_t fieldStart[kMinimalMaxValues + 1];  // best Base 256 field ending here
+    int16_t window[256];                        // Base 256 starts, cheapest first
+    uint8_t modeOf[kMinimalMaxValues];          // the mode each value is written in
+};
+
+// The mode of every value in a shortest stream into capacity, after
+// prefixLength codewords (structured append and the like) that the caller
+// writes first. Fills table.modeOf and returns the stream's codeword count
+// (prefix included), or -1 when nothing fits. values: 0..255 bytes,
+// kValueFnc1.
+int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int capacity,
+                int prefixLength);
+
+// Writes the planned stream: prefix, then the codewords; output must hold
+// capacity + 8. Returns the codewords written.
+int WritePlanned(uint8_t* output, const MinimalTable& table, const uint16_t* values, int length,
+                 int capacity, const uint8_t* prefix, int prefixLength);
+
+// Plan and write with a table on the stack: the common encoder signature's
+// minimal member. Returns the codewords written, or -1.
+int EncodeMinimal(uint8_t* output, const uint16_t* values, int length, int capacity,
+                  const uint8_t* prefix, int prefixLength);
+
+// Automatic sizing. The end of the symbol saves at most one codeword (an
+// exit that the reader takes by itself, or a Base 256 length), so the
+// stream planned without an end in sight bounds every size's: sizes below
+// that count - 1 cannot hold the message, sizes from that count + 3 take
+// the same stream. Only the one or two sizes in between are planned again.
+// capacities: ascending. Returns the index of the smallest that holds the
+// message, with its stream in output and its length in *count, or -1.
+int ChooseMinimalSize(uint8_t* output, MinimalTable& table, const uint16_t* values, int length,
+                      const uint8_t* prefix, int prefixLength, const int* capacities,
+                      int capacityCount, int* count);
+
+}  // namespace qx

@@ -1,0 +1,329 @@
+// SPDX-License-Identifier: MIT
+// The shortest encoder: never longer than any way of writing a short
+// message, never longer than the look-ahead encoder, its size choice the
+// smallest that holds the message, and every stream read back exactly.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "encode/codeword_encoder.h"
+#include "encode/codeword_reader.h"
+#include "encode/encode_test_util.h"
+#include "encode/exhaustive_encoder.h"
+#include "encode/message_encoder.h"
+#include "encode/minimal_encoder.h"
+#include "encode/minimal_messages.h"
+#include "encode/symbol_size_table.h"
+#include "encode/values.h"
+
+namespace qx {
+namespace {
+
+using testing::Buffer;
+using testing::kHeader;
+
+std::vector<uint16_t> Values(const std::string& s) {
+    std::vector<uint16_t> v;
+    for (char c : s) v.push_back(uint8_t(c));
+    return v;
+}
+std::vector<uint16_t> Values(const char* s) { return Values(std::string(s)); }
+
+const std::vector<uint8_t> kPrefix = {233, kHeader[0], kHeader[1], kHeader[2]};
+
+// The table is large: one per thread, never on a test's stack twice.
+MinimalTable& Table() {
+    static thread_local std::unique_ptr<MinimalTable> table(new MinimalTable);
+    return *table;
+}
+
+int Plan(const std::vector<uint16_t>& v, int capacity, bool prefix = false) {
+    return PlanMinimal(Table(), v.data(), int(v.size()), capacity, prefix ? 4 : 0);
+}
+
+// Plans and writes into capacity; the stream, padded, must read back as the
+// message. Returns its length or -1.
+::testing::AssertionResult WritesAndReadsBack(const std::vector<uint16_t>& v, int capacity,
+                                              bool prefix, int* count) {
+    Buffer buffer{};
+    const int planned = Plan(v, capacity, prefix);
+    *count = planned;
+    if (planned < 0) return ::testing::AssertionSuccess();
+    const int written = WritePlanned(buffer.bytes, Table(), v.data(), int(v.size()), capacity,
+                                     kPrefix.data(), prefix ? 4 : 0);
+    if (written != planned)
+        return ::testing::AssertionFailure() << "planned " << planned << ", wrote " << written;
+    PadCodewords(capacity, written, buffer.bytes);
+    const testing::ReadResult r = testing::ReadDataCodewords(buffer.bytes, capacity);
+    if (!r.ok || r.values != v || r.emptySegments != 0 || r.structuredAppend != prefix)
+        return ::testing::AssertionFailure()
+               << "capacity " << capacity << " reads back wrong (" << r.error << "): "
+               << ::testing::PrintToString(testing::Prefix(buffer.bytes, capacity));
+    return ::testing::AssertionSuccess();
+}
+
+struct Example {
+    const char* message;
+    int capacity;
+    int count;  // -1: does not fit
+    testing::Codewords codewords;  // empty: only the count is checked
+};
+
+TEST(MinimalEncoder, ExamplesCodewordForCodeword) {
+    const Example kExamples[] = {
+        {"123456", 3, 3, {142, 164, 186}},
+        {"1234567", 3, -1, {}},
+        {"ABCDEF", 1558, 6, {66, 67, 68, 69, 70, 71}},  // ties go to ASCII
+        {"ABCDEF", 5, 5, {230, 89, 233, 109, 36}},  // exactly full: no unlatch
+        {"ABCDEFG", 6, 6, {230, 89, 233, 109, 36, 72}},  // a lone last codeword is ASCII
+        {"ABCDEFGHI", 7, 7, {230, 89, 233, 109, 36, 128, 95}},  // exactly full in C40
+        // The K after three pairs is the lone last codeword, read as ASCII.
+        {"ABCDEFGHIJK", 9, 9, {66, 230, 96, 82, 115, 141, 134, 200, 76}},
+        {"!!!!!!!!!!!", 1558, 10, {240, 134, 24, 97, 134, 24, 97, 134, 24, 95}},
+        {"!!!!!!!!", 8, 7, {240, 134, 24, 97, 134, 24, 97}},  // EDIFACT leaves by itself
+        {"\xE9\xE9\xE9", 5, 5, {231, 44, 170, 64, 213}},  // a field to the end of the symbol
+        // The example: 18x18 holds it.
+        {"371743170523893qlasshbcnisgh", 18, 18, {}},
+    };
+    for (const Example& e : kExamples) {
+        const std::vector<uint16_t> v = Values(e.message);
+        Buffer buffer{};
+        const int count = EncodeMinimal(buffer.bytes, v.data(), int(v.size()), e.capacity, nullptr, 0);
+        EXPECT_EQ(count, e.count) << e.message << " into " << e.capacity;
+        if (!e.codewords.empty()) {
+            EXPECT_EQ(testing::Prefix(buffer.bytes, count), e.codewords) << e.message;
+        }
+        int c;
+        EXPECT_TRUE(WritesAndReadsBack(v, e.capacity, false, &c)) << e.message;
+    }
+}
+
+TEST(MinimalEncoder, Fnc1InEveryModeThatHoldsIt) {
+    // ASCII 232; C40 and Text Shift 2 value 27; never inside a Base 256 field.
+    const std::vector<uint16_t> cases[] = {
+        {kValueFnc1, '0', '1', '2', '3'},
+        {kValueFnc1, 'A', 'B', 'C', kValueFnc1, 'D', 'E', 'F', 'G', 'H', 'I', kValueFnc1, 'J'},
+        {'a', 'b', 'c', 'd', kValueFnc1, 'e', 'f', 'g', 'h', 'i', 'j'},
+        {0xE9, 0xE9, 0xE9, 0xE9, kValueFnc1, 0xE9, 0xE9, 0xE9, 0xE9},
+    };
+    for (const auto& v : cases)
+        for (int capacity : {12, 18, 22, 1558}) {
+            int c;
+            EXPECT_TRUE(WritesAndReadsBack(v, capacity, false, &c));
+        }
+    Buffer buffer{};
+    const std::vector<uint16_t> v = {kValueFnc1, '0', '1'};
+    ASSERT_EQ(EncodeMinimal(buffer.bytes, v.data(), 3, 3, nullptr, 0), 2);
+    EXPECT_EQ(testing::Prefix(buffer.bytes, 2), (testing::Codewords{232, 131}));
+}
+
+// The exhaustive search against the plan for capacities around the
+// message's length, where the end of the symbol decides.
+void CompareWithExhaustive(std::mt19937& rng, int messages, int maxLength) {
+    for (int m = 0; m < messages; ++m) {
+        const int cls = int(rng() % testing::kMessageClassCount);
+        std::vector<uint16_t> v = testing::RandomValues(rng, cls, maxLength);
+        if (int(v.size()) > maxLength) v.resize(size_t(maxLength));
+        const bool prefix = rng() % 6 == 0;
+        const int free = Plan(v, kMaxSquareCapacity, prefix);
+        ASSERT_GE(free, 0);
+        const int low = std::max(1, free - 3), high = free + 3;
+        testing::ExhaustiveEncoder brute(v, prefix ? kPrefix : std::vector<uint8_t>{}, low, high);
+        const std::vector<int>& best = brute.Run();
+        for (int capacity = low; capacity <= high; ++capacity) {
+            int count;
+            ASSERT_TRUE(WritesAndReadsBack(v, capacity, prefix, &count));
+            if (best[size_t(capacity)] >= 0) {
+                ASSERT_GE(count, 0) << "capacity " << capacity << " class " << cls;
+                ASSERT_LE(count, best[size_t(capacity)])
+                    << "capacity " << capacity << ": "
+                    << ::testing::PrintToString(testing::Codewords(v.begin(), v.end()));
+            }
+        }
+    }
+}
+
+// In chunks, so that the test runner spreads them over the cores.
+class MinimalExhaustive : public ::testing::TestWithParam<int> {};
+
+TEST_P(MinimalExhaustive, NeverLongerThanAnyWayOfWritingShortMessages) {
+    std::mt19937 rng(2401u + uint32_t(GetParam()));
+    CompareWithExhaustive(rng, 50, 6);
+}
+
+TEST_P(MinimalExhaustive, NeverLongerThanAnyWayOfWritingEightValues) {
+    std::mt19937 rng(2408u + uint32_t(GetParam()));
+    CompareWithExhaustive(rng, 1, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, MinimalExhaustive, ::testing::Range(0, 8));
+
+struct Tally {
+    long messages = 0;
+    long shorter = 0;          // streams shorter than the look-ahead's
+    long codewordsSaved = 0;
+    long smallerSymbols = 0;   // automatic square size smaller
+    long sizeStepsSaved = 0;
+    long lookAheadUnread = 0;  // look-ahead streams the reader refuses
+};
+
+const int* SquareCapacities() {
+    static int caps[kSquareCount];
+    for (int i = 0; i < kSquareCount; ++i) caps[i] = SymbolSizeTable[i].dataCodewords;
+    return caps;
+}
+
+// One message: the plan against the look-ahead unbounded and in the
+// look-ahead's automatic size, the size choice against every size in turn,
+// and the chosen stream read back.
+void Differential(const std::vector<uint16_t>& v, bool prefix, Tally* t, bool checkSizes) {
+    const std::string bytes = testing::AsBytes(v);
+    const uint8_t* header = prefix ? kHeader : nullptr;
+    ++t->messages;
+    Buffer original{};
+    const int look = EncodeCodewords(original.bytes, testing::Data(bytes), kMaxSquareCapacity,
+                                     testing::Length(bytes), header);
+    const int free = Plan(v, kMaxSquareCapacity, prefix);
+    if (look >= 0) {
+        ASSERT_GE(free, 0);
+        ASSERT_LE(free, look) << ::testing::PrintToString(testing::Prefix(testing::Data(bytes), testing::Length(bytes)));
+        if (free < look) {
+            ++t->shorter;
+            t->codewordsSaved += look - free;
+        }
+    }
+    const int lookIndex =
+        ChooseSymbolAndEncode(kAutoSquare, false, testing::Length(bytes), original.bytes,
+                              testing::Data(bytes), header);
+    if (lookIndex >= 0) {
+        const int d = SymbolSizeTable[lookIndex].dataCodewords;
+        const testing::ReadResult r = testing::ReadDataCodewords(original.bytes, d);
+        if (!r.ok || r.bytes != std::vector<uint8_t>(bytes.begin(), bytes.end())) {
+            // Not this encoder's fault, but worth knowing: the first few are shown.
+            if (++t->lookAheadUnread <= 3) {
+                std::printf("look-ahead stream not read back (%s):", r.error.c_str());
+                for (unsigned char c : bytes) std::printf(" %d", c);
+                std::printf("\n");
+            }
+        }
+    }
+
+    Buffer buffer{};
+    int count = -1;
+    const int index = ChooseMinimalSize(buffer.bytes, Table(), v.data(), int(v.size()),
+                                        kPrefix.data(), prefix ? 4 : 0, SquareCapacities(),
+                                        kSquareCount, &count);
+    if (lookIndex >= 0) {
+        ASSERT_GE(index, 0);
+        ASSERT_LE(index, lookIndex);
+        if (index < lookIndex) {
+            ++t->smallerSymbols;
+            t->sizeStepsSaved += lookIndex - index;
+        }
+    }
+    if (index < 0) return;
+    const int d = SymbolSizeTable[index].dataCodewords;
+    ASSERT_LE(count, d);
+    PadCodewords(d, count, buffer.bytes);
+    const testing::ReadResult r = testing::ReadDataCodewords(buffer.bytes, d);
+    ASSERT_TRUE(r.ok && r.values == v && r.emptySegments == 0 && r.structuredAppend == prefix)
+        << r.error << " " << ::testing::PrintToString(testing::Prefix(buffer.bytes, d));
+
+    if (!checkSizes) return;
+    // The smallest that holds it: no smaller size plans, and the end of the
+    // symbol saves at most one codeword.
+    for (int i = 0; i < index; ++i)
+        ASSERT_LT(Plan(v, SymbolSizeTable[i].dataCodewords, prefix), 0) << "size " << i;
+    for (int i = index; i < kSquareCount; ++i) {
+        const int capacity = SymbolSizeTable[i].dataCodewords;
+        const int at = Plan(v, capacity, prefix);
+        if (capacity >= free) {
+            ASSERT_GE(at, 0);
+        }
+        if (at >= 0) {
+            ASSERT_GE(at, free - 1);
+        }
+    }
+}
+
+int MaxLengthOf(int cls) {
+    switch (cls) {
+    case testing::kShortRuns: return 240;
+    case testing::kUpperText:
+    case testing::kLowerText: return 600;
+    case testing::kDigitRuns: return 1000;
+    case testing::kBinaryData: return 300;
+    case testing::kUrls: return 120;
+    default: return 80;
+    }
+}
+
+void RunDifferential(uint32_t seed, long messages, Tally* perClass, bool checkSizes) {
+    std::mt19937 rng(seed);
+    for (long m = 0; m < messages; ++m) {
+        const int cls = int(m % testing::kMessageClassCount);
+        // Most messages short, where the end of the symbol matters most.
+        const int maxLength = rng() % 4 == 0 ? MaxLengthOf(cls) : 40;
+        const std::vector<uint16_t> v = testing::RandomValues(rng, cls, maxLength);
+        Differential(v, rng() % 8 == 0, &perClass[cls], checkSizes && m % 8 == 0);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
+constexpr int kDifferentialChunks = 8;
+constexpr long kMessagesPerChunk = 25000;  // 200,000 in all
+
+class MinimalDifferential : public ::testing::TestWithParam<int> {};
+
+TEST_P(MinimalDifferential, NeverLongerThanTheLookAheadAndReadsBack) {
+    Tally tally[testing::kMessageClassCount];
+    RunDifferential(9000u + uint32_t(GetParam()), kMessagesPerChunk, tally, true);
+    long shorter = 0;
+    for (const Tally& t : tally) shorter += t.shorter;
+    EXPECT_GT(shorter, 0);  // the comparison really compares
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, MinimalDifferential, ::testing::Range(0, kDifferentialChunks));
+
+// The long run: QX_MINIMAL_LONG messages (tools/minimal-long), with the
+// figures printed per class.
+TEST(MinimalLongRun, DifferentialFigures) {
+    const char* env = std::getenv("QX_MINIMAL_LONG");
+    const long count = env ? std::atol(env) : 0;
+    if (count <= 0) GTEST_SKIP() << "set QX_MINIMAL_LONG to the number of messages";
+    const char* seedEnv = std::getenv("QX_MINIMAL_SEED");
+    const uint32_t seed = seedEnv ? uint32_t(std::atol(seedEnv)) : 1u;
+    Tally tally[testing::kMessageClassCount];
+    RunDifferential(seed, count, tally, false);
+    Tally all;
+    for (int c = 0; c < testing::kMessageClassCount; ++c) {
+        const Tally& t = tally[c];
+        std::printf("%-22s messages %9ld  shorter %8ld  codewords saved %9ld  smaller symbols %7ld"
+                    "  size steps saved %7ld  look-ahead unread %ld\n",
+                    testing::ClassName(c), t.messages, t.shorter, t.codewordsSaved,
+                    t.smallerSymbols, t.sizeStepsSaved, t.lookAheadUnread);
+        all.messages += t.messages;
+        all.shorter += t.shorter;
+        all.codewordsSaved += t.codewordsSaved;
+        all.smallerSymbols += t.smallerSymbols;
+        all.sizeStepsSaved += t.sizeStepsSaved;
+        all.lookAheadUnread += t.lookAheadUnread;
+    }
+    std::printf("%-22s messages %9ld  shorter %8ld  codewords saved %9ld  smaller symbols %7ld"
+                "  size steps saved %7ld  look-ahead unread %ld\n",
+                "all", all.messages, all.shorter, all.codewordsSaved, all.smallerSymbols,
+                all.sizeStepsSaved, all.lookAheadUnread);
+    const char* exhaustive = std::getenv("QX_MINIMAL_EXHAUSTIVE");
+    if (exhaustive) {
+        std::mt19937 rng(seed);
+        CompareWithExhaustive(rng, std::atoi(exhaustive), 8);
+    }
+}
+
+}  // namespace
+}  // namespace qx
