@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The demo page: every change redraws the symbol into the canvas's own
-// ImageData; a refused request shows its reason, keeps the last symbol
-// greyed out and disables the downloads until a request is drawn again.
+// ImageData and shows how full the symbol is; a refused request shows its
+// code and reason, keeps the last symbol greyed out and disables the
+// downloads and copies until a request is drawn again.
 import { draw, measure, toSVG, toPNG, symbolSizes, version } from '../src/index.js';
 
 const $ = (id) => document.getElementById(id);
@@ -22,6 +23,8 @@ function options() {
     color: $('color').value,
     background: $('background').value,
     transparent: $('transparent').checked,
+    quietZone: Number($('quietZone').value),
+    rotate: Number($('rotate').value),
   };
   if ($('append').checked) {
     o.structuredAppend = {
@@ -34,7 +37,8 @@ function options() {
 
 function showError(e) {
   $('error').hidden = false;
-  $('error').textContent = e.message;
+  $('error-code').textContent = e.code || '';
+  $('error-text').textContent = e.message;
   $('error').dataset.code = e.code || '';
   setStale(true);
 }
@@ -42,8 +46,7 @@ function showError(e) {
 // The picture on show is not the request's: no download may offer it.
 function setStale(stale) {
   canvas.classList.toggle('stale', stale);
-  $('download-png').disabled = stale;
-  $('download-svg').disabled = stale;
+  for (const id of ['download-png', 'download-svg', 'copy-png', 'copy-svg']) $(id).disabled = stale;
 }
 
 function update() {
@@ -56,9 +59,12 @@ function update() {
     canvas.height = picture.height;
     context.putImageData(new ImageData(picture.data, picture.width, picture.height), 0, 0);
     $('measure').textContent = `${m.rows} × ${m.columns} modules · ${m.width} × ${m.height} px · ` +
-      `${m.widthMm.toFixed(2)} × ${m.heightMm.toFixed(2)} mm at ${o.dpi} dpi`;
+      `${m.widthMm.toFixed(2)} × ${m.heightMm.toFixed(2)} mm at ${Math.round(o.dpi)} dpi`;
+    $('capacity-meter').value = m.usedCodewords / m.dataCodewords;
+    $('capacity-text').textContent = `${m.usedCodewords} of ${m.dataCodewords} codewords (${m.size})`;
     $('error').hidden = true;
-    $('error').textContent = '';
+    $('error-code').textContent = '';
+    $('error-text').textContent = '';
     setStale(false);
   } catch (e) {
     showError(e);
@@ -91,6 +97,21 @@ $('download-svg').addEventListener('click', () => {
     showError(e);
   }
 });
+
+// Copies, drawn afresh as well: the PNG as an image, the SVG as text.
+async function copy(what, write) {
+  $('copied').textContent = '';
+  try {
+    await write();
+    $('copied').textContent = `${what} copied`;
+  } catch (e) {
+    if (e.code) showError(e);
+    else $('copied').textContent = `${what} not copied: ${e.message}`;
+  }
+}
+$('copy-png').addEventListener('click', () => copy('PNG', () => navigator.clipboard.write([
+  new ClipboardItem({ 'image/png': new Blob([toPNG($('message').value, options())], { type: 'image/png' }) })])));
+$('copy-svg').addEventListener('click', () => copy('SVG', () => navigator.clipboard.writeText(toSVG($('message').value, options()))));
 
 for (const element of document.querySelectorAll('input, select, textarea')) {
   element.addEventListener('input', update);
