@@ -282,16 +282,23 @@ export function toSVG(message, options) {
     setParams(request, length, request.flags, 0, 0, 0, 0);
     setImage(request, 0, 0, 0, 32);
     setOptions(request);
-    let rc = writeSVG(0, 0);
-    if (rc !== RC_OUTPUT_TOO_SMALL) fail(rc);
-    const bytes = svgLength();
-    room(0, bytes + 1);
-    rc = writeSVG(region.pixels, bytes + 1);
+    // One call when the document fits the room of the last one (or 16 KB),
+    // a second one sized as the library says when not.
+    room(0, svgRoom);
+    let rc = writeSVG(region.pixels, svgRoom);
+    let bytes = svgLength();
+    if (rc === RC_OUTPUT_TOO_SMALL) {
+      svgRoom = Math.min(bytes + 1, 256 * 1024);
+      room(0, bytes + 1);
+      rc = writeSVG(region.pixels, bytes + 1);
+      bytes = svgLength();
+    }
     if (rc !== RC_SUCCESS) fail(rc);
     return ascii.decode(views().u8.subarray(region.pixels, region.pixels + bytes));
   });
 }
 const ascii = new TextDecoder('latin1');
+let svgRoom = 16 * 1024;
 
 /** The symbol as PNG file bytes: two colours (alpha kept) at the picture's pixel size. */
 export function toPNG(message, options) {
