@@ -147,19 +147,3 @@ export function sizeList() {
   }
   return list;
 }
-
-// Runs QX7WriteGetSize; on success the size is in sizeOut[0], sizeOut[1].
-export function getSize(sizeOut) {
-  const rc = lib.QX7WriteGetSize(region.base + IMAGE, region.base + PARAMS);
-  if (rc === RC_SUCCESS) {
-    const { i32 } = views();
-    const p = (region.base + PARAMS) >> 2;
-    sizeOut[0] = i32[p + 4];
-    sizeOut[1] = i32[p + 5];
-  }
-  return rc;
-}
-
-export function write() {
-  return lib.QX7Write(region.base + IMAGE, region.base + PARAMS);
-}
