@@ -129,7 +129,7 @@ function byteField(value, min, max, what) {
 
 function symbolNumber(size) {
   if (size === undefined || size === null || size === 'auto') return -1;
-  const count = symbolSizes().length;
+  const count = symbolSizes().filter((s) => s.number > 0).length;
   if (Number.isInteger(size) && size >= 1 && size <= count) return size;
   const n = typeof size === 'string' ? symbolNumberOf(size) : 0;
   if (!n) throw new OptionError(`size must be 'auto', a size such as '16x16' or '8x18', or 1 to ${count}, not ${show(size)}`);

@@ -6,12 +6,15 @@ import { reserve, views, region } from './module.js';
 import { setParams, setImage, setOptions, getSizeEx, readInfo, sizeList, RC_SUCCESS } from './records.js';
 
 const FAMILIES = ['square', 'rectangular', 'dmre'];
+const DMRE = 2;
 let table = null;
 
 export function symbolSizes() {
   if (table) return table;
+  // Only the sizes the record can ask for by number have one (1 to 30).
+  const numbered = sizeList().filter((s) => s.family !== DMRE).length;
   table = Object.freeze(sizeList().map((s, k) => Object.freeze({
-    number: k + 1, rows: s.rows, columns: s.columns, name: `${s.rows}x${s.columns}`,
+    number: k < numbered ? k + 1 : 0, rows: s.rows, columns: s.columns, name: `${s.rows}x${s.columns}`,
     rectangular: s.rows !== s.columns, dataCodewords: s.dataCodewords, family: FAMILIES[s.family] || 'other',
   })));
   return table;
@@ -19,7 +22,7 @@ export function symbolSizes() {
 
 export function symbolNumberOf(name) {
   const key = String(name).toLowerCase().replace(/\s+/g, '').replace('×', 'x');
-  const found = symbolSizes().find((s) => s.name === key);
+  const found = symbolSizes().find((s) => s.name === key && s.number > 0);
   return found ? found.number : 0;
 }
 
