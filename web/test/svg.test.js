@@ -115,19 +115,17 @@ test('SVG colours and transparency', () => {
   assert.match(toSVG('ABC', { color: '#00000080' }), /<path fill="#000000" d=/);
 });
 
-// The tool's SVG and toSVG are the same text for the same request, once
-// the tool writes the library's SVG too (until then its own writer sizes a
-// vector module exactly, not in whole pixels at --dpi): a todo, not a fault
-// of the package, which is checked against the native library above.
+// The tool's SVG and toSVG are the same text for the same request: both
+// are the library's.
 const tool = process.env.QX_NATIVE_BUILD && `${process.env.QX_NATIVE_BUILD}/tools/qxbarw/qxbarw`;
-const toolSkip = !(tool && existsSync(tool)) && 'no native qxbarw (QX_NATIVE_BUILD)';
-test('toSVG writes what qxbarw writes', { skip: toolSkip, todo: !toolSkip && 'until qxbarw writes the library\'s SVG' }, () => {
+test('toSVG writes what qxbarw writes', { skip: !(tool && existsSync(tool)) && 'no native qxbarw (QX_NATIVE_BUILD)' }, () => {
   const cases = [
     [['--module', '0.5mm'], { moduleSize: 0.5, unit: 'mm' }],
     [['--module', '15mil'], { moduleSize: 15, unit: 'mils' }],
     [['--module', '0.5mm', '--fg', '#0D47A1', '--bg', '#FFF8E1'], { moduleSize: 0.5, unit: 'mm', color: '#0D47A1', background: '#FFF8E1' }],
     [['--module', '0.5mm', '--transparent'], { moduleSize: 0.5, unit: 'mm', transparent: true }],
     [['--module', '0.5mm', '-r'], { moduleSize: 0.5, unit: 'mm', rectangular: true }],
+    [['--module', '0.5mm', '--rotate', '90', '--quiet-zone', '4'], { moduleSize: 0.5, unit: 'mm', rotate: 90, quietZone: 4 }],
   ].map(([args, options]) => [['--dpi', '300', ...args], { ...options, dpi: 300 }]);
   for (const [args, options] of cases) {
     for (const message of ['LOT 4711-0815', '\u00e9t\u00e9 2024']) {
