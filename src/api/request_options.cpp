@@ -3,14 +3,16 @@
 
 #include "api/detail_text.h"
 #include "api/units.h"
+#include "encode/prefix_codewords.h"
+#include "encode/size_sets.h"
 #include "raster/pixel_formats.h"
 
 namespace qx {
 namespace {
 
-constexpr uint32_t kKnownFlags = QX7_OPT_QUIET_ZONE | QX7_OPT_ALPHA;
-constexpr uint32_t kLaterFlags = QX7_OPT_ECI | QX7_OPT_UTF8_ECI | QX7_OPT_READER_INIT |
-                                 QX7_OPT_MACRO | QX7_OPT_GS1_GS_SEPARATOR | QX7_OPT_GS1_NO_CHECK;
+constexpr uint32_t kKnownFlags = QX7_OPT_QUIET_ZONE | QX7_OPT_ALPHA | QX7_OPT_ECI |
+                                 QX7_OPT_UTF8_ECI | QX7_OPT_READER_INIT | QX7_OPT_MACRO;
+constexpr uint32_t kLaterFlags = QX7_OPT_GS1_GS_SEPARATOR | QX7_OPT_GS1_NO_CHECK;
 constexpr int32_t kMostQuietModules = 16;
 
 const char* FormatName(int32_t format) {
@@ -44,10 +46,27 @@ int ReadWriteOptions(ThreadContext& c, const WriteOptions* o) {
         return Fail(c, RC_BAD_OPTIONS, "options: sizing %d is neither 0 nor 1",
                     static_cast<int>(o->sizing));
     if (o->encodation != 0) return Later(c, "encodation");
-    if (o->sizeSet != 0) return Later(c, "sizeSet");
-    if (o->symbolRows != 0 || o->symbolColumns != 0) return Later(c, "symbolRows x symbolColumns");
+    if (o->sizeSet < QX7_SIZES_AS_PARAMS || o->sizeSet > QX7_SIZES_ALL)
+        return Fail(c, RC_BAD_OPTIONS, "options: sizeSet %d is not 0..4",
+                    static_cast<int>(o->sizeSet));
+    r.sizeSet = o->sizeSet;
+    if (o->symbolRows != 0 || o->symbolColumns != 0) {
+        r.fixedIndex = SizeByDimensions(o->symbolRows, o->symbolColumns);
+        if (r.fixedIndex < 0)
+            return Fail(c, RC_BAD_OPTIONS, "options: %dx%d is no symbol size",
+                        static_cast<int>(o->symbolRows), static_cast<int>(o->symbolColumns));
+    }
     if (o->content != 0) return Later(c, "content");
-    if (o->eci != 0) return Later(c, "eci");
+    r.eci = (o->flags & QX7_OPT_ECI) != 0;
+    if (r.eci) {
+        if (EciDesignatorLength(o->eci) < 0)
+            return Fail(c, RC_BAD_OPTIONS, "options: eci %s is outside 0..%s",
+                        Grouped(o->eci).text, Grouped(kMaxEci).text);
+        r.eciValue = o->eci;
+    }
+    r.utf8Eci = (o->flags & QX7_OPT_UTF8_ECI) != 0;
+    r.readerInit = (o->flags & QX7_OPT_READER_INIT) != 0;
+    r.macro = (o->flags & QX7_OPT_MACRO) != 0;
     for (int i = 0; i < 4; ++i)
         if (o->reserved[i] != 0) return Fail(c, RC_BAD_OPTIONS, "options: reserved[%d] is not 0", i);
     if (o->flags & QX7_OPT_QUIET_ZONE) {
@@ -69,6 +88,21 @@ int ReadWriteOptions(ThreadContext& c, const WriteOptions* o) {
         return Fail(c, RC_BAD_OPTIONS, "options: QX7_OPT_ALPHA needs pixelFormat RGBA or BGRA");
     r.smallest = o->sizing == QX7_SIZING_SMALLEST;
     c.options = r;
+    return RC_SUCCESS;
+}
+
+int SettleOptions(ThreadContext& c) {
+    const RequestOptions& o = c.options;
+    if (o.fixedIndex >= 0) {
+        c.symbolIndex = o.fixedIndex;
+    } else if (c.symbolIndex < 0 && o.sizeSet != QX7_SIZES_AS_PARAMS) {
+        c.symbolIndex = AutoSelector(o.sizeSet);
+    }
+    PrefixRequest request;
+    request.structuredAppend = c.structuredAppend != 0;
+    request.readerProgramming = o.readerInit;
+    const PrefixError error = CheckPrefixes(request);
+    if (error != kPrefixOk) return Fail(c, RC_CONFLICTING_OPTIONS, "%s", PrefixErrorText(error));
     return RC_SUCCESS;
 }
 

@@ -248,8 +248,8 @@ void FinishMessage(Encoder& e) {
 
 }  // namespace
 
-int EncodeCodewordsNotingExit(uint8_t* output, const uint8_t* bytes, int capacity, int length,
-                              const uint8_t* appendHeader, EdifactExit* exit) {
+int EncodeAfterPrefix(uint8_t* output, const uint8_t* bytes, int capacity, int length,
+                      const uint8_t* prefix, int prefixLength, EdifactExit* exit) {
     Encoder e{};
     e.out = output;
     e.bytes = bytes;
@@ -259,7 +259,9 @@ int EncodeCodewordsNotingExit(uint8_t* output, const uint8_t* bytes, int capacit
     e.target = MODE_ASCII;
     e.exit = exit;
     if (exit) exit->unlatchIndex = -1;
-    e.n = WriteAppendHeader(output, appendHeader);
+    // Written first, so that Base 256 positions count from the symbol's start.
+    for (int i = 0; i < prefixLength; ++i) output[i] = prefix[i];
+    e.n = prefixLength;
 
     while (e.pos < e.length) {
         if (e.n >= e.capacity) return -1;
@@ -277,6 +279,13 @@ int EncodeCodewordsNotingExit(uint8_t* output, const uint8_t* bytes, int capacit
     FinishMessage(e);
     if (IsSetMode(e.mode) && SetUnlatchAtEndNeeded(e.capacity - e.n)) e.out[e.n++] = kUnlatch;
     return e.n > e.capacity ? -1 : e.n;
+}
+
+int EncodeCodewordsNotingExit(uint8_t* output, const uint8_t* bytes, int capacity, int length,
+                              const uint8_t* appendHeader, EdifactExit* exit) {
+    uint8_t header[kAppendHeaderCodewords];
+    const int n = WriteAppendHeader(header, appendHeader);
+    return EncodeAfterPrefix(output, bytes, capacity, length, header, n, exit);
 }
 
 int EncodeCodewords(uint8_t* output, const uint8_t* bytes, int capacity, int length,
