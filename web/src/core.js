@@ -60,6 +60,7 @@ function room(messageBytes, pixelBytes) {
 // an empty message is one of length 0 to the library as well.
 function putMessage(message, request) {
   let length;
+  request.isString = typeof message === 'string';
   if (typeof message === 'string') {
     if (message.length > MAX_MESSAGE) tooLong(message.length, 'characters');
     room(message.length * 3 + 1, 0);

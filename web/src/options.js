@@ -9,7 +9,7 @@ import {
   WF_STRUCTURED_APPEND, WF_ALIGN_RIGHT, WF_ALIGN_HCENTER, WF_ALIGN_BOTTOM, WF_ALIGN_VCENTER,
   WF_BASE256, WF_COLORS, WF_TRANSPARENT, WF_RECTANGULAR,
 } from './records.js';
-import { symbolNumberOf, symbolSizes } from './sizes.js';
+import { sizeNamed, symbolSizes } from './sizes.js';
 import { OptionError, Qxbar7wuError } from './errors.js';
 
 export const DEFAULTS = Object.freeze({
@@ -17,6 +17,7 @@ export const DEFAULTS = Object.freeze({
   moduleSize: 4, unit: 'px', dpi: 96,
   color: '#000000', background: '#ffffff', transparent: false,
   align: 'left', valign: 'top', allowEmpty: false, quietZone: 2, rotate: 0,
+  sizes: 'default', eci: null, utf8Eci: true, readerInit: false, macro: true,
 });
 
 export { OptionError };
@@ -36,7 +37,8 @@ export function show(value) {
 
 // The option names, each with the nearest known one for a typo.
 export const OPTION_KEYS = ['size', 'rectangular', 'base256', 'structuredAppend', 'moduleSize', 'unit', 'dpi',
-  'color', 'background', 'transparent', 'align', 'valign', 'rect', 'allowEmpty', 'quietZone', 'rotate'];
+  'color', 'background', 'transparent', 'align', 'valign', 'rect', 'allowEmpty', 'quietZone', 'rotate',
+  'sizes', 'eci', 'utf8Eci', 'readerInit', 'macro'];
 const APPEND_KEYS = ['position', 'count', 'fileId', 'fileId1', 'fileId2'];
 const RECT_KEYS = ['left', 'top', 'width', 'height'];
 
@@ -127,14 +129,19 @@ function byteField(value, min, max, what) {
   return value >= min && value <= max ? value : 0;
 }
 
-function symbolNumber(size) {
-  if (size === undefined || size === null || size === 'auto') return -1;
+// A size: { number } for the record's symbolNumber (-1 automatic), or
+// { rows, columns } for a size the record reaches only by dimensions (DMRE).
+function symbolSize(size) {
+  if (size === undefined || size === null || size === 'auto') return { number: -1, rows: 0, columns: 0 };
   const count = symbolSizes().filter((s) => s.number > 0).length;
-  if (Number.isInteger(size) && size >= 1 && size <= count) return size;
-  const n = typeof size === 'string' ? symbolNumberOf(size) : 0;
-  if (!n) throw new OptionError(`size must be 'auto', a size such as '16x16' or '8x18', or 1 to ${count}, not ${show(size)}`);
-  return n;
+  if (Number.isInteger(size) && size >= 1 && size <= count) return { number: size, rows: 0, columns: 0 };
+  const found = typeof size === 'string' ? sizeNamed(size) : null;
+  if (!found) throw new OptionError(`size must be 'auto', a size such as '16x16', '8x18' or '8x48', or 1 to ${count}, not ${show(size)}`);
+  return found.number > 0 ? { number: found.number, rows: 0, columns: 0 } : { number: -1, rows: found.rows, columns: found.columns };
 }
+
+// The sets an automatic size is chosen from, as the options record numbers them.
+const SIZE_SETS = Object.assign(Object.create(null), { default: 0, square: 1, rectangular: 2, 'rectangular-dmre': 3, all: 4 });
 
 // The mils the library turns into exactly `pixels` at `dpi` (its rounding:
 // half up), else the nearest (above 1000 dpi not every pixel count is a
@@ -242,12 +249,22 @@ export function parseOptions(options, extraKeys = NO_KEYS) {
     rectWidth = integer(rect.width, 'rect.width', 0, 0);
     rectHeight = integer(rect.height, 'rect.height', 0, 0);
   }
+  const sizeSet = SIZE_SETS[typeof o.sizes === 'string' ? o.sizes : ''];
+  if (o.sizes !== undefined && sizeSet === undefined) {
+    throw new OptionError(`sizes must be 'default', 'square', 'rectangular', 'rectangular-dmre' or 'all', not ${show(o.sizes)}`);
+  }
+  const eci = o.eci === undefined || o.eci === null ? -1 : integer(o.eci, 'eci', -1, 0, 999999);
+  const utf8Eci = o.utf8Eci === undefined ? true : boolean(o.utf8Eci, 'utf8Eci');
+  const readerInit = boolean(o.readerInit, 'readerInit');
+  const macro = o.macro === undefined ? true : boolean(o.macro, 'macro');
+  const symbol = symbolSize(o.size);
   const extra = Object.create(null);
   for (const key of extraKeys) extra[key] = o[key];
   return {
     flags, alignFlags: h | v, transparent, allowEmpty,
     appendPosition, appendCount, fileId1, fileId2,
-    symbolNumber: symbolNumber(o.size), moduleSize, xResolution, dpi, quietZone, rotate,
+    symbolNumber: symbol.number, symbolRows: symbol.rows, symbolColumns: symbol.columns, sizeSet: sizeSet || 0,
+    eci, utf8Eci, readerInit, macro, isString: false, moduleSize, xResolution, dpi, quietZone, rotate,
     fore, back, foreColor: fore.word, backColor: back.word, alpha: fore.a !== 255 || back.a !== 255,
     rectLeft, rectTop, rectWidth, rectHeight, extra,
   };

@@ -20,6 +20,10 @@ export const RC_OUTPUT_TOO_SMALL = 63;
 
 const OPT_QUIET_ZONE = 0x0001;
 const OPT_ALPHA = 0x0002;
+const OPT_ECI = 0x0004;
+const OPT_UTF8_ECI = 0x0008;
+const OPT_READER_INIT = 0x0010;
+const OPT_MACRO = 0x0020;
 const SIZING_SMALLEST = 1;
 const PIXELS_RGBA = 1;
 const OPTIONS_BYTES = 60;
@@ -72,16 +76,29 @@ export function setImage(request, width, height, stride, bitsPerPixel) {
   u8[region.base + IMAGE + 45] = 0;  // oneIsLight: 1-bits are dark
 }
 
+// The options record's flags for a request: the quiet zone, alpha only
+// when a colour has its own, an ECI designator, ECI 26 for a string with
+// characters beyond ASCII, reader programming, macros.
+export function optionFlags(request) {
+  return (request.quietZone >= 0 ? OPT_QUIET_ZONE : 0) | (request.alpha ? OPT_ALPHA : 0) |
+    (request.eci >= 0 ? OPT_ECI : 0) | (request.utf8Eci && request.isString ? OPT_UTF8_ECI : 0) |
+    (request.readerInit ? OPT_READER_INIT : 0) | (request.macro ? OPT_MACRO : 0);
+}
+
 // The options record: always the smallest automatic size and RGBA bytes,
 // opaque unless a colour has alpha below 255 (then the colour's own).
 export function setOptions(request) {
-  const { u32, i32 } = views();
+  const { u32, i32, i16 } = views();
   const o = (region.base + OPTIONS) >> 2;
   u32.fill(0, o, o + OPTIONS_BYTES / 4);
   u32[o] = OPTIONS_BYTES;
-  u32[o + 1] = (request.quietZone >= 0 ? OPT_QUIET_ZONE : 0) | (request.alpha ? OPT_ALPHA : 0);
+  u32[o + 1] = optionFlags(request);
   i32[o + 2] = SIZING_SMALLEST;
+  i32[o + 4] = request.sizeSet;
+  i16[(region.base + OPTIONS + 20) >> 1] = request.symbolRows;
+  i16[(region.base + OPTIONS + 22) >> 1] = request.symbolColumns;
   i32[o + 6] = request.quietZone >= 0 ? request.quietZone : 0;
+  i32[o + 10] = request.eci >= 0 ? request.eci : 0;
   i32[o + 7] = request.rotate;
   i32[o + 8] = PIXELS_RGBA;
   const n = (region.base + INFO) >> 2;

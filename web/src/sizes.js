@@ -20,10 +20,10 @@ export function symbolSizes() {
   return table;
 }
 
-export function symbolNumberOf(name) {
+// The size of a name such as '16x16', '12 x 36' or '8×48', or null.
+export function sizeNamed(name) {
   const key = String(name).toLowerCase().replace(/\s+/g, '').replace('×', 'x');
-  const found = symbolSizes().find((s) => s.name === key && s.number > 0);
-  return found ? found.number : 0;
+  return symbolSizes().find((s) => s.name === key) || null;
 }
 
 // Pixels a module for a request's moduleSize and resolution, as the
@@ -35,6 +35,7 @@ let libraryQuietZone = -1;
 export const quietZoneOf = (request) => (request.quietZone >= 0 ? request.quietZone : libraryQuietZone);
 const probeRequest = {
   appendPosition: 0, appendCount: 0, fileId1: 0, fileId2: 0, quietZone: -1, rotate: 0, alpha: false,
+  symbolRows: 0, symbolColumns: 0, sizeSet: 0, eci: -1, utf8Eci: false, readerInit: false, macro: false, isString: false,
   symbolNumber: 1, moduleSize: 0, foreColor: 0, backColor: -1, xResolution: 0,
 };
 

@@ -11,17 +11,20 @@ import { readsBack } from './support/reader.js';
 import { sentence } from './support/header.js';
 
 
-test('version is the package\'s, on the library\'s; the 30 sizes come from the library', () => {
+test('version is the package\'s, on the library\'s; the 48 sizes come from the library', () => {
   const pkg = JSON.parse(readFileSync(new URL('../package.json', import.meta.url), 'utf8'));
   assert.equal(version, pkg.version);
   const v = lib.QX7WriteGetVersion();
   assert.equal(version.split('.').slice(0, 2).join('.'), `${v >>> 16}.${v & 0xffff}`);
   const sizes = symbolSizes();
-  assert.equal(sizes.length, 30);
+  assert.equal(sizes.length, 48);
+  // DMRE sizes have no number: they are asked for by name.
+  assert.deepEqual(sizes.filter((s) => s.family === 'dmre').map((s) => s.number), new Array(18).fill(0));
+  assert.ok(sizes.some((s) => s.name === '8x48' && s.family === 'dmre'));
   assert.deepEqual(sizes[0], { number: 1, rows: 10, columns: 10, name: '10x10', rectangular: false, dataCodewords: 3, family: 'square' });
   assert.deepEqual(sizes[23], { number: 24, rows: 144, columns: 144, name: '144x144', rectangular: false, dataCodewords: 1558, family: 'square' });
   assert.deepEqual(sizes[29], { number: 30, rows: 16, columns: 48, name: '16x48', rectangular: true, dataCodewords: 49, family: 'rectangular' });
-  assert.deepEqual(sizes.filter((s) => s.rectangular).map((s) => s.name), ['8x18', '8x32', '12x26', '12x36', '16x36', '16x48']);
+  assert.deepEqual(sizes.filter((s) => s.family === 'rectangular').map((s) => s.name), ['8x18', '8x32', '12x26', '12x36', '16x36', '16x48']);
 });
 
 test('the symbol size: automatic (the smallest that holds the message), rectangular, by name or number', () => {
@@ -34,10 +37,17 @@ test('the symbol size: automatic (the smallest that holds the message), rectangu
     [{ size: 25 }, '8x18'],
     [{ size: 30, rectangular: false }, '16x48'],
     [{ size: '20x20', rectangular: true }, '20x20'],
+    [{ size: '8x48' }, '8x48'],
+    [{ size: '26 x 40', rotate: 90 }, '26x40'],
+    [{ sizes: 'square', rectangular: true }, '12x12'],
+    [{ sizes: 'rectangular' }, '8x18'],
+    [{ sizes: 'rectangular-dmre' }, '8x18'],
+    [{ sizes: 'all' }, '12x12'],   // 144 modules as 8x18; the square first
   ];
   for (const [options, name] of cases) {
     const m = measure('ABCDEF', options);
-    assert.equal(`${m.rows}x${m.columns}`, name, JSON.stringify(options));
+    assert.equal(m.size, name, JSON.stringify(options));
+    assert.equal(`${m.rows}x${m.columns}`, options.rotate ? name.split('x').reverse().join('x') : name, JSON.stringify(options));
   }
 });
 
@@ -92,7 +102,11 @@ test('colours as CSS hex, alpha and transparency', () => {
 test('strings are UTF-8; byte arrays go as they are', async () => {
   const text = 'Grüße €';
   const utf8 = new TextEncoder().encode(text);
-  assert.deepEqual(draw(text).data, draw(utf8).data);
+  // A string beyond ASCII is marked as UTF-8 (ECI 26) unless utf8Eci: false; bytes are not.
+  assert.deepEqual(draw(text).data, draw(utf8, { eci: 26 }).data);
+  assert.deepEqual(draw(text, { utf8Eci: false }).data, draw(utf8).data);
+  assert.deepEqual(draw('ASCII only').data, draw(new TextEncoder().encode('ASCII only')).data);
+  assert.equal(measure(text).usedCodewords, measure(utf8).usedCodewords + 2);
   const latin1 = Uint8Array.from([...'Grüße'].map((c) => c.charCodeAt(0)));
   assert.notDeepEqual(draw('Grüße').data, draw(latin1).data);
   await readsBack(draw(latin1), latin1, 'latin-1 bytes');

@@ -158,7 +158,8 @@ const HOSTILE = [undefined, null, true, false, 'false', 'true', '', 0, -0, 1, -1
   2 ** 31, 2 ** 32, 2 ** 53, -(2 ** 31) - 1, 255, 256, 65536, 1n, Symbol('x'), {}, [], [1, 2], [1, 2, 3], 'auto',
   '16x16', '8x18', '#000', '#12345', 'center', 'middle', 'mm', 'mils', 'px', () => 1, new Uint8Array(2)];
 const KEYS = ['size', 'rectangular', 'base256', 'structuredAppend', 'moduleSize', 'unit', 'dpi', 'color', 'background',
-  'transparent', 'align', 'valign', 'rect', 'allowEmpty', 'quietZone', 'rotate', 'modulesize', 'message', '__proto__', 'toString'];
+  'transparent', 'align', 'valign', 'rect', 'allowEmpty', 'quietZone', 'rotate', 'sizes', 'eci', 'utf8Eci', 'readerInit',
+  'macro', 'modulesize', 'message', '__proto__', 'toString'];
 
 function hostileOptions(r) {
   if (r.next() < 0.1) return r.pick(HOSTILE);
@@ -169,6 +170,9 @@ function hostileOptions(r) {
     let value = r.pick(HOSTILE);
     if (key === 'moduleSize' && r.next() < 0.7) value = r.pick([1, 2, 3, 40, 1656, 2341, 32767, 0.5]);
     if (key === 'quietZone' && r.next() < 0.7) value = r.pick([0, 1, 2, 16, 17, -1, 2.5, 2 ** 31]);
+    if (key === 'size' && r.next() < 0.3) value = r.pick(['8x48', '26x40', '8x120', '22x22']);
+    if (key === 'sizes' && r.next() < 0.7) value = r.pick(['default', 'square', 'rectangular', 'rectangular-dmre', 'all', 'dmre']);
+    if (key === 'eci' && r.next() < 0.7) value = r.pick([0, 3, 26, 899, 999999, 1000000, -1, 2.5]);
     if (key === 'rotate' && r.next() < 0.7) value = r.pick([0, 90, 180, 270, 360, -90, 45, '90']);
     if (key === 'structuredAppend' && r.next() < 0.6) {
       value = { position: r.pick(HOSTILE), count: r.pick([2, 3, 300, -1, 1.5]), fileId: r.pick([[1, 2], [0, 300], [1], 'x']) };
@@ -236,6 +240,6 @@ test('hostile calls: every failure is a Qxbar7wuError with a code, and the modul
     if (calls % 256 === 0) assert.deepEqual(draw('CANARY', { moduleSize: 2 }), canary, `after call ${calls}`);
   }
   assert.ok(calls > 100 && failures > 0 && failures < calls, `${calls} calls, ${failures} refused`);
-  assert.equal(symbolSizes().length, 30);
+  assert.equal(symbolSizes().length, 48);
   await readsBack(draw('HELLO'), 'HELLO', `after ${calls} hostile calls`);
 });

@@ -7,9 +7,9 @@ import assert from 'node:assert/strict';
 import { draw, drawInto, measure } from '../src/index.js';
 import { parseOptions } from '../src/options.js';
 import { CORPUS, pattern } from './support/corpus.js';
-import { nativeHelper, runNative } from './support/native.js';
+import { nativeHelper, runNative, optionFields } from './support/native.js';
 
-const RC = { RC_SUCCESS: 0, RC_TOO_WIDE: 44, RC_TOO_HIGH: 45, RC_DATA_TOO_LONG: 47, RC_BAD_STRUCTURED_APPEND: 53, RC_BAD_VALUE: 62 };
+const RC = { RC_SUCCESS: 0, RC_TOO_WIDE: 44, RC_TOO_HIGH: 45, RC_DATA_TOO_LONG: 47, RC_BAD_STRUCTURED_APPEND: 53, RC_BAD_VALUE: 62, RC_CONFLICTING_OPTIONS: 71 };
 const helper = nativeHelper();
 const required = process.env.QX_REQUIRE_NATIVE === '1';
 if (helper.reason && required) throw new Error(helper.reason);
@@ -45,7 +45,7 @@ function packageSide(c) {
   const rect = c.into ? [r.rectLeft, r.rectTop, r.rectWidth, r.rectHeight] : [0, 0, 0, 0];
   const line = ['draw', width, height, seed, flags, r.symbolNumber, r.moduleSize, r.xResolution,
     r.foreColor >>> 0, r.backColor >>> 0, r.appendPosition, r.appendCount, r.fileId1, r.fileId2,
-    ...rect, r.quietZone, r.rotate, r.alpha ? 1 : 0, hex(c.message)].join(' ');
+    ...rect, ...optionFields(r, typeof c.message === 'string'), hex(c.message)].join(' ');
   return { line, bytes: width * height * 4, data, code, detail, width, height, seed };
 }
 

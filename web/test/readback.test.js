@@ -51,3 +51,26 @@ test('a 144x144 symbol with its uneven blocks reads back', async () => {
   assert.deepEqual([m.rows, m.columns], [144, 144]);
   await readsBack(draw(message, { moduleSize: 2 }), message, '144x144');
 });
+
+test('what the reader sees of ECI, UTF-8 marking, reader programming and macros', async () => {
+  const cases = [
+    // message, options, hasECI, readerInit
+    ['Grüße', {}, true, false],
+    ['Grüße', { utf8Eci: false }, false, false],
+    ['plain ASCII', {}, false, false],
+    [Uint8Array.of(0x63, 0x61, 0x66, 0xe9), { eci: 3 }, true, false],
+    ['PROGRAM', { readerInit: true }, false, true],
+    ['[)>\x1e05\x1dMACRO\x1e\x04', {}, false, false],
+    ['DMRE', { size: '8x64', rotate: 180, quietZone: 1 }, false, false],
+  ];
+  for (const [message, options, hasECI, readerInit] of cases) {
+    const what = `${JSON.stringify(typeof message === 'string' ? message : [...message])} ${JSON.stringify(options)}`;
+    const found = await readsBack(onWhite(draw(message, options)), message, what);
+    assert.equal(found.hasECI, hasECI, `${what}: ECI`);
+    assert.equal(found.readerInit, readerInit, `${what}: reader programming`);
+    if (options.size) assert.equal(JSON.parse(found.extra).Version, options.size, `${what}: size`);
+  }
+  // A macro takes one codeword for its header and trailer; without it they are data.
+  const macro = '[)>\x1e06\x1dMACRO\x1e\x04';
+  assert.ok(measure(macro).usedCodewords < measure(macro, { macro: false }).usedCodewords);
+});

@@ -9,7 +9,7 @@ import { existsSync } from 'node:fs';
 import assert from 'node:assert/strict';
 import { draw, measure, matrix, toSVG } from '../src/index.js';
 import { parseOptions } from '../src/options.js';
-import { nativeHelper, runNative } from './support/native.js';
+import { nativeHelper, runNative, optionFields } from './support/native.js';
 import { readsBack } from './support/reader.js';
 import { onWhite } from './support/pictures.js';
 
@@ -64,6 +64,7 @@ const CASES = [
   ['Grüße €', { size: '16x48', moduleSize: 0.3, unit: 'mm', rotate: 90 }],
   ['ROTATED', { rotate: 270, quietZone: 0 }],
   ['QUIET', { quietZone: 6, rotate: 180, dpi: 203 }],
+  ['DMRE 8x48', { size: '8x48', rotate: 90 }],
   ['9'.repeat(3000), { moduleSize: 0.25, unit: 'mm' }],
 ];
 
@@ -96,7 +97,7 @@ test('toSVG writes what the native library writes for the same request', { skip:
     const r = parseOptions(options);
     const bytes = new TextEncoder().encode(message);
     return ['svg', 0, 0, 256, r.flags, r.symbolNumber, r.moduleSize, r.xResolution, r.foreColor >>> 0, r.backColor >>> 0,
-      r.appendPosition, r.appendCount, r.fileId1, r.fileId2, 0, 0, 0, 0, r.quietZone, r.rotate, r.alpha ? 1 : 0,
+      r.appendPosition, r.appendCount, r.fileId1, r.fileId2, 0, 0, 0, 0, ...optionFields(r, typeof message === 'string'),
       Buffer.from(bytes).toString('hex')].join(' ');
   });
   const native = runNative(helper.program, lines, cases.map(() => 'svg'));
@@ -116,7 +117,7 @@ test('SVG colours and transparency', () => {
 });
 
 // The tool's SVG and toSVG are the same text for the same request: both
-// are the library's.
+// are the library's. The tool takes its message as bytes, unmarked.
 const tool = process.env.QX_NATIVE_BUILD && `${process.env.QX_NATIVE_BUILD}/tools/qxbarw/qxbarw`;
 test('toSVG writes what qxbarw writes', { skip: !(tool && existsSync(tool)) && 'no native qxbarw (QX_NATIVE_BUILD)' }, () => {
   const cases = [
@@ -126,7 +127,7 @@ test('toSVG writes what qxbarw writes', { skip: !(tool && existsSync(tool)) && '
     [['--module', '0.5mm', '--transparent'], { moduleSize: 0.5, unit: 'mm', transparent: true }],
     [['--module', '0.5mm', '-r'], { moduleSize: 0.5, unit: 'mm', rectangular: true }],
     [['--module', '0.5mm', '--rotate', '90', '--quiet-zone', '4'], { moduleSize: 0.5, unit: 'mm', rotate: 90, quietZone: 4 }],
-  ].map(([args, options]) => [['--dpi', '300', ...args], { ...options, dpi: 300 }]);
+  ].map(([args, options]) => [['--dpi', '300', ...args], { ...options, dpi: 300, utf8Eci: false }]);
   for (const [args, options] of cases) {
     for (const message of ['LOT 4711-0815', '\u00e9t\u00e9 2024']) {
       const expected = execFileSync(tool, ['--format', 'svg', '-o', '-', ...args, '--', message], { encoding: 'utf8' });

@@ -9,8 +9,8 @@
 //
 // Line: mode width height seed flags symbolNumber moduleSize xResolution
 //       foreColor backColor appendPosition appendCount fileId1 fileId2
-//       rectLeft rectTop rectWidth rectHeight quietZone(-1: default)
-//       rotation alpha(0|1) messageHex|-
+//       rectLeft rectTop rectWidth rectHeight optionFlags sizeSet
+//       symbolRows symbolColumns quietZone rotation eci messageHex|-
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -28,17 +28,19 @@ int main(void) {
     static char line[1 << 16];
     while (fgets(line, sizeof line, stdin)) {
         char mode[8];
-        int quietZone, rotation, alpha;
+        unsigned optionFlags;
+        int sizeSet, symbolRows, symbolColumns, quietZone, rotation, eci;
         unsigned width, height, seed, flags;
         int symbolNumber, moduleSize, xResolution, appendPosition, appendCount, fileId1, fileId2;
         long foreColor, backColor;
         int rectLeft, rectTop, rectWidth, rectHeight;
         static char hex[1 << 16];
-        if (sscanf(line, "%7s %u %u %u %u %d %d %d %ld %ld %d %d %d %d %d %d %d %d %d %d %d %65535s",
+        if (sscanf(line,
+                   "%7s %u %u %u %u %d %d %d %ld %ld %d %d %d %d %d %d %d %d %u %d %d %d %d %d %d %65535s",
                    mode, &width, &height, &seed, &flags, &symbolNumber, &moduleSize, &xResolution,
                    &foreColor, &backColor, &appendPosition, &appendCount, &fileId1, &fileId2,
-                   &rectLeft, &rectTop, &rectWidth, &rectHeight, &quietZone, &rotation, &alpha,
-                   hex) != 22) {
+                   &rectLeft, &rectTop, &rectWidth, &rectHeight, &optionFlags, &sizeSet, &symbolRows,
+                   &symbolColumns, &quietZone, &rotation, &eci, hex) != 26) {
             fprintf(stderr, "bad request line: %s", line);
             return 2;
         }
@@ -87,12 +89,13 @@ int main(void) {
         options.cbSize = sizeof options;
         options.sizing = QX7_SIZING_SMALLEST;
         options.pixelFormat = QX7_PIXELS_RGBA;
-        if (quietZone >= 0) {
-            options.flags |= QX7_OPT_QUIET_ZONE;
-            options.quietZone = quietZone;
-        }
-        if (alpha) options.flags |= QX7_OPT_ALPHA;
+        options.flags = optionFlags;
+        options.sizeSet = sizeSet;
+        options.symbolRows = (int16_t)symbolRows;
+        options.symbolColumns = (int16_t)symbolColumns;
+        options.quietZone = quietZone;
         options.rotation = rotation;
+        options.eci = eci;
 
         int32_t rc;
         static char svg[1 << 22];

@@ -6,6 +6,7 @@ import { existsSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { optionFlags } from '../../src/records.js';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const root = resolve(here, '../../..');
@@ -44,4 +45,12 @@ export function runNative(program, lines, sizes) {
   }
   if (at !== out.length) throw new Error(`native helper wrote ${out.length} bytes, expected ${at}`);
   return results;
+}
+
+// The options record's fields of a parsed request, as the helper's line
+// carries them after the rectangle.
+export function optionFields(request, isString) {
+  const r = { ...request, isString };
+  return [optionFlags(r), r.sizeSet, r.symbolRows, r.symbolColumns, r.quietZone >= 0 ? r.quietZone : 0, r.rotate,
+    r.eci >= 0 ? r.eci : 0];
 }
