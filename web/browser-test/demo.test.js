@@ -84,6 +84,13 @@ test('typed messages and options show as a symbol that reads back', async () => 
   assert.deepEqual([...picture.data.subarray(k, k + 4)], [0x1a, 0x3d, 0x7c, 255]);
   assert.match(await page.textContent('#measure'), / px · [\d.]+ × [\d.]+ mm at 300 dpi$/);
 
+  // A DMRE size from the picker.
+  await set('#size', (l) => l.selectOption('26x48'));
+  picture = asImageData(await canvasPicture());
+  assert.equal(JSON.parse((await readsBack(picture, message, 'DMRE canvas')).extra).Version, '26x48');
+  assert.match(await page.textContent('#capacity-text'), /codewords \(26x48\)$/);
+  await set('#size', (l) => l.selectOption('auto'));
+
   // Turned, and with a wide quiet zone: 4 modules of 6 pixels.
   await set('#rotate', (l) => l.selectOption('90'));
   await set('#quietZone', (l) => l.fill('4'));

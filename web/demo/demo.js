@@ -10,12 +10,21 @@ const canvas = $('symbol');
 const context = canvas.getContext('2d');
 
 $('version').textContent = version;
-for (const s of symbolSizes()) $('size').add(new Option(s.name, String(s.number)));
+// The size picker: the library's sizes by family.
+const FAMILIES = { square: 'square', rectangular: 'rectangular', dmre: 'rectangular extensions (DMRE)' };
+for (const [family, label] of Object.entries(FAMILIES)) {
+  const group = document.createElement('optgroup');
+  group.label = label;
+  for (const s of symbolSizes().filter((k) => k.family === family)) group.append(new Option(s.name, s.name));
+  $('size').append(group);
+}
 
 function options() {
   const o = {
-    size: $('size').value === 'auto' ? 'auto' : Number($('size').value),
+    size: $('size').value,
     rectangular: $('rectangular').checked,
+    // An automatic size among the DMRE sizes too: with the rectangular ones, or with all.
+    sizes: $('dmre').checked ? ($('rectangular').checked ? 'rectangular-dmre' : 'all') : 'default',
     base256: $('base256').checked,
     moduleSize: Number($('moduleSize').value),
     unit: $('unit').value,

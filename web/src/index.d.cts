@@ -6,6 +6,7 @@ export type Message = Q.Message;
 export type SymbolSizeName = Q.SymbolSizeName;
 export type SymbolNumber = Q.SymbolNumber;
 export type SymbolSize = Q.SymbolSize;
+export type DmreSizeName = Q.DmreSizeName;
 export type StructuredAppend = Q.StructuredAppend;
 export type Options = Q.Options;
 export type Picture = Q.Picture;

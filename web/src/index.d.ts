@@ -4,18 +4,24 @@
 /** A message: a string is encoded as UTF-8, bytes are taken as they are. */
 export type Message = string | Uint8Array | Uint8ClampedArray;
 
-/** The 30 sizes by name, rows x columns (symbolSizes() lists them, from the library). */
+/** The 48 sizes by name, rows x columns (symbolSizes() lists them, from the library); the DMRE ones last. */
 export type SymbolSizeName =
   | '10x10' | '12x12' | '14x14' | '16x16' | '18x18' | '20x20' | '22x22' | '24x24' | '26x26' | '32x32'
   | '36x36' | '40x40' | '44x44' | '48x48' | '52x52' | '64x64' | '72x72' | '80x80' | '88x88' | '96x96'
-  | '104x104' | '120x120' | '132x132' | '144x144' | '8x18' | '8x32' | '12x26' | '12x36' | '16x36' | '16x48';
+  | '104x104' | '120x120' | '132x132' | '144x144' | '8x18' | '8x32' | '12x26' | '12x36' | '16x36' | '16x48'
+  | DmreSizeName;
 
-/** The sizes by number, in the order of symbolSizes(). */
+/** The 18 DMRE sizes (rectangular extensions), asked for by name only. */
+export type DmreSizeName =
+  | '8x48' | '8x64' | '8x80' | '8x96' | '8x120' | '8x144' | '12x64' | '12x88' | '16x64'
+  | '20x36' | '20x44' | '20x64' | '22x48' | '24x48' | '24x64' | '26x40' | '26x48' | '26x64';
+
+/** The 30 sizes that have a number, in the order of symbolSizes() (DMRE sizes have none). */
 export type SymbolNumber =
   | 1 | 2 | 3 | 4 | 5 | 6 | 7 | 8 | 9 | 10 | 11 | 12 | 13 | 14 | 15
   | 16 | 17 | 18 | 19 | 20 | 21 | 22 | 23 | 24 | 25 | 26 | 27 | 28 | 29 | 30;
 
-/** A symbol size by name ('16x16', '8x18'), by number (1 to 30) or 'auto'. */
+/** A symbol size by name ('16x16', '8x18', '8x48'), by number (1 to 30) or 'auto'. */
 export type SymbolSize = 'auto' | SymbolSizeName | SymbolNumber;
 
 interface StructuredAppendPosition {
@@ -36,8 +42,25 @@ export interface Options {
    * '24x24' or '12x36', or 1 to 30.
    */
   size?: SymbolSize;
-  /** Automatic sizing among the rectangular sizes. Default false. */
+  /** Automatic sizing among the rectangular sizes (without DMRE). Default false. */
   rectangular?: boolean;
+  /**
+   * The sizes an automatic size is chosen from: 'default' (square, or rectangular with
+   * `rectangular`), 'square', 'rectangular', 'rectangular-dmre' (with the DMRE sizes) or 'all'.
+   * Of equal areas a square or original rectangular size comes before a DMRE one.
+   */
+  sizes?: 'default' | 'square' | 'rectangular' | 'rectangular-dmre' | 'all';
+  /** An ECI designator (0 to 999999) in front of the data, telling the reader how to read the bytes (3 Latin-1, 26 UTF-8). Default none. */
+  eci?: number | null;
+  /**
+   * A string message with characters beyond ASCII is marked as UTF-8 (ECI 26), so that readers
+   * decode it as UTF-8; bytes are never marked. Default true; false writes the UTF-8 bytes unmarked.
+   */
+  utf8Eci?: boolean;
+  /** A reader-programming symbol (not with structuredAppend: RC_CONFLICTING_OPTIONS). Default false. */
+  readerInit?: boolean;
+  /** A message of the form "[)>" RS "05"/"06" GS ... RS EOT is written as one macro codeword and its inner part. Default true. */
+  macro?: boolean;
   /** Encode the whole message as one Base 256 field. Default false. */
   base256?: boolean;
   /** This symbol is one of a structured-append sequence. */
@@ -227,4 +250,5 @@ export function symbolSizes(): readonly SymbolSizeInfo[];
 export const version: string;
 /** The largest picture in bytes (RGBA) drawn; larger requests throw ERR_QX_TOO_LARGE. */
 export const MAX_PICTURE_BYTES: number;
-export const DEFAULTS: Readonly<Required<Omit<Options, 'rect' | 'structuredAppend' | 'size'>>> & { readonly structuredAppend: null; readonly size: 'auto' };
+export const DEFAULTS: Readonly<Required<Omit<Options, 'rect' | 'structuredAppend' | 'size' | 'eci'>>> &
+  { readonly structuredAppend: null; readonly size: 'auto'; readonly eci: null };
