@@ -38,13 +38,15 @@ Mode = str
 Rotation = Int
 # 'square', 'rectangular', 'dmre' (rectangular with DMRE) or 'all', any case
 Sizes = Optional[str]
+# 'minimal' or 'original', any case
+Encodation = str
 
 def draw(message: Message, /, *, size: Size = None, rectangular: Flag = False,
          base256: Flag = False, append: Append = None, module: Module = "20mil",
          dpi: Int = 300, allow_empty: Flag = False,
          quiet_zone: Int = 2, rotate: Rotation = 0,
          sizes: Sizes = None, eci: Optional[Int] = None, reader_init: Flag = False,
-         macro: Flag = True, fg: Color = None, bg: Color = None,
+         macro: Flag = True, encodation: Encodation = "minimal", fg: Color = None, bg: Color = None,
          transparent: Flag = False, mode: Mode = "L") -> npt.NDArray[np.uint8]:
     """Draw a Data Matrix symbol, quiet zone included, into a new numpy array."""
 
@@ -54,7 +56,7 @@ def draw_into(target: object, message: Message, /, *, left: Int = 0, top: Int = 
               module: Module = "20mil", dpi: Int = 300, allow_empty: Flag = False,
               quiet_zone: Int = 2, rotate: Rotation = 0,
          sizes: Sizes = None, eci: Optional[Int] = None, reader_init: Flag = False,
-         macro: Flag = True,
+         macro: Flag = True, encodation: Encodation = "minimal",
               fg: Color = None, bg: Color = None, transparent: Flag = False) -> None:
     """Draw a Data Matrix symbol into a writable array, buffer or Pillow image."""
 
@@ -66,7 +68,7 @@ def draw_many(messages: Sequence[Message], target: Tuple[Int, ...], /, *, left: 
               allow_empty: Flag = False,
               quiet_zone: Int = 2, rotate: Rotation = 0,
          sizes: Sizes = None, eci: Optional[Int] = None, reader_init: Flag = False,
-         macro: Flag = True, fg: Color = None, bg: Color = None,
+         macro: Flag = True, encodation: Encodation = "minimal", fg: Color = None, bg: Color = None,
               transparent: Flag = False) -> npt.NDArray[np.uint8]: ...
 @overload
 def draw_many(messages: Sequence[Message], target: Union[npt.NDArray[Any], List[Any]], /, *,
@@ -76,7 +78,7 @@ def draw_many(messages: Sequence[Message], target: Union[npt.NDArray[Any], List[
               dpi: Int = 300, allow_empty: Flag = False,
               quiet_zone: Int = 2, rotate: Rotation = 0,
          sizes: Sizes = None, eci: Optional[Int] = None, reader_init: Flag = False,
-         macro: Flag = True, fg: Color = None, bg: Color = None,
+         macro: Flag = True, encodation: Encodation = "minimal", fg: Color = None, bg: Color = None,
               transparent: Flag = False) -> None: ...
 
 @overload
@@ -85,7 +87,7 @@ def measure(message: Message, /, *, size: Size = None, rectangular: Flag = False
             dpi: Int = 300, allow_empty: Flag = False,
             quiet_zone: Int = 2, rotate: Rotation = 0,
          sizes: Sizes = None, eci: Optional[Int] = None, reader_init: Flag = False,
-         macro: Flag = True,
+         macro: Flag = True, encodation: Encodation = "minimal",
             units: Literal["px"] = "px") -> Tuple[int, int]: ...
 @overload
 def measure(message: Message, /, *, size: Size = None, rectangular: Flag = False,
@@ -93,7 +95,7 @@ def measure(message: Message, /, *, size: Size = None, rectangular: Flag = False
             dpi: Int = 300, allow_empty: Flag = False,
             quiet_zone: Int = 2, rotate: Rotation = 0,
          sizes: Sizes = None, eci: Optional[Int] = None, reader_init: Flag = False,
-         macro: Flag = True,
+         macro: Flag = True, encodation: Encodation = "minimal",
             units: Literal["mm", "in"]) -> Tuple[float, float]: ...
 @overload
 def measure(message: Message, /, *, size: Size = None, rectangular: Flag = False,
@@ -101,7 +103,7 @@ def measure(message: Message, /, *, size: Size = None, rectangular: Flag = False
             dpi: Int = 300, allow_empty: Flag = False,
             quiet_zone: Int = 2, rotate: Rotation = 0,
          sizes: Sizes = None, eci: Optional[Int] = None, reader_init: Flag = False,
-         macro: Flag = True,
+         macro: Flag = True, encodation: Encodation = "minimal",
             units: str) -> Union[Tuple[int, int], Tuple[float, float]]: ...
 
 def to_svg(message: Message, /, *, size: Size = None, rectangular: Flag = False,
@@ -109,7 +111,7 @@ def to_svg(message: Message, /, *, size: Size = None, rectangular: Flag = False,
            dpi: Int = 300, allow_empty: Flag = False,
            quiet_zone: Int = 2, rotate: Rotation = 0,
          sizes: Sizes = None, eci: Optional[Int] = None, reader_init: Flag = False,
-         macro: Flag = True, fg: Color = None, bg: Color = None,
+         macro: Flag = True, encodation: Encodation = "minimal", fg: Color = None, bg: Color = None,
            transparent: Flag = False) -> str:
     """The symbol as SVG text, sized in millimetres."""
 
@@ -118,7 +120,7 @@ def matrix(message: Message, /, *, size: Size = None, rectangular: Flag = False,
            dpi: Int = 300, allow_empty: Flag = False, quiet_zone: Int = 2,
            rotate: Rotation = 0,
          sizes: Sizes = None, eci: Optional[Int] = None, reader_init: Flag = False,
-         macro: Flag = True) -> npt.NDArray[np.bool_]:
+         macro: Flag = True, encodation: Encodation = "minimal") -> npt.NDArray[np.bool_]:
     """The modules as a 2-D bool array (True dark), quiet zone included."""
 
 def draw_image(message: Message, /, *, dpi: Int = 300, mode: Mode = "L", size: Size = None,
@@ -126,7 +128,7 @@ def draw_image(message: Message, /, *, dpi: Int = 300, mode: Mode = "L", size: S
                module: Module = "20mil", allow_empty: Flag = False,
                quiet_zone: Int = 2, rotate: Rotation = 0,
          sizes: Sizes = None, eci: Optional[Int] = None, reader_init: Flag = False,
-         macro: Flag = True, fg: Color = None,
+         macro: Flag = True, encodation: Encodation = "minimal", fg: Color = None,
                bg: Color = None, transparent: Flag = False) -> Image.Image:
     """draw() as a Pillow image with its dpi set, saved with it."""
 
@@ -139,7 +141,7 @@ class Symbol:
                  dpi: Int = 300, allow_empty: Flag = False,
                  quiet_zone: Int = 2, rotate: Rotation = 0,
          sizes: Sizes = None, eci: Optional[Int] = None, reader_init: Flag = False,
-         macro: Flag = True, fg: Color = None, bg: Color = None,
+         macro: Flag = True, encodation: Encodation = "minimal", fg: Color = None, bg: Color = None,
                  transparent: Flag = False, mode: Mode = "L") -> None: ...
     def _repr_svg_(self) -> str: ...
     def _repr_png_(self) -> bytes: ...

@@ -14,7 +14,7 @@ namespace {
 const char* const kKeywordNames[kwCount] = {
     "size", "rectangular", "base256", "append", "module", "dpi", "fg", "bg",
     "transparent", "mode", "left", "top", "width", "height", "align", "units", "allow_empty",
-    "quiet_zone", "rotate", "sizes", "eci", "reader_init", "macro",
+    "quiet_zone", "rotate", "sizes", "eci", "reader_init", "macro", "encodation",
 };
 
 // The sizes as the library lists them, in symbol-number order.
@@ -487,6 +487,8 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
     o = WriteOptions{};
     o.cbSize = sizeof o;
     o.sizing = QX7_SIZING_SMALLEST;
+    // The fewest codewords, so the smallest symbol; the original look-ahead on request.
+    o.encodation = QX7_ENCODATION_MINIMAL;
     // Macros are written short unless told otherwise, as other encoders do.
     o.flags |= QX7_OPT_MACRO;
 
@@ -532,6 +534,15 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
     if (given[kwReaderInit]) {
         if (!GetBool(function, "reader_init", given[kwReaderInit], flag)) return false;
         if (flag) o.flags |= QX7_OPT_READER_INIT;
+    }
+    if (given[kwEncodation]) {
+        static const char* const encodations[] = {"original", "minimal"};
+        int e = 0;
+        if (!ParseChoice(function, "encodation", given[kwEncodation], encodations, 2,
+                         "'minimal', 'original'", e)) {
+            return false;
+        }
+        o.encodation = e == 0 ? QX7_ENCODATION_ORIGINAL : QX7_ENCODATION_MINIMAL;
     }
     if (given[kwMacro]) {
         if (!GetBool(function, "macro", given[kwMacro], flag)) return false;

@@ -5,7 +5,7 @@
 #define QXPY_SYMBOL_ARGS \
     "size=None, rectangular=False, base256=False, append=None, module='20mil', dpi=300, " \
     "allow_empty=False, quiet_zone=2, rotate=0, sizes=None, eci=None, reader_init=False, " \
-    "macro=True"
+    "macro=True, encodation='minimal'"
 
 #define QXPY_SYMBOL_DOC                                                                         \
     "message      str or any bytes-like object (every byte 0-255, zero bytes\n"              \
@@ -33,6 +33,10 @@
     "reader_init  a reader-programming symbol (not with append).\n"                         \
     "macro        write a message '[)>' RS '05' GS ... RS EOT (or '06') short, as\n"       \
     "             the macro codeword the readers expand again (default True).\n"           \
+    "encodation   'minimal' (default): the fewest codewords any way of switching\n"      \
+    "             modes gives, so the smallest symbol; 'original': the look-ahead\n"     \
+    "             of the C API's original functions (which keep it), for their\n"        \
+    "             symbols.\n"                                                              \
     "base256      encode the whole message as one Base 256 field.\n"                           \
     "append       structured append: (position, count) or\n"                                   \
     "             (position, count, file_id1, file_id2); count 2-16, ids 1-254\n"              \

@@ -132,6 +132,7 @@ class WriteOptions(ctypes.Structure):
 
 
 QX7_SIZING_SMALLEST, QX7_OPT_QUIET_ZONE, QX7_PIXELS_GREY = 1, 0x1, 3
+QX7_OPT_MACRO, QX7_ENCODATION_MINIMAL = 0x20, 1
 
 
 def library_path():
@@ -165,10 +166,13 @@ class Native:
 
     @staticmethod
     def options(**fields):
-        """The module's defaults (smallest sizing), with the given fields."""
+        """The module's defaults (smallest sizing, the shortest encodation,
+        macros written short), with the given fields."""
         o = WriteOptions()
         o.cbSize = ctypes.sizeof(o)
         o.sizing = QX7_SIZING_SMALLEST
+        o.encodation = QX7_ENCODATION_MINIMAL
+        o.flags = QX7_OPT_MACRO
         for name, value in fields.items():
             setattr(o, name, value)
         return o

@@ -50,6 +50,7 @@ VALUES = {
     "eci": [None, 0, 3, 26, 899, 999999, 1000000, -1, 2 ** 40, np.int16(7), 3.0, "26", True],
     "reader_init": [True, False, np.True_, 1, None],
     "macro": [True, False, np.False_, 0, "no"],
+    "encodation": ["minimal", "original", "ORIGINAL", "fast", "", 1, None],
 }
 
 
@@ -106,7 +107,7 @@ def options(rng, names):
 
 
 SYMBOL = ["size", "rectangular", "base256", "append", "module", "dpi", "allow_empty", "quiet_zone",
-          "rotate", "sizes", "eci", "reader_init", "macro"]
+          "rotate", "sizes", "eci", "reader_init", "macro", "encodation"]
 COLOUR = ["fg", "bg", "transparent"]
 PLACE = ["left", "top", "width", "height", "align"]
 

@@ -220,3 +220,44 @@ def test_the_detail_is_the_c_apis(native):
     with pytest.raises(qxbar7wu.Error) as caught:
         qxbar7wu.to_svg(b"a", eci=1000000)
     assert (caught.value.rc, caught.value.detail) == (rc, detail)
+
+
+# The shortest encodation is the default; the original look-ahead on request.
+ENCODATIONS = [
+    # (message, side with the default, side with encodation='original')
+    (b"AH0!EEeCgJ2B>", 16, 18),
+    (b"371743170523893qlasshbcnisgh", 18, 18),
+    (b"ABC123abc!!" * 4, None, None),
+    (bytes(range(120, 200)), None, None),
+    (b"[)>\x1e05\x1d" + b"0123456789" * 5 + b"\x1e\x04", None, None),
+]
+
+
+@pytest.mark.parametrize("message,minimal,original", ENCODATIONS, ids=[str(i) for i in range(len(ENCODATIONS))])
+def test_the_shortest_encodation_reads_back_and_is_never_larger(message, minimal, original):
+    short = qxbar7wu.matrix(message, quiet_zone=0)
+    long = qxbar7wu.matrix(message, quiet_zone=0, encodation="original")
+    assert short.size <= long.size
+    if minimal:
+        assert (short.shape[0], long.shape[0]) == (minimal, original)
+    assert np.array_equal(short, qxbar7wu.matrix(message, quiet_zone=0, encodation="MINIMAL"))
+    for encodation in ("minimal", "original"):
+        for surface, picture in every_surface(message, encodation=encodation, sizes="all"):
+            assert read_zxing(picture) == message, (encodation, surface)
+        picture = qxbar7wu.draw(message, encodation=encodation, module=3)
+        assert read_dmtx(picture) == message
+
+
+@pytest.mark.parametrize("encodation,value", [("minimal", 1), ("original", 0)])
+def test_each_encodation_is_the_c_apis(native, encodation, value):
+    # The same request in C, with the options record's encodation field.
+    for message in (b"371743170523893qlasshbcnisgh", b"LOT 4711-0815 \xe9", b"ab" * 300):
+        record = native.options(encodation=value)
+        assert qxbar7wu.to_svg(message, encodation=encodation) == native.svg(message, 300, record,
+                                                                             moduleSize=20)
+
+
+@pytest.mark.parametrize("value,error", [("shortest", ValueError), (1, TypeError), ("minimal\0x", ValueError)])
+def test_bad_encodations_are_refused(value, error):
+    with pytest.raises(error, match="encodation"):
+        qxbar7wu.measure("a", encodation=value)

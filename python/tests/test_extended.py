@@ -140,7 +140,7 @@ DETAILS = [
     ("too-long-fixed", lambda: qxbar7wu.draw("ABCDEFGHIJ", size="10x10"), "RC_DATA_TOO_LONG",
      r"^needs 9 data codewords; 10x10 holds 3$"),
     ("too-long-any", lambda: qxbar7wu.to_svg("x" * 3200), "RC_DATA_TOO_LONG",
-     r"^needs [0-9,]+ data codewords; 144x144 holds 1,558$"),
+     r"^needs (at least )?[0-9,]+ data codewords; 144x144 holds 1,558$"),
     ("draw-into-small", lambda: qxbar7wu.draw_into(np.zeros((40, 40), np.uint8), "ABCDEF", module=3),
      "RC_TOO_WIDE", r"px"),
     ("quiet-zone", lambda: qxbar7wu.matrix("a", quiet_zone=17), "RC_BAD_OPTIONS", r"17"),
@@ -162,7 +162,7 @@ def test_errors_carry_the_librarys_detail_text(name, call, code, detail):
 @pytest.mark.parametrize("message,fields,record", [
     (b"ABCDEFGHIJ", {"symbolNumber": 1, "moduleSize": 20}, {}),
     (b"x" * 3200, {"moduleSize": 20}, {}),
-    (b"x", {"moduleSize": 20}, {"flags": 1, "quietZone": 17}),
+    (b"x", {"moduleSize": 20}, {"flags": 0x21, "quietZone": 17}),
     (b"x", {"moduleSize": 20}, {"rotation": 45}),
 ])
 def test_the_detail_text_is_the_c_apis(native, message, fields, record):

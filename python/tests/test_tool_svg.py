@@ -61,7 +61,7 @@ LIBRARY_CASES = [
 def test_to_svg_is_the_librarys_svg(native, options, fields, resolution):
     quiet = options.get("quiet_zone")
     record = native.options(rotation=options.get("rotate", 0),
-                            flags=0 if quiet is None else 1, quietZone=quiet or 0)
+                            flags=0x20 if quiet is None else 0x21, quietZone=quiet or 0)
     with warnings.catch_warnings():
         warnings.simplefilter("ignore", qxbar7wu.RoundingWarning)
         ours = qxbar7wu.to_svg("LOT 4711-0815", **options)

@@ -92,5 +92,5 @@ def what_went_wrong(message: str) -> str:
 
 def beyond_the_original(text: str, set_name: str, designator: int) -> npt.NDArray[np.uint8]:
     qxbar7wu.draw_into(np.zeros((90, 90), np.uint8), text, sizes=set_name, eci=np.int64(designator))
-    qxbar7wu.to_svg(b"[)>\x1e05\x1d\x1e\x04", macro=False, reader_init=True)
+    qxbar7wu.to_svg(b"[)>\x1e05\x1d\x1e\x04", macro=False, reader_init=True, encodation="original")
     return qxbar7wu.draw(text, size="8x48", eci=None, reader_init=np.True_)
