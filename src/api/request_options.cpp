@@ -8,9 +8,10 @@
 namespace qx {
 namespace {
 
-constexpr uint32_t kKnownFlags = QX7_OPT_QUIET_ZONE | QX7_OPT_ALPHA;
+constexpr uint32_t kGs1Flags = QX7_OPT_GS1_GS_SEPARATOR | QX7_OPT_GS1_NO_CHECK;
+constexpr uint32_t kKnownFlags = QX7_OPT_QUIET_ZONE | QX7_OPT_ALPHA | kGs1Flags;
 constexpr uint32_t kLaterFlags = QX7_OPT_ECI | QX7_OPT_UTF8_ECI | QX7_OPT_READER_INIT |
-                                 QX7_OPT_MACRO | QX7_OPT_GS1_GS_SEPARATOR | QX7_OPT_GS1_NO_CHECK;
+                                 QX7_OPT_MACRO;
 constexpr int32_t kMostQuietModules = 16;
 
 const char* FormatName(int32_t format) {
@@ -46,7 +47,14 @@ int ReadWriteOptions(ThreadContext& c, const WriteOptions* o) {
     if (o->encodation != 0) return Later(c, "encodation");
     if (o->sizeSet != 0) return Later(c, "sizeSet");
     if (o->symbolRows != 0 || o->symbolColumns != 0) return Later(c, "symbolRows x symbolColumns");
-    if (o->content != 0) return Later(c, "content");
+    if (o->content < QX7_CONTENT_BYTES || o->content > QX7_CONTENT_GS1_RAW)
+        return Fail(c, RC_BAD_OPTIONS, "options: content %d is not 0..2",
+                    static_cast<int>(o->content));
+    if ((o->flags & kGs1Flags) && o->content == QX7_CONTENT_BYTES)
+        return Fail(c, RC_BAD_OPTIONS, "options: the GS1 flags need content GS1 or GS1_RAW");
+    r.content = o->content;
+    r.gs1GsSeparator = (o->flags & QX7_OPT_GS1_GS_SEPARATOR) != 0;
+    r.gs1NoCheck = (o->flags & QX7_OPT_GS1_NO_CHECK) != 0;
     if (o->eci != 0) return Later(c, "eci");
     for (int i = 0; i < 4; ++i)
         if (o->reserved[i] != 0) return Fail(c, RC_BAD_OPTIONS, "options: reserved[%d] is not 0", i);

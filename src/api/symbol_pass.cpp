@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "api/detail_text.h"
+#include "api/gs1_request.h"
 
 #include "ecc/reed_solomon.h"
 #include "encode/message_encoder.h"
@@ -46,6 +47,7 @@ int DescribeTooLong(ThreadContext& c, int requested) {
 }  // namespace
 
 int EncodeMessage(ThreadContext& c) {
+    if (c.options.content != QX7_CONTENT_BYTES) return EncodeGs1Message(c);
     const uint8_t* header = c.structuredAppend ? c.appendHeader : nullptr;
     int used = 0;
     const int index =

@@ -19,6 +19,9 @@ struct RequestOptions {
     int32_t pixelFormat = 0;  // PixelFormat
     bool alpha = false;
     bool smallest = false;    // automatic size: the smallest that holds the message
+    int32_t content = 0;      // QX7_CONTENT_*: bytes, or a GS1 element string
+    bool gs1GsSeparator = false;
+    bool gs1NoCheck = false;
     bool extended = false;    // an Ex entry point: strict checks, detail text
 };
 
