@@ -213,6 +213,75 @@ TEST(Gs1ReadBack, StructuredAppendComesBeforeFnc1) {
     EXPECT_EQ(r.sequenceSize(), 3);
 }
 
+// Every way of choosing the size: rectangular, a fixed size, the smallest,
+// and a fixed size too small (RC_DATA_TOO_LONG, with the numbers).
+TEST(Gs1ReadBack, EveryWayOfSizing) {
+    const ValidCase& c = kValid[0];
+    WriteOptions smallest = Gs1Options(QX7_CONTENT_GS1);
+    smallest.sizing = QX7_SIZING_SMALLEST;
+    const struct {
+        const char* what;
+        WriteOptions options;
+        uint32_t flags;
+        int symbolNumber;
+        int rows, columns;
+    } cases[] = {
+        {"rectangular", Gs1Options(QX7_CONTENT_GS1), WF_RECTANGULAR, 0, 16, 36},
+        {"fixed 26x26", Gs1Options(QX7_CONTENT_GS1), 0, 9, 26, 26},
+        {"smallest square", smallest, 0, 0, 22, 22},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        WriteParams p;
+        QX7WriteInit(&p, sizeof p);
+        p.data = c.input.data();
+        p.dataLength = int32_t(c.input.size());
+        p.flags = k.flags | WF_ALIGN_HCENTER | WF_ALIGN_VCENTER;
+        p.moduleSize = 4;
+        if (k.symbolNumber) p.symbolNumber = k.symbolNumber;
+        std::vector<uint8_t> grey(200 * 200, 0xFF);
+        ImageDesc image;
+        std::memset(&image, 0, sizeof image);
+        image.width = image.height = 200;
+        image.stride = 200;
+        image.planes = 1;
+        image.bitsPerPixel = 8;
+        image.bits = grey.data();
+        image.xResolution = 1000;
+        WriteOptions o = k.options;
+        o.pixelFormat = QX7_PIXELS_GREY;
+        SymbolInfo info;
+        std::memset(&info, 0, sizeof info);
+        info.cbSize = sizeof info;
+        WriteParams m = p;
+        ASSERT_EQ(QX7WriteGetSizeEx(&image, &m, &o, &info), RC_SUCCESS) << Detail();
+        EXPECT_EQ(info.symbolRows, k.rows);
+        EXPECT_EQ(info.symbolColumns, k.columns);
+        ASSERT_EQ(QX7WriteEx(&image, &p, &o, grey.size()), RC_SUCCESS) << Detail();
+        Picture pic;
+        pic.grey = grey;
+        pic.width = pic.height = 200;
+        const ZXing::Result r = ReadZxing(pic);
+        ASSERT_TRUE(r.isValid());
+        EXPECT_EQ(r.symbologyIdentifier(), "]d2");
+        EXPECT_EQ(Escaped(Bytes(r)), Escaped(c.raw));
+        const qxtest::Decoded d = qxtest::DecodeWithDmtxFnc1(pic.grey, pic.width, pic.height, 29);
+        ASSERT_TRUE(d.ok);
+        EXPECT_EQ(Escaped(d.bytes), Escaped(GS + c.raw));
+    }
+    WriteParams p;
+    QX7WriteInit(&p, sizeof p);
+    p.data = c.input.data();
+    p.dataLength = int32_t(c.input.size());
+    p.symbolNumber = 3;  // 14x14 holds 8
+    ImageDesc image;
+    std::memset(&image, 0, sizeof image);
+    image.xResolution = 300;
+    const WriteOptions o = Gs1Options(QX7_CONTENT_GS1);
+    EXPECT_EQ(QX7WriteGetSizeEx(&image, &p, &o, nullptr), RC_DATA_TOO_LONG);
+    EXPECT_EQ(Detail(), "needs 28 data codewords; 14x14 holds 8");
+}
+
 // A Digital Link URI is plain text: no FNC1, read as ]d1.
 TEST(Gs1ReadBack, DigitalLinkIsPlainText) {
     const std::string uri = "https://id.gs1.org/01/09506000134352/10/ABC123?17=261231";
