@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     qx::Result<qx::Image> image = qx::Image::make(message, options, 8);
     if (!image) {
         std::fprintf(stderr, "cannot draw the symbol: %s (%d): %s\n", qx::result_name(image.error()),
-                     image.error().value(), image.error().message().c_str());
+                     image.error().value(), image.message().c_str());  // with the library's detail
         return 1;
     }
 

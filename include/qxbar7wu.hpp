@@ -1,23 +1,39 @@
 // SPDX-License-Identifier: MIT
 /* qxbar7wu.hpp -- C++17 interface of the Qxbar7wu library, header-only
 
-  A thin layer over the C functions of qxbar7wu.h (it calls nothing else):
+  A thin layer over the extended C functions of qxbar7wu.h (it calls
+  nothing else):
 
-    qx::Options   a builder over WriteParams: size by name or number, module
-                  size in mils, millimetres or pixels, resolution, colours,
-                  alignment, target rectangle, Base 256, structured append.
-    qx::measure   the size in pixels of the symbol with its quiet zone.
+    qx::Options   a builder over WriteParams and WriteOptions: size by name
+                  or number, module size in mils, millimetres or pixels,
+                  resolution, colours, alignment, target rectangle, quiet
+                  zone, rotation, sizing, pixel format, Base 256,
+                  structured append.
+    qx::measure   the size in pixels of the symbol with its quiet zone;
+                  qx::symbol_info all that the library settled (size,
+                  codewords, placement, micrometres).
     qx::draw      draws into a caller's pixel buffer, given as pointer and
-                  length (or a std::span under C++20), after checking that
-                  the buffer holds the image that the Layout describes.
+                  length (or a std::span under C++20); the library checks
+                  the length too (QX7WriteEx).
     qx::Image     owns its pixels: "give me a picture of this message".
+    qx::matrix    the module matrix (QX7WriteMatrix).
+    qx::svg       the library's SVG document (QX7WriteSVG).
+    qx::sizes     the library's list of symbol sizes (QX7WriteGetSizes).
+
+  Unlike the C API's original functions, every call here picks the truly
+  smallest size that holds the message by default (QX7_SIZING_SMALLEST;
+  Options::original_sizing() asks for the originals' choice), draws opaque
+  RGBA at 32 bits and grey levels at 4 and 8 bits (Options::pixel_format).
 
   Errors are std::error_code values of qx::category(), whose messages are
-  QX7ResultText's sentences; qx::result names the codes. Success too is a
-  code of that category, result::success: every call that succeeds gives
-  one that compares equal to it (and is false, as an error_code should). Nothing throws
-  unless you ask a failed qx::Result for its value() with exceptions
-  enabled; the header compiles and works with -fno-exceptions.
+  QX7ResultText's sentences; qx::result names the codes. A failed
+  qx::Result also keeps the library's detail text (detail(), message(),
+  and the what() of the exception value() throws); after draw,
+  qx::last_detail() gives it. Success too is a code of that category,
+  result::success: every call that succeeds gives one that compares equal
+  to it (and is false, as an error_code should). Nothing throws unless you
+  ask a failed qx::Result for its value() with exceptions enabled; the
+  header compiles and works with -fno-exceptions.
 
   Example:
 
@@ -37,6 +53,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -76,6 +93,10 @@ enum class result : int32_t {
     data_too_long = RC_DATA_TOO_LONG,
     bad_structured_append = RC_BAD_STRUCTURED_APPEND,
     no_memory = RC_NO_MEMORY,
+    bad_options = RC_BAD_OPTIONS,
+    pixel_buffer_too_small = RC_BUFFER_TOO_SMALL,
+    bad_value = RC_BAD_VALUE,
+    output_too_small = RC_OUTPUT_TOO_SMALL,
     // Never returned by the library: found here before it is called.
     buffer_too_small = 1000,  // the buffer cannot hold the image its Layout describes
     bad_option = 1001,        // an option was given a value that means nothing
@@ -123,6 +144,18 @@ inline const char* result_name(std::error_code ec) noexcept {
     }
 }
 
+// The library's detail text of the calling thread's last extended call,
+// such as "needs 9 data codewords; 10x10 holds 3"; empty after a success.
+inline std::string last_detail() {
+    char text[256];
+    int32_t length = QX7WriteGetDetail(text, sizeof text);
+    if (length < static_cast<int32_t>(sizeof text)) return std::string(text, length > 0 ? length : 0);
+    std::string longer(static_cast<size_t>(length) + 1, '\0');
+    QX7WriteGetDetail(&longer[0], length + 1);
+    longer.resize(static_cast<size_t>(length));
+    return longer;
+}
+
 }  // namespace qx
 
 namespace std {
@@ -139,10 +172,18 @@ public:
     Result(T value) : value_(std::move(value)) {}  // NOLINT: implicit by design
     Result(std::error_code error) : error_(error) {}  // NOLINT
     Result(result error) : error_(make_error_code(error)) {}  // NOLINT
+    // A failure with the library's words on it.
+    Result(std::error_code error, std::string detail) : error_(error), detail_(std::move(detail)) {}
 
     bool ok() const noexcept { return !error_; }
     explicit operator bool() const noexcept { return ok(); }
     std::error_code error() const noexcept { return error_; }
+    // The library's detail text of the failure ("" when it gave none).
+    const std::string& detail() const noexcept { return detail_; }
+    // The sentence of the code, and the detail after it.
+    std::string message() const {
+        return detail_.empty() ? error_.message() : error_.message() + " " + detail_ + ".";
+    }
 
     // Unchecked access: only after ok() said yes.
     const T& operator*() const& noexcept { return value_; }
@@ -166,6 +207,7 @@ private:
     void check() const {
         if (ok()) return;
 #if defined(__cpp_exceptions) || defined(__EXCEPTIONS) || defined(_CPPUNWIND)
+        if (!detail_.empty()) throw std::system_error(error_, detail_);
         throw std::system_error(error_);
 #else
         std::abort();
@@ -174,7 +216,9 @@ private:
 
     T value_{};
     std::error_code error_ = make_error_code(result::success);
+    std::string detail_;
 };
+
 
 // ---- options ----------------------------------------------------------------
 
@@ -203,28 +247,67 @@ struct Size {
     int32_t height = 0;
 };
 
-// The 30 sizes by name, rows x columns, in symbol-number order (1..30).
-inline constexpr const char* kSymbolSizeNames[30] = {
-    "10x10", "12x12",   "14x14",   "16x16",   "18x18",   "20x20",   "22x22", "24x24",
-    "26x26", "32x32",   "36x36",   "40x40",   "44x44",   "48x48",   "52x52", "64x64",
-    "72x72", "80x80",   "88x88",   "96x96",   "104x104", "120x120", "132x132", "144x144",
-    "8x18",  "8x32",    "12x26",   "12x36",   "16x36",   "16x48",
+enum class Family : int32_t {
+    square = QX7_FAMILY_SQUARE,
+    rectangular = QX7_FAMILY_RECTANGULAR,
+    dmre = QX7_FAMILY_DMRE,
+};
+
+// One symbol size, as the library lists it.
+struct SymbolSize {
+    int rows = 0;
+    int columns = 0;
+    int data_codewords = 0;
+    Family family = Family::square;
+    std::string name() const { return std::to_string(rows) + "x" + std::to_string(columns); }
+};
+
+// The library's sizes in symbol-number order: entry i is symbol number i + 1.
+inline std::vector<SymbolSize> sizes() {
+    std::vector<SizeInfo> raw(static_cast<size_t>(QX7WriteGetSizes(nullptr, 0)));
+    raw.resize(static_cast<size_t>(QX7WriteGetSizes(raw.data(), static_cast<int32_t>(raw.size()))));
+    std::vector<SymbolSize> out;
+    for (const SizeInfo& s : raw) out.push_back({s.rows, s.columns, s.dataCodewords, static_cast<Family>(s.family)});
+    return out;
+}
+
+// How an automatic size is chosen.
+enum class Sizing : int32_t {
+    smallest = QX7_SIZING_SMALLEST,  // this header's default
+    original = QX7_SIZING_ORIGINAL,  // as QX7Write chooses
+};
+
+// How colours become pixels. automatic: opaque RGBA at 32 bits, grey
+// levels at 4 and 8 bits, the library's own way at the other depths.
+enum class PixelFormat : int32_t {
+    automatic = -1,
+    native = QX7_PIXELS_NATIVE,
+    rgba = QX7_PIXELS_RGBA,
+    bgra = QX7_PIXELS_BGRA,
+    grey = QX7_PIXELS_GREY,
 };
 
 // What to draw and how. Every setter returns the builder; a setter given a
 // value that means nothing records result::bad_option, which measure and
 // draw then report without calling the library. Defaults: those of
 // QX7WriteInit (automatic square size, 2-pixel modules, black on white,
-// top left of the whole image) at 300 dots per inch.
+// top left of the whole image) at 300 dots per inch, with the smallest
+// automatic size, a quiet zone of 2 modules, no rotation and the automatic
+// pixel format.
 class Options {
 public:
-    Options() noexcept { QX7WriteInit(&params_, sizeof params_); }
+    Options() noexcept {
+        QX7WriteInit(&params_, sizeof params_);
+        options_.cbSize = sizeof options_;
+        options_.sizing = QX7_SIZING_SMALLEST;
+    }
 
-    // A fixed size by symbol number 1..30, or 0 for the automatic choice.
+    // A fixed size by symbol number (1 to the number of sizes()), or 0 for
+    // the automatic choice.
     Options& size(int symbolNumber) noexcept {
         if (symbolNumber == 0) {
             params_.symbolNumber = QX7_DEFAULT_SYMBOL_NUMBER;
-        } else if (symbolNumber >= 1 && symbolNumber <= 30) {
+        } else if (symbolNumber >= 1 && symbolNumber <= QX7WriteGetSizes(nullptr, 0)) {
             params_.symbolNumber = static_cast<int16_t>(symbolNumber);
         } else {
             fail();
@@ -235,10 +318,42 @@ public:
     // "auto".
     Options& size(std::string_view name) noexcept {
         if (name == "auto") return size(0);
-        for (int i = 0; i < 30; ++i) {
-            if (name == kSymbolSizeNames[i]) return size(i + 1);
+        SizeInfo list[64];
+        int32_t count = QX7WriteGetSizes(list, 64);
+        for (int32_t i = 0; i < count && i < 64; ++i) {
+            char text[16];
+            int n = std::snprintf(text, sizeof text, "%dx%d", static_cast<int>(list[i].rows),
+                                  static_cast<int>(list[i].columns));
+            if (n > 0 && name == std::string_view(text, static_cast<size_t>(n))) return size(i + 1);
         }
         fail();
+        return *this;
+    }
+    // How the automatic size is chosen; original_sizing() as QX7Write does.
+    Options& sizing(Sizing how) noexcept {
+        options_.sizing = static_cast<int32_t>(how);
+        return *this;
+    }
+    Options& original_sizing() noexcept { return sizing(Sizing::original); }
+
+    // The light margin on every side, in modules, 0..16 (default 2).
+    Options& quiet_zone(int modules) noexcept {
+        if (modules < 0 || modules > 16) return fail();
+        options_.flags |= QX7_OPT_QUIET_ZONE;
+        options_.quietZone = modules;
+        return *this;
+    }
+    // The symbol turned clockwise by 0, 90, 180 or 270 degrees.
+    Options& rotate(int degrees) noexcept {
+        if (degrees != 0 && degrees != 90 && degrees != 180 && degrees != 270) return fail();
+        options_.rotation = degrees;
+        return *this;
+    }
+    // How colours become pixels (default PixelFormat::automatic); with
+    // alpha, RGBA and BGRA take the colours' high byte as alpha.
+    Options& pixel_format(PixelFormat format, bool alpha = false) noexcept {
+        pixelFormat_ = format;
+        options_.flags = alpha ? (options_.flags | QX7_OPT_ALPHA) : (options_.flags & ~QX7_OPT_ALPHA);
         return *this;
     }
     // Automatic sizing among the rectangular sizes (no effect with a fixed size).
@@ -249,7 +364,8 @@ public:
     // Module edge in 1/1000 inch (1..32767), in millimetres, or in pixels
     // (at least 2). Mils and millimetres are turned into pixels with the
     // resolution; pixels are turned into the mils that give exactly that
-    // many pixels at the resolution, or bad_option where none does.
+    // many pixels at the resolution (the library is asked), or bad_option
+    // where none does.
     Options& module_mils(int mils) noexcept {
         if (mils < 1 || mils > 32767) return fail();
         moduleKind_ = ModuleKind::mils;
@@ -328,6 +444,20 @@ public:
     int32_t x_dpi() const noexcept { return xDpi_; }
     int32_t y_dpi() const noexcept { return yDpi_; }
 
+    // The options record for an image of this depth (0: no image, as for
+    // measuring, the matrix and SVG).
+    WriteOptions write_options(uint16_t bitsPerPixel = 0) const noexcept {
+        WriteOptions o = options_;
+        PixelFormat f = pixelFormat_;
+        if (f == PixelFormat::automatic) {
+            f = bitsPerPixel == 32                         ? PixelFormat::rgba
+                : (bitsPerPixel == 8 || bitsPerPixel == 4) ? PixelFormat::grey
+                                                           : PixelFormat::native;
+        }
+        o.pixelFormat = static_cast<int32_t>(f);
+        return o;
+    }
+
     // The record for the C functions, with the message and the module size
     // filled in for the resolution; bad_option when the options are invalid
     // or no module size in mils gives the pixels asked for.
@@ -362,24 +492,39 @@ private:
         return *this;
     }
 
+    // The module the library draws for `mils` at `dpi`, in pixels (0 when
+    // it cannot say).
+    static int64_t ModulePixels(int64_t mils, int32_t dpi) noexcept {
+        WriteParams p;
+        QX7WriteInit(&p, sizeof p);
+        p.data = "0";
+        p.moduleSize = static_cast<int16_t>(mils);
+        ImageDesc image{};
+        image.xResolution = dpi;
+        image.yResolution = dpi;
+        WriteOptions o{};
+        o.cbSize = sizeof o;
+        o.flags = QX7_OPT_QUIET_ZONE;  // none: the largest module that can be asked for
+        SymbolInfo info{};
+        info.cbSize = sizeof info;
+        if (QX7WriteMatrix(&image, &p, &o, nullptr, 0, &info) != RC_SUCCESS) return 0;
+        return info.moduleWidth;
+    }
     // The module size in mils that the library turns into exactly `pixels`
-    // at `dpi` (it rounds mils * dpi / 1000 to the nearest pixel, halves up,
-    // and never goes below 2), or -1 when there is none.
+    // at `dpi`, or -1 when there is none.
     static int MilsForPixels(int pixels, int32_t dpi) noexcept {
-        const int64_t xDpi = int64_t{dpi} & 0x9FFFFFFF;
-        if (xDpi == 0) return pixels == 2 ? 0 : -1;
-        auto scaled = [xDpi](int64_t mils) {
-            int64_t p = (mils * xDpi * 2 / 1000 + 1) >> 1;
-            return p < 2 ? int64_t{2} : p;
-        };
-        int64_t guess = (int64_t{pixels} * 1000 + xDpi / 2) / xDpi;
-        for (int64_t m = guess - 1; m <= guess + 1; ++m) {
-            if (m >= 0 && m <= 32767 && scaled(m) == pixels) return static_cast<int>(m);
+        if (ModulePixels(0, dpi) == pixels) return 0;
+        if (dpi <= 0) return -1;
+        int64_t guess = (int64_t{pixels} * 1000 + dpi / 2) / dpi;
+        for (int64_t m = guess - 2; m <= guess + 2; ++m) {
+            if (m >= 1 && m <= 32767 && ModulePixels(m, dpi) == pixels) return static_cast<int>(m);
         }
         return -1;
     }
 
     WriteParams params_{};
+    WriteOptions options_{};
+    PixelFormat pixelFormat_ = PixelFormat::automatic;
     ModuleKind moduleKind_ = ModuleKind::library_default;
     int moduleValue_ = 0;
     int32_t xDpi_ = 300;
@@ -392,7 +537,10 @@ private:
 // The width and height in pixels of the symbol with its quiet zone, as the
 // options would draw it. The options' target rectangle is not consulted:
 // it matters only where a symbol is drawn.
-inline Result<Size> measure(std::string_view message, const Options& options) noexcept {
+// All that the library settled for the message: the size, the codewords,
+// the module in pixels, the extent and its physical size in micrometres
+// (QX7WriteGetSizeEx). Like measure, it ignores the target rectangle.
+inline Result<SymbolInfo> symbol_info(std::string_view message, const Options& options) {
     Result<WriteParams> p = options.params(message);
     if (!p) return p.error();
     WriteParams& params = *p;
@@ -401,9 +549,69 @@ inline Result<Size> measure(std::string_view message, const Options& options) no
     ImageDesc image{};
     image.xResolution = options.x_dpi();
     image.yResolution = options.y_dpi();
-    int32_t rc = QX7WriteGetSize(&image, &params);
-    if (rc != RC_SUCCESS) return make_error_code(rc);
-    return Size{params.rectWidth, params.rectHeight};
+    const WriteOptions o = options.write_options();
+    SymbolInfo info{};
+    info.cbSize = sizeof info;
+    int32_t rc = QX7WriteGetSizeEx(&image, &params, &o, &info);
+    if (rc != RC_SUCCESS) return {make_error_code(rc), last_detail()};
+    return info;
+}
+
+// The width and height in pixels of the symbol with its quiet zone, as the
+// options would draw it.
+inline Result<Size> measure(std::string_view message, const Options& options) {
+    Result<SymbolInfo> info = symbol_info(message, options);
+    if (!info) return {info.error(), info.detail()};
+    return Size{info->extentWidth, info->extentHeight};
+}
+
+// The symbol as modules, turned, without the quiet zone.
+struct Matrix {
+    SymbolInfo info{};
+    std::vector<uint8_t> modules;  // rows() * columns(), 1 for a dark module
+    int rows() const noexcept { return info.rows; }
+    int columns() const noexcept { return info.columns; }
+    bool dark(int row, int column) const noexcept {
+        return modules[static_cast<size_t>(row) * static_cast<size_t>(info.columns) + static_cast<size_t>(column)] != 0;
+    }
+};
+
+inline Result<Matrix> matrix(std::string_view message, const Options& options) {
+    Result<WriteParams> p = options.params(message);
+    if (!p) return p.error();
+    p->units = UNITS_PIXELS;
+    p->rectLeft = p->rectTop = p->rectWidth = p->rectHeight = 0;
+    ImageDesc image{};  // width 0: a virtual image
+    image.xResolution = options.x_dpi();
+    image.yResolution = options.y_dpi();
+    const WriteOptions o = options.write_options();
+    Matrix m;
+    m.info.cbSize = sizeof m.info;
+    int32_t rc = QX7WriteMatrix(&image, &*p, &o, nullptr, 0, &m.info);
+    if (rc != RC_SUCCESS) return {make_error_code(rc), last_detail()};
+    m.modules.resize(static_cast<size_t>(m.info.rows) * static_cast<size_t>(m.info.columns));
+    rc = QX7WriteMatrix(&image, &*p, &o, m.modules.data(), m.modules.size(), &m.info);
+    if (rc != RC_SUCCESS) return {make_error_code(rc), last_detail()};
+    return m;
+}
+
+// The library's SVG document: millimetres at the options' resolution (in
+// pixels at 0 dpi), the options' colours and transparency.
+inline Result<std::string> svg(std::string_view message, const Options& options) {
+    Result<WriteParams> p = options.params(message);
+    if (!p) return p.error();
+    ImageDesc image{};
+    image.xResolution = options.x_dpi();
+    image.yResolution = options.y_dpi();
+    const WriteOptions o = options.write_options();
+    size_t length = 0;
+    int32_t rc = QX7WriteSVG(&image, &*p, &o, nullptr, 0, &length);
+    if (rc != RC_OUTPUT_TOO_SMALL) return {make_error_code(rc == RC_SUCCESS ? RC_NO_MEMORY : rc), last_detail()};
+    std::string text(length + 1, '\0');
+    rc = QX7WriteSVG(&image, &*p, &o, &text[0], text.size(), &length);
+    if (rc != RC_SUCCESS) return {make_error_code(rc), last_detail()};
+    text.resize(length);
+    return text;
 }
 
 // How the pixels of a caller's buffer are laid out.
@@ -430,10 +638,11 @@ struct Layout {
     }
 };
 
-// Draws the symbol into `pixels`, `bytes` long, laid out as `layout`.
-// Refuses (result::buffer_too_small) a buffer that is shorter than the
-// layout needs, or rows that overlap, before the library is called; on any
-// error the buffer is unchanged.
+// Draws the symbol into `pixels`, `bytes` long, laid out as `layout`
+// (QX7WriteEx, given the length too). Refuses (result::buffer_too_small) a
+// buffer that is shorter than the layout needs, or rows that overlap,
+// before the library is called; on any error the buffer is unchanged, and
+// qx::last_detail() says what the library found wrong.
 inline std::error_code draw(void* pixels, size_t bytes, const Layout& layout,
                             std::string_view message, const Options& options) noexcept {
     Result<WriteParams> p = options.params(message);
@@ -459,7 +668,10 @@ inline std::error_code draw(void* pixels, size_t bytes, const Layout& layout,
     image.size = 46;
     image.lsbFirst = layout.lsb_first ? 1 : 0;
     image.oneIsLight = layout.one_is_light ? 1 : 0;
-    return make_error_code(QX7Write(&image, &*p));
+    const WriteOptions o = options.write_options(layout.bits_per_pixel);
+    // The library measures the buffer from its lowest address: `pixels`,
+    // either way round.
+    return make_error_code(QX7WriteEx(&image, &*p, &o, bytes));
 }
 
 #ifdef QX7_HPP_HAS_SPAN
@@ -479,12 +691,12 @@ public:
     Image() = default;
 
     // Measures, allocates and draws. At 1 bit per pixel dark modules are
-    // 1-bits; at 8 bits black and white are 0 and 255, the grey levels of
-    // the default palette's ends.
+    // 1-bits; at 4 and 8 bits pixels are grey levels (black 0, white 255 at
+    // 8 bits), at 32 opaque RGBA, unless the options say otherwise.
     static Result<Image> make(std::string_view message, const Options& options = Options(),
                               uint16_t bitsPerPixel = 8) {
         Result<Size> size = measure(message, options);
-        if (!size) return size.error();
+        if (!size) return {size.error(), size.detail()};
         Image image;
         image.layout_.width = static_cast<uint32_t>(size->width);
         image.layout_.height = static_cast<uint32_t>(size->height);
@@ -498,7 +710,7 @@ public:
         whole.rectangle(0, 0);
         std::error_code ec = draw(image.pixels_.data(), image.pixels_.size(), image.layout_,
                                   message, whole);
-        if (ec) return ec;
+        if (ec) return {ec, last_detail()};
         return image;
     }
 

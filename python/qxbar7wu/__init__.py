@@ -8,6 +8,7 @@ Pillow images.
     draw_image(message, ...)        a Pillow image that saves with its dpi
     measure(message, ...)           (width, height)
     to_svg(message, ...)            SVG text
+    matrix(message, ...)            the modules as a 2-D bool array
     Symbol(message, ...)            shows itself in a Jupyter notebook
 
 Errors of the library raise qxbar7wu.Error (a ValueError); a module size
@@ -16,10 +17,10 @@ that whole pixels change by more than 10 % warns with RoundingWarning.
 import io as _io
 
 from qxbar7wu._qxbar7wu import (Error, RoundingWarning, __version__, draw, draw_into,
-                                draw_many, measure, to_svg)
+                                draw_many, matrix, measure, to_svg)
 
 __all__ = ["Error", "RoundingWarning", "Symbol", "draw", "draw_image", "draw_into",
-           "draw_many", "measure", "to_svg", "__version__"]
+           "draw_many", "matrix", "measure", "to_svg", "__version__"]
 
 
 def _image_class():

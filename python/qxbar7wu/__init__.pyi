@@ -14,6 +14,7 @@ class Error(ValueError):
     """The library refused the request."""
     code: str
     rc: int
+    detail: str
 
 class RoundingWarning(UserWarning):
     """Whole pixels change a module given as a size by more than 10 %."""
@@ -33,10 +34,13 @@ Color = Union[None, Int, str, Tuple[Int, Int, Int], Tuple[Int, Int, Int, Int]]
 # Names take any case: 'center', 'L', 'mm'.
 Align = str
 Mode = str
+# 0, 90, 180 or 270
+Rotation = Int
 
 def draw(message: Message, /, *, size: Size = None, rectangular: Flag = False,
          base256: Flag = False, append: Append = None, module: Module = "20mil",
-         dpi: Int = 300, allow_empty: Flag = False, fg: Color = None, bg: Color = None,
+         dpi: Int = 300, allow_empty: Flag = False,
+         quiet_zone: Int = 2, rotate: Rotation = 0, fg: Color = None, bg: Color = None,
          transparent: Flag = False, mode: Mode = "L") -> npt.NDArray[np.uint8]:
     """Draw a Data Matrix symbol, quiet zone included, into a new numpy array."""
 
@@ -44,6 +48,7 @@ def draw_into(target: object, message: Message, /, *, left: Int = 0, top: Int = 
               width: Int = 0, height: Int = 0, align: Align = "top-left", size: Size = None,
               rectangular: Flag = False, base256: Flag = False, append: Append = None,
               module: Module = "20mil", dpi: Int = 300, allow_empty: Flag = False,
+              quiet_zone: Int = 2, rotate: Rotation = 0,
               fg: Color = None, bg: Color = None, transparent: Flag = False) -> None:
     """Draw a Data Matrix symbol into a writable array, buffer or Pillow image."""
 
@@ -52,41 +57,54 @@ def draw_many(messages: Sequence[Message], target: Tuple[Int, ...], /, *, left: 
               top: Int = 0, width: Int = 0, height: Int = 0, align: Align = "top-left",
               size: Size = None, rectangular: Flag = False, base256: Flag = False,
               append: Append = None, module: Module = "20mil", dpi: Int = 300,
-              allow_empty: Flag = False, fg: Color = None, bg: Color = None,
+              allow_empty: Flag = False,
+              quiet_zone: Int = 2, rotate: Rotation = 0, fg: Color = None, bg: Color = None,
               transparent: Flag = False) -> npt.NDArray[np.uint8]: ...
 @overload
 def draw_many(messages: Sequence[Message], target: Union[npt.NDArray[Any], List[Any]], /, *,
               left: Int = 0, top: Int = 0, width: Int = 0, height: Int = 0,
               align: Align = "top-left", size: Size = None, rectangular: Flag = False,
               base256: Flag = False, append: Append = None, module: Module = "20mil",
-              dpi: Int = 300, allow_empty: Flag = False, fg: Color = None, bg: Color = None,
+              dpi: Int = 300, allow_empty: Flag = False,
+              quiet_zone: Int = 2, rotate: Rotation = 0, fg: Color = None, bg: Color = None,
               transparent: Flag = False) -> None: ...
 
 @overload
 def measure(message: Message, /, *, size: Size = None, rectangular: Flag = False,
             base256: Flag = False, append: Append = None, module: Module = "20mil",
             dpi: Int = 300, allow_empty: Flag = False,
+            quiet_zone: Int = 2, rotate: Rotation = 0,
             units: Literal["px"] = "px") -> Tuple[int, int]: ...
 @overload
 def measure(message: Message, /, *, size: Size = None, rectangular: Flag = False,
             base256: Flag = False, append: Append = None, module: Module = "20mil",
             dpi: Int = 300, allow_empty: Flag = False,
+            quiet_zone: Int = 2, rotate: Rotation = 0,
             units: Literal["mm", "in"]) -> Tuple[float, float]: ...
 @overload
 def measure(message: Message, /, *, size: Size = None, rectangular: Flag = False,
             base256: Flag = False, append: Append = None, module: Module = "20mil",
             dpi: Int = 300, allow_empty: Flag = False,
+            quiet_zone: Int = 2, rotate: Rotation = 0,
             units: str) -> Union[Tuple[int, int], Tuple[float, float]]: ...
 
 def to_svg(message: Message, /, *, size: Size = None, rectangular: Flag = False,
            base256: Flag = False, append: Append = None, module: Module = "20mil",
-           dpi: Int = 300, allow_empty: Flag = False, fg: Color = None, bg: Color = None,
+           dpi: Int = 300, allow_empty: Flag = False,
+           quiet_zone: Int = 2, rotate: Rotation = 0, fg: Color = None, bg: Color = None,
            transparent: Flag = False) -> str:
     """The symbol as SVG text, sized in millimetres."""
 
+def matrix(message: Message, /, *, size: Size = None, rectangular: Flag = False,
+           base256: Flag = False, append: Append = None, module: Module = "20mil",
+           dpi: Int = 300, allow_empty: Flag = False, quiet_zone: Int = 2,
+           rotate: Rotation = 0) -> npt.NDArray[np.bool_]:
+    """The modules as a 2-D bool array (True dark), quiet zone included."""
+
 def draw_image(message: Message, /, *, dpi: Int = 300, mode: Mode = "L", size: Size = None,
                rectangular: Flag = False, base256: Flag = False, append: Append = None,
-               module: Module = "20mil", allow_empty: Flag = False, fg: Color = None,
+               module: Module = "20mil", allow_empty: Flag = False,
+               quiet_zone: Int = 2, rotate: Rotation = 0, fg: Color = None,
                bg: Color = None, transparent: Flag = False) -> Image.Image:
     """draw() as a Pillow image with its dpi set, saved with it."""
 
@@ -96,7 +114,8 @@ class Symbol:
     options: dict[str, Any]
     def __init__(self, message: Message, /, *, size: Size = None, rectangular: Flag = False,
                  base256: Flag = False, append: Append = None, module: Module = "20mil",
-                 dpi: Int = 300, allow_empty: Flag = False, fg: Color = None, bg: Color = None,
+                 dpi: Int = 300, allow_empty: Flag = False,
+                 quiet_zone: Int = 2, rotate: Rotation = 0, fg: Color = None, bg: Color = None,
                  transparent: Flag = False, mode: Mode = "L") -> None: ...
     def _repr_svg_(self) -> str: ...
     def _repr_png_(self) -> bytes: ...

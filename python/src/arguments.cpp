@@ -14,15 +14,22 @@ namespace {
 const char* const kKeywordNames[kwCount] = {
     "size", "rectangular", "base256", "append", "module", "dpi", "fg", "bg",
     "transparent", "mode", "left", "top", "width", "height", "align", "units", "allow_empty",
+    "quiet_zone", "rotate",
 };
 
-// The 30 sizes by name (rows x columns), in symbol-number order.
-const char* const kSizeNames[30] = {
-    "10x10", "12x12", "14x14", "16x16", "18x18", "20x20", "22x22", "24x24",
-    "26x26", "32x32", "36x36", "40x40", "44x44", "48x48", "52x52", "64x64",
-    "72x72", "80x80", "88x88", "96x96", "104x104", "120x120", "132x132", "144x144",
-    "8x18", "8x32", "12x26", "12x36", "16x36", "16x48",
+// The sizes as the library lists them, in symbol-number order.
+struct SizeTable {
+    SizeInfo entries[64];
+    int count;
+    SizeTable() : entries{}, count(QX7WriteGetSizes(entries, 64)) {
+        if (count > 64) count = 64;
+    }
 };
+
+const SizeTable& Sizes() {
+    static const SizeTable table;  // read-only once built: the library's table does not change
+    return table;
+}
 
 struct AlignName {
     const char* name;
@@ -138,36 +145,45 @@ bool SameName(const char* a, const char* b) {
 
 bool ParseSize(const char* function, PyObject* value, WriteParams& p) {
     if (value == Py_None) return true;
+    const SizeTable& sizes = Sizes();
     if (PyUnicode_Check(value)) {
         const char* text = Utf8(function, "size", value);
         if (!text) return false;
         if (SameName(text, "auto")) return true;
-        // A symbol number written out, as the tool takes it.
-        if (text[0] >= '1' && text[0] <= '9' && (text[1] == '\0' || (text[1] >= '0' && text[1] <= '9' && text[2] == '\0'))) {
-            const int n = text[1] ? (text[0] - '0') * 10 + (text[1] - '0') : text[0] - '0';
-            if (n <= 30) {
-                p.symbolNumber = static_cast<int16_t>(n);
-                return true;
+        // A symbol number written out, as the tool takes it, or rows x columns.
+        char* end = nullptr;
+        const bool digit = text[0] >= '1' && text[0] <= '9';
+        const long first = digit ? std::strtol(text, &end, 10) : 0;
+        if (digit && *end == '\0' && first <= sizes.count) {
+            p.symbolNumber = static_cast<int16_t>(first);
+            return true;
+        }
+        if (digit && (*end == 'x' || *end == 'X') && end[1] >= '1' && end[1] <= '9') {
+            char* last = nullptr;
+            const long second = std::strtol(end + 1, &last, 10);
+            for (int i = 0; *last == '\0' && i < sizes.count; ++i) {
+                if (sizes.entries[i].rows == first && sizes.entries[i].columns == second) {
+                    p.symbolNumber = static_cast<int16_t>(i + 1);
+                    return true;
+                }
             }
         }
-        for (int i = 0; i < 30; ++i) {
-            if (SameName(text, kSizeNames[i])) {
-                p.symbolNumber = static_cast<int16_t>(i + 1);
-                return true;
-            }
+        std::string names;
+        for (int i = 0; i < sizes.count; ++i) {
+            names += (i ? ", " : "") + std::to_string(sizes.entries[i].rows) + "x" +
+                     std::to_string(sizes.entries[i].columns);
         }
         PyErr_Format(PyExc_ValueError,
-                     "%s(): unknown size '%s': give rows x columns such as '14x14' or '8x32' "
-                     "(10x10 to 144x144, 8x18, 8x32, 12x26, 12x36, 16x36, 16x48), a symbol "
-                     "number 1 to 30, or None",
-                     function, text);
+                     "%s(): unknown size '%s': give rows x columns (%s), a symbol number 1 to "
+                     "%d, or None",
+                     function, text, names.c_str(), sizes.count);
         return false;
     }
     long long n = 0;
     if (PyBool_Check(value) || !PyIndex_Check(value)) {
         return TypeError(function, "size", "a name such as '14x14', a symbol number or None", value);
     }
-    if (!GetInt(function, "size", value, 1, 30, n)) return false;
+    if (!GetInt(function, "size", value, 1, sizes.count, n)) return false;
     p.symbolNumber = static_cast<int16_t>(n);
     return true;
 }
@@ -279,12 +295,39 @@ bool ParseModule(const char* function, PyObject* value, ModuleArg& m) {
     return true;
 }
 
+// The whole pixels the library makes of a module of `mils` at `dpi`, as
+// it reports them for a small fixed symbol; 0 when it would not draw one.
+int32_t ModulePixels(long long mils, int dpi) {
+    WriteParams p;
+    QX7WriteInit(&p, sizeof p);
+    p.data = "A";
+    p.dataLength = 1;
+    p.symbolNumber = 1;
+    p.moduleSize = static_cast<int16_t>(mils);
+    ImageDesc image{};
+    image.xResolution = dpi;
+    image.yResolution = dpi;
+    SymbolInfo info{};
+    info.cbSize = sizeof info;
+    if (QX7WriteGetSizeEx(&image, &p, nullptr, &info) != RC_SUCCESS) return 0;
+    return info.moduleWidth;
+}
+
+// A module of `pixels` at `dpi` in whole mils, so that the library draws
+// those pixels and states their physical size at dpi; 0 when no whole
+// number of mils comes to them (fine steps above 1000 dpi, or beyond the
+// record's 32767 mils).
+long long MilsForPixels(long long pixels, int dpi) {
+    const long long guess = (pixels * 1000 + dpi / 2) / dpi;
+    for (long long mils : {guess, guess - 1, guess + 1}) {
+        if (mils >= 1 && mils <= 32767 && ModulePixels(mils, dpi) == pixels) return mils;
+    }
+    return 0;
+}
+
 // Whole pixels change a physical module; say so when by more than a tenth.
-bool WarnRounding(State* state, const char* function, PyObject* given, const ModuleArg& m, int dpi) {
-    const double inches = m.kind == ModuleArg::Mils ? static_cast<double>(m.amount) / 1000 : m.inches;
-    long long pixels = m.kind == ModuleArg::Mils ? (m.amount * dpi + 500) / 1000
-                                                 : std::llround(m.inches * dpi);
-    if (pixels < 2) pixels = 2;
+bool WarnRounding(State* state, const char* function, PyObject* given, double inches, long long pixels,
+                  int dpi) {
     const double used = static_cast<double>(pixels) / dpi;
     const double change = used / inches - 1;
     if (std::fabs(change) <= 0.10) return true;
@@ -427,6 +470,7 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
     if (!ParseMessage(function, args[positionalCount - 1], r)) return false;
 
     bool flag = false;
+    long long v = 0;
     if (given[kwSize] && !ParseSize(function, given[kwSize], p)) return false;
     if (given[kwRectangular]) {
         if (!GetBool(function, "rectangular", given[kwRectangular], flag)) return false;
@@ -456,28 +500,65 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
     r.dpi = static_cast<int>(dpi);
     ModuleArg module;
     if (given[kwModule] && !ParseModule(function, given[kwModule], module)) return false;
+    r.resolution = r.dpi;
     if (module.kind == ModuleArg::Mils) {
         p.moduleSize = static_cast<int16_t>(module.amount);
-        r.resolution = r.dpi;
-        r.moduleMillimetres = static_cast<double>(module.amount) * 0.0254;
+        auto& last = state->lastMils;
+        if (given[kwModule] && (!last.known || last.mils != module.amount || last.dpi != r.dpi)) {
+            last.pixels = ModulePixels(module.amount, r.dpi);
+            last.mils = module.amount;
+            last.dpi = r.dpi;
+            last.known = true;
+        }
+        const int32_t pixels = given[kwModule] ? last.pixels : 0;
+        if (pixels > 0 &&
+            !WarnRounding(state, function, given[kwModule], static_cast<double>(module.amount) / 1000,
+                          pixels, r.dpi)) {
+            return false;
+        }
     } else {
         long long pixels = module.amount;
-        r.moduleMillimetres = static_cast<double>(pixels) * 25.4 / static_cast<double>(dpi);
         if (module.kind == ModuleArg::Physical) {
-            // The whole pixels nearest to the size asked for, 2 at least;
-            // a vector picture keeps the size itself.
+            // The whole pixels nearest to the size asked for, 2 at least.
             pixels = std::llround(module.inches * static_cast<double>(dpi));
             if (pixels < 2) pixels = 2;
             if (pixels > 32767) return ValueError(function, "the module comes to more than 32767 pixels at this dpi");
-            r.moduleMillimetres = module.inches * 25.4;
+            if (!WarnRounding(state, function, given[kwModule], module.inches, pixels, r.dpi)) return false;
         }
-        // n mil at 1000 dpi is n pixels exactly, whatever the caller's dpi.
-        p.moduleSize = static_cast<int16_t>(pixels);
-        r.resolution = 1000;
+        // The library takes mils at a resolution: those that come to these
+        // pixels at dpi, so that physical sizes are stated at dpi; else the
+        // pixels as mils at 1000 dpi, and physical sizes worked out at dpi here.
+        auto& last = state->lastModule;
+        if (!last.known || last.pixels != pixels || last.dpi != r.dpi) {
+            last.mils = MilsForPixels(pixels, r.dpi);
+            last.pixels = pixels;
+            last.dpi = r.dpi;
+            last.known = true;
+        }
+        const long long mils = last.mils;
+        if (mils > 0) {
+            p.moduleSize = static_cast<int16_t>(mils);
+        } else {
+            p.moduleSize = static_cast<int16_t>(pixels);
+            r.resolution = 1000;
+            r.pixelDevice = true;
+        }
     }
-    if (given[kwModule] && module.kind != ModuleArg::Pixels && !(allowed & Bit(kwVector)) &&
-        !WarnRounding(state, function, given[kwModule], module, r.dpi)) {
-        return false;
+
+    // The extended interface: the truly smallest size, and the geometry.
+    WriteOptions& o = r.options;
+    o = WriteOptions{};
+    o.cbSize = sizeof o;
+    o.sizing = QX7_SIZING_SMALLEST;
+    if (given[kwQuietZone]) {
+        // The library judges the range, and says so in its detail text.
+        if (!GetInt(function, "quiet_zone", given[kwQuietZone], INT32_MIN, INT32_MAX, v)) return false;
+        o.flags |= QX7_OPT_QUIET_ZONE;
+        o.quietZone = static_cast<int32_t>(v);
+    }
+    if (given[kwRotate]) {
+        if (!GetInt(function, "rotate", given[kwRotate], INT32_MIN, INT32_MAX, v)) return false;
+        o.rotation = static_cast<int32_t>(v);
     }
 
     if (given[kwFg] && !ParseColor(function, "fg", given[kwFg], r.fg)) return false;
@@ -502,7 +583,6 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
 
     // The rectangle, in pixels. Negative edges are the library's to refuse;
     // a negative extent would read as "to the edge", so it is refused here.
-    long long v = 0;
     if (given[kwLeft]) {
         if (!GetInt(function, "left", given[kwLeft], 0, INT32_MAX, v)) return false;
         p.rectLeft = static_cast<int32_t>(v);

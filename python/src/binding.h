@@ -23,9 +23,9 @@ namespace qxpy {
 enum Keyword {
     kwSize, kwRectangular, kwBase256, kwAppend, kwModule, kwDpi, kwFg, kwBg,
     kwTransparent, kwMode, kwLeft, kwTop, kwWidth, kwHeight, kwAlign, kwUnits, kwAllowEmpty,
+    kwQuietZone, kwRotate,
     kwCount,
     // Not keywords: marks in the allowed mask of ParseArguments.
-    kwVector = 30,    // the picture keeps physical sizes: no rounding warning
     kwMessages = 31,  // the message positional is a sequence, parsed one by one by the caller
 };
 
@@ -38,14 +38,23 @@ struct State {
     PyObject* pillowImage;          // PIL.Image.Image, imported when a target needs it
     bool pillowMissing;
     class Pool* pool;               // draw_many's threads, started by its first batch
+    // The library's answer for the last module seen (read and written
+    // under the GIL): a module of `pixels` at `dpi` is `mils` (0: none is).
+    struct { long long pixels, mils; int dpi; bool known; } lastModule;
+    // And the pixels of the last module given in mils, for the rounding warning.
+    struct { long long mils; int32_t pixels; int dpi; bool known; } lastMils;
 };
 
 State* GetState(PyObject* module);
 
 // Raises qxbar7wu.Error for a result code other than RC_SUCCESS; `where`
-// (say "message 3") comes first when given, `sentence` replaces the
-// library's when the caller knows better what went wrong.
+// (say "message 3") comes first when given. The sentence is `sentence`
+// when given (a detail text fetched on another thread), else the calling
+// thread's detail text of its last extended call, else the code's sentence.
 void RaiseResult(State* state, int32_t rc, const char* where = nullptr, const char* sentence = nullptr);
+
+// The calling thread's detail text of its last extended call.
+std::string DetailText();
 
 // ---- arguments -----------------------------------------------------------
 
@@ -65,9 +74,9 @@ struct Request {
     Py_ssize_t length = 0;
 
     WriteParams params{};          // symbol options, module and rectangle
-    int32_t resolution = 300;      // given to the library with the module
-    double modulePixelsAtDpi = 0;  // for the sizes in mm and in
-    double moduleMillimetres = 0;  // nominal module edge, for SVG
+    WriteOptions options{};        // smallest sizing, quiet zone, rotation; pixel format by target
+    int32_t resolution = 300;      // given to the library with the module: dpi, or
+    bool pixelDevice = false;      // 1000 when a module in pixels is no whole number of mils at dpi
     int dpi = 300;
     Color fg, bg;
     bool transparent = false;
@@ -90,7 +99,8 @@ bool InternKeywords(State* state);
 
 constexpr uint32_t Bit(Keyword k) { return 1u << k; }
 constexpr uint32_t kSymbolKeywords = Bit(kwSize) | Bit(kwRectangular) | Bit(kwBase256) |
-                                     Bit(kwAppend) | Bit(kwModule) | Bit(kwDpi) | Bit(kwAllowEmpty);
+                                     Bit(kwAppend) | Bit(kwModule) | Bit(kwDpi) | Bit(kwAllowEmpty) |
+                                     Bit(kwQuietZone) | Bit(kwRotate);
 constexpr uint32_t kColorKeywords = Bit(kwFg) | Bit(kwBg) | Bit(kwTransparent);
 constexpr uint32_t kPlaceKeywords = Bit(kwLeft) | Bit(kwTop) | Bit(kwWidth) | Bit(kwHeight) |
                                     Bit(kwAlign);
@@ -140,26 +150,33 @@ void ReleaseTarget(Target& target);
 
 // ---- drawing ---------------------------------------------------------------
 
-// Turns fg and bg into the colour words that make the library write the
-// target's pixel values; false with an exception set.
-bool ResolveColors(State* state, const Request& request, const Target& target, WriteParams& params);
+// Turns fg and bg into the colour words and the pixel format that make the
+// library write the target's pixel values; false with an exception set.
+bool ResolveColors(State* state, const Request& request, const Target& target, WriteParams& params,
+                   WriteOptions& options);
 
-// QX7Write, with the GIL released when the request is large enough for
+// QX7WriteEx, with the GIL released when the request is large enough for
 // that to pay: `pixels` is about how many it paints.
-int32_t WriteUnlocked(const Target& target, const WriteParams& params, int32_t resolution,
-                      uint64_t pixels = UINT64_MAX);
+int32_t WriteUnlocked(const Target& target, const WriteParams& params, const WriteOptions& options,
+                      int32_t resolution, uint64_t pixels = UINT64_MAX);
 
-// QX7Write as it is, for callers that released the GIL themselves.
-int32_t WriteLocked(const Target& target, const WriteParams& params, int32_t resolution);
+// QX7WriteEx as it is, for callers that released the GIL themselves.
+int32_t WriteLocked(const Target& target, const WriteParams& params, const WriteOptions& options,
+                    int32_t resolution);
 
 // The largest picture draw() and draw_many() make, as the tool: 1 GiB.
 constexpr uint64_t kMaxPictureBytes = uint64_t{1} << 30;
 
-// The symbol's size in pixels with its quiet zone (QX7WriteGetSize).
-int32_t MeasurePixels(const Request& request, int32_t& width, int32_t& height);
+// What the symbol comes to without a target (QX7WriteGetSizeEx): its
+// size, and the extent with its quiet zone in info.
+int32_t MeasureSymbol(const Request& request, SymbolInfo& info);
 
-// The light/dark module matrix, quiet zone included, row by row.
-int32_t ModuleMatrix(const Request& request, int& columns, int& rows, std::vector<uint8_t>& dark);
+// The symbol's extent in the picture's own physical units: millimetres
+// (units 1) or inches (units 2), from what MeasureSymbol gave.
+double PhysicalExtent(const Request& request, const SymbolInfo& info, bool height, int units);
+
+// The dark modules, row by row, without the quiet zone (QX7WriteMatrix).
+int32_t ModuleMatrix(const Request& request, SymbolInfo& info, std::vector<uint8_t>& dark);
 
 // ---- the functions -------------------------------------------------------
 
@@ -168,5 +185,6 @@ PyObject* DrawInto(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
 PyObject* Measure(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* ToSvg(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* Matrix(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 
 }  // namespace qxpy

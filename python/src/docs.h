@@ -4,13 +4,15 @@
 
 #define QXPY_SYMBOL_ARGS \
     "size=None, rectangular=False, base256=False, append=None, module='20mil', dpi=300, " \
-    "allow_empty=False"
+    "allow_empty=False, quiet_zone=2, rotate=0"
 
 #define QXPY_SYMBOL_DOC                                                                         \
     "message      str (encoded as UTF-8) or any bytes-like object; every byte 0-255,\n"        \
     "             zero bytes included. An empty message is refused unless\n"                  \
     "             allow_empty=True.\n"                                                         \
-    "size         None for the smallest size that fits, a name 'ROWSxCOLUMNS'\n"               \
+    "size         None for the smallest size that holds the message (truly the\n"             \
+    "             smallest: the C API's original functions may pick one larger),\n"          \
+    "             a name 'ROWSxCOLUMNS'\n"                                                    \
     "             ('10x10' ... '144x144', '8x18', '8x32', '12x26', '12x36', '16x36',\n"        \
     "             '16x48') or a symbol number 1-30.\n"                                         \
     "rectangular  automatic size among the rectangular ones (not with a fixed size).\n"        \
@@ -21,9 +23,13 @@
     "module       module edge: pixels as an int or '<n>px' (2 or more), or a size\n"           \
     "             such as '20mil', '0.5mm' or '0.02in', drawn as the nearest whole\n"          \
     "             pixels at dpi (2 at least), with a qxbar7wu.RoundingWarning when\n"          \
-    "             that changes it by more than 10 %; SVG keeps the size itself.\n"             \
+    "             that changes it by more than 10 %. measure() and to_svg() state\n"          \
+    "             the size of those pixels at dpi, as draw() draws them.\n"                   \
     "dpi          resolution in dots per inch, for modules given as sizes and for\n"          \
-    "             measure() in mm and inches.\n"
+    "             measure() in mm and inches.\n"                                              \
+    "quiet_zone   the light margin on every side, in modules (0 to 16).\n"                    \
+    "rotate       0, 90, 180 or 270: the symbol turned clockwise; the quiet zone,\n"          \
+    "             rectangle and alignment apply to the turned symbol.\n"
 
 #define QXPY_COLOR_DOC                                                                          \
     "fg, bg       colours of the dark modules and of the light modules and quiet\n"            \
@@ -36,8 +42,9 @@
     "transparent  leave the light modules and the quiet zone unpainted.\n"
 
 #define QXPY_ERRORS_DOC                                                                         \
-    "Raises qxbar7wu.Error (a ValueError, with .code such as 'RC_DATA_TOO_LONG'\n"             \
-    "and .rc, the number) when the library refuses the request, TypeError for\n"               \
+    "Raises qxbar7wu.Error (a ValueError, with .code such as 'RC_DATA_TOO_LONG',\n"            \
+    ".rc, the number, and .detail, the library's sentence with the numbers) when\n"          \
+    "the library refuses the request, TypeError for\n"                                        \
     "arguments of the wrong type, ValueError for values out of range and for\n"               \
     "pictures above 1 GiB. Names (sizes, units, modes, align) take any case;\n"               \
     "flags are bool or numpy.bool_; numbers are int or numpy integers.\n"
@@ -82,15 +89,24 @@ constexpr const char kMeasureDoc[] =
     "--\n\n"
     "The size of the symbol with its quiet zone: (width, height).\n\n"
     "units 'px' gives whole pixels as draw() would draw them; 'mm' and 'in' give\n"
-    "floats, those pixels at dpi.\n\n" QXPY_SYMBOL_DOC "\n" QXPY_ERRORS_DOC;
+    "floats, those pixels at dpi: the size to_svg() writes.\n\n" QXPY_SYMBOL_DOC "\n" QXPY_ERRORS_DOC;
 
 constexpr const char kToSvgDoc[] =
     "to_svg($module, message, /, *, " QXPY_SYMBOL_ARGS
     ", fg=None, bg=None, transparent=False)\n"
     "--\n\n"
-    "The symbol as SVG text: one path of dark runs on an optional background,\n"
-    "in modules (the quiet zone included), sized in millimetres from module\n"
-    "and dpi.\n\n" QXPY_SYMBOL_DOC QXPY_COLOR_DOC "\n" QXPY_ERRORS_DOC;
+    "The symbol as SVG text, as the library writes it: one path of dark runs on\n"
+    "an optional background, in modules (the quiet zone included), sized in\n"
+    "millimetres as the pixels draw() draws at dpi (measure(units='mm') gives\n"
+    "the same). A colour's alpha becomes its fill-opacity.\n\n" QXPY_SYMBOL_DOC QXPY_COLOR_DOC "\n" QXPY_ERRORS_DOC;
+
+constexpr const char kMatrixDoc[] =
+    "matrix($module, message, /, *, " QXPY_SYMBOL_ARGS ")\n"
+    "--\n\n"
+    "The symbol's modules as a 2-D numpy array of bool, True for dark, one\n"
+    "element per module, the quiet zone (quiet_zone modules, False) included and\n"
+    "the rotation applied: draw() paints exactly these modules. module and dpi\n"
+    "are checked but do not change the matrix.\n\n" QXPY_SYMBOL_DOC "\n" QXPY_ERRORS_DOC;
 
 constexpr const char kDrawManyDoc[] =
     "draw_many($module, messages, target, /, *, left=0, top=0, width=0, height=0, "
@@ -118,7 +134,8 @@ constexpr const char kModuleDoc[] =
     "draw_into(target, message, ...) into an image of your own, without copies\n"
     "measure(message, ...)           (width, height)\n"
     "draw_many(messages, target)     a batch, on all cores\n"
-    "to_svg(message, ...)            SVG text\n\n"
+    "to_svg(message, ...)            SVG text\n"
+    "matrix(message, ...)            the modules as a 2-D bool array\n\n"
     "Errors of the library raise qxbar7wu.Error (a ValueError).\n";
 
 constexpr const char kErrorDoc[] =

@@ -61,18 +61,6 @@ uint64_t PaintedPixels(const Target& t, const WriteParams& p) {
     return w * h;
 }
 
-// Sizing without a target measures in a picture of 65535 pixels a side:
-// the library's sentence about the target rectangle would mislead.
-void RaiseSizing(State* state, int32_t rc) {
-    if (rc == RC_TOO_WIDE || rc == RC_TOO_HIGH) {
-        RaiseResult(state, rc, nullptr,
-                    "the symbol with its quiet zone comes to more than 65535 pixels a side at this "
-                    "module size, more than a picture can hold: make module smaller");
-        return;
-    }
-    RaiseResult(state, rc);
-}
-
 }  // namespace
 
 PyObject* Draw(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
@@ -89,12 +77,13 @@ PyObject* Draw(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObje
                                           "modes give bg, or draw_into() an image of your own");
         return nullptr;
     }
-    int32_t width = 0, height = 0;
-    int32_t rc = MeasurePixels(h.request, width, height);
+    SymbolInfo info;
+    int32_t rc = MeasureSymbol(h.request, info);
     if (rc != RC_SUCCESS) {
-        RaiseSizing(state, rc);
+        RaiseResult(state, rc);
         return nullptr;
     }
+    const int32_t width = info.extentWidth, height = info.extentHeight;
     const int channels = mode == 2 ? 3 : mode == 3 ? 4 : 1;
     if (!WithinCap("draw", static_cast<uint32_t>(width), static_cast<uint32_t>(height), channels)) return nullptr;
     if (!Numpy(state)) return nullptr;
@@ -115,11 +104,12 @@ PyObject* Draw(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObje
     }
     if (mode == 1) h.target.kind = PixelKind::Bilevel8;
     WriteParams p = h.request.params;
-    if (!ResolveColors(state, h.request, h.target, p)) {
+    WriteOptions o = h.request.options;
+    if (!ResolveColors(state, h.request, h.target, p, o)) {
         Py_DECREF(array);
         return nullptr;
     }
-    rc = WriteUnlocked(h.target, p, h.request.resolution,
+    rc = WriteUnlocked(h.target, p, o, h.request.resolution,
                        static_cast<uint64_t>(width) * static_cast<uint64_t>(height));
     if (rc != RC_SUCCESS) {
         Py_DECREF(array);
@@ -139,8 +129,9 @@ PyObject* DrawInto(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
         return nullptr;
     }
     WriteParams p = h.request.params;
-    if (!ResolveColors(state, h.request, h.target, p)) return nullptr;
-    int32_t rc = WriteUnlocked(h.target, p, h.request.resolution, PaintedPixels(h.target, p));
+    WriteOptions o = h.request.options;
+    if (!ResolveColors(state, h.request, h.target, p, o)) return nullptr;
+    int32_t rc = WriteUnlocked(h.target, p, o, h.request.resolution, PaintedPixels(h.target, p));
     if (rc != RC_SUCCESS) {
         RaiseResult(state, rc);
         return nullptr;
@@ -157,16 +148,54 @@ PyObject* Measure(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyO
                         kSymbolKeywords | Bit(kwUnits), h.request)) {
         return nullptr;
     }
-    int32_t width = 0, height = 0;
-    int32_t rc = MeasurePixels(h.request, width, height);
+    SymbolInfo info;
+    int32_t rc = MeasureSymbol(h.request, info);
     if (rc != RC_SUCCESS) {
-        RaiseSizing(state, rc);
+        RaiseResult(state, rc);
         return nullptr;
     }
-    if (h.request.units == 0) return Py_BuildValue("(ii)", width, height);
-    // From the pixels actually drawn, so that the sizes agree with draw().
-    double perPixel = (h.request.units == 1 ? 25.4 : 1.0) / h.request.dpi;
-    return Py_BuildValue("(dd)", width * perPixel, height * perPixel);
+    if (h.request.units == 0) return Py_BuildValue("(ii)", info.extentWidth, info.extentHeight);
+    // The library's physical size of the pixels drawn: what to_svg states too.
+    return Py_BuildValue("(dd)", PhysicalExtent(h.request, info, false, h.request.units),
+                         PhysicalExtent(h.request, info, true, h.request.units));
+}
+
+PyObject* Matrix(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    State* state = GetState(module);
+    Held h;
+    PyObject* positional[1];
+    if (!ParseArguments(state, "matrix", args, nargs, kwnames, 1, positional, kSymbolKeywords, h.request)) {
+        return nullptr;
+    }
+    SymbolInfo info;
+    std::vector<uint8_t> dark;
+    int32_t rc = ModuleMatrix(h.request, info, dark);
+    if (rc != RC_SUCCESS) {
+        RaiseResult(state, rc);
+        return nullptr;
+    }
+    // With the quiet zone, light, as draw() paints it.
+    const int q = info.quietZone;
+    const int rows = info.rows + 2 * q, columns = info.columns + 2 * q;
+    if (!Numpy(state)) return nullptr;
+    PyObject* shape = Py_BuildValue("(ii)", rows, columns);
+    PyObject* dtype = shape ? PyUnicode_FromString("bool") : nullptr;
+    PyObject* array = dtype ? PyObject_CallFunctionObjArgs(state->numpyZeros, shape, dtype, nullptr) : nullptr;
+    Py_XDECREF(dtype);
+    Py_XDECREF(shape);
+    if (!array) return nullptr;
+    Py_buffer v;
+    if (PyObject_GetBuffer(array, &v, PyBUF_CONTIG) < 0) {
+        Py_DECREF(array);
+        return nullptr;
+    }
+    uint8_t* out = static_cast<uint8_t*>(v.buf);
+    for (int y = 0; y < info.rows; ++y) {
+        std::memcpy(out + static_cast<size_t>(y + q) * columns + q,
+                    dark.data() + static_cast<size_t>(y) * info.columns, static_cast<size_t>(info.columns));
+    }
+    PyBuffer_Release(&v);
+    return array;
 }
 
 }  // namespace qxpy
@@ -364,32 +393,34 @@ PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
 
     // Colours by target; a shared layout resolves them once.
     std::vector<WriteParams> params(shared ? 1 : static_cast<size_t>(count), request.params);
+    std::vector<WriteOptions> options(params.size(), request.options);
     for (size_t i = 0; i < params.size(); ++i) {
-        if (!ResolveColors(state, request, b.targets[i], params[i])) return nullptr;
+        if (!ResolveColors(state, request, b.targets[i], params[i], options[i])) return nullptr;
     }
 
     std::vector<int32_t> results(static_cast<size_t>(count), RC_SUCCESS);
     const int32_t resolution = request.resolution;
+    auto drawOne = [&](Py_ssize_t i) {
+        const size_t k = static_cast<size_t>(i);
+        Target t;
+        const Target& own = shared ? b.targets[0] : b.targets[k];
+        t.top = shared ? own.top + i * step : own.top;
+        t.stride = own.stride;
+        t.width = own.width;
+        t.height = own.height;
+        t.bitsPerPixel = own.bitsPerPixel;
+        WriteParams p = params[shared ? 0 : k];
+        p.data = b.texts[k].length ? b.texts[k].data : "";
+        p.dataLength = static_cast<int32_t>(b.texts[k].length);
+        return WriteLocked(t, p, options[shared ? 0 : k], resolution);
+    };
     auto work = [&](std::atomic<Py_ssize_t>& next) {
         constexpr Py_ssize_t kChunk = 16;
         for (;;) {
             const Py_ssize_t from = next.fetch_add(kChunk);
             if (from >= count) return;
             const Py_ssize_t to = std::min(count, from + kChunk);
-            for (Py_ssize_t i = from; i < to; ++i) {
-                const size_t k = static_cast<size_t>(i);
-                Target t;
-                const Target& own = shared ? b.targets[0] : b.targets[k];
-                t.top = shared ? own.top + i * step : own.top;
-                t.stride = own.stride;
-                t.width = own.width;
-                t.height = own.height;
-                t.bitsPerPixel = own.bitsPerPixel;
-                WriteParams p = params[shared ? 0 : k];
-                p.data = b.texts[k].length ? b.texts[k].data : "";
-                p.dataLength = static_cast<int32_t>(b.texts[k].length);
-                results[k] = WriteLocked(t, p, resolution);
-            }
+            for (Py_ssize_t i = from; i < to; ++i) results[static_cast<size_t>(i)] = drawOne(i);
         }
     };
     std::atomic<Py_ssize_t> next{0};
@@ -420,6 +451,9 @@ PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
         if (rc != RC_SUCCESS) {
             char where[48];
             std::snprintf(where, sizeof where, "message %zd", i);
+            // Its detail text was left on the thread that drew it: the refused
+            // call again here (it draws nothing) leaves it on this one.
+            drawOne(i);
             RaiseResult(state, rc, where);
             return nullptr;
         }

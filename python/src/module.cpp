@@ -9,19 +9,33 @@ namespace qxpy {
 
 State* GetState(PyObject* module) { return static_cast<State*>(PyModule_GetState(module)); }
 
+std::string DetailText() {
+    char text[512];
+    const int32_t length = QX7WriteGetDetail(text, sizeof text);
+    if (length < static_cast<int32_t>(sizeof text)) return text;
+    std::string whole(static_cast<size_t>(length) + 1, '\0');
+    QX7WriteGetDetail(&whole[0], length + 1);
+    whole.resize(static_cast<size_t>(length));
+    return whole;
+}
+
 void RaiseResult(State* state, int32_t rc, const char* where, const char* sentence) {
-    if (!sentence) sentence = QX7ResultText(rc);
-    PyObject* message = where ? PyUnicode_FromFormat("%s: %s: %s", where, QX7ResultName(rc), sentence)
-                              : PyUnicode_FromFormat("%s: %s", QX7ResultName(rc), sentence);
+    std::string detail = sentence ? sentence : DetailText();
+    if (detail.empty()) detail = QX7ResultText(rc);
+    PyObject* message = where ? PyUnicode_FromFormat("%s: %s: %s", where, QX7ResultName(rc), detail.c_str())
+                              : PyUnicode_FromFormat("%s: %s", QX7ResultName(rc), detail.c_str());
     PyObject* error = message ? PyObject_CallFunctionObjArgs(state->error, message, nullptr) : nullptr;
     Py_XDECREF(message);
     if (!error) return;
     PyObject* code = PyUnicode_FromString(QX7ResultName(rc));
     PyObject* number = PyLong_FromLong(rc);
-    if (code && number && PyObject_SetAttrString(error, "code", code) == 0 &&
-        PyObject_SetAttrString(error, "rc", number) == 0) {
+    PyObject* text = PyUnicode_FromStringAndSize(detail.data(), static_cast<Py_ssize_t>(detail.size()));
+    if (code && number && text && PyObject_SetAttrString(error, "code", code) == 0 &&
+        PyObject_SetAttrString(error, "rc", number) == 0 &&
+        PyObject_SetAttrString(error, "detail", text) == 0) {
         PyErr_SetObject(state->error, error);
     }
+    Py_XDECREF(text);
     Py_XDECREF(code);
     Py_XDECREF(number);
     Py_DECREF(error);
@@ -41,6 +55,7 @@ PyMethodDef kMethods[] = {
     {"draw_many", Fast<DrawMany>(), METH_FASTCALL | METH_KEYWORDS, kDrawManyDoc},
     {"measure", Fast<Measure>(), METH_FASTCALL | METH_KEYWORDS, kMeasureDoc},
     {"to_svg", Fast<ToSvg>(), METH_FASTCALL | METH_KEYWORDS, kToSvgDoc},
+    {"matrix", Fast<Matrix>(), METH_FASTCALL | METH_KEYWORDS, kMatrixDoc},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -8,15 +8,9 @@
 namespace qxpy {
 namespace {
 
-// QX7Write at 8 bits per pixel picks from the library's default palette,
-// an 8 x 8 x 4 cube of red, green and blue levels whose 256 entries all
-// differ; asking for entry v's exact colour writes the byte v.
-uint32_t CubeColor(uint8_t v) {
-    static constexpr uint8_t kLevels8[8] = {0, 32, 64, 96, 128, 160, 192, 255};
-    static constexpr uint8_t kLevels4[4] = {0, 64, 128, 255};
-    uint32_t red = kLevels8[v >> 5], green = kLevels8[(v >> 2) & 7], blue = kLevels4[v & 3];
-    return red | (green << 8) | (blue << 16);
-}
+// A grey level (or a palette index) v as a colour whose luminance the
+// library writes as the byte v with QX7_PIXELS_GREY.
+uint32_t GreyColor(uint8_t v) { return uint32_t{v} * 0x010101u; }
 
 uint32_t Word(uint8_t r, uint8_t g, uint8_t b, uint8_t top) {
     return uint32_t{r} | (uint32_t{g} << 8) | (uint32_t{b} << 16) | (uint32_t{top} << 24);
@@ -97,8 +91,9 @@ bool PaletteColor(const char* name, const Color& c, uint8_t r, uint8_t g, uint8_
 
 }  // namespace
 
-bool ResolveColors(State*, const Request& r, const Target& t, WriteParams& p) {
+bool ResolveColors(State*, const Request& r, const Target& t, WriteParams& p, WriteOptions& o) {
     uint32_t fore = 0, back = 0;
+    bool same = false;  // fg and bg give the same pixel value
     switch (t.kind) {
         case PixelKind::Grey8:
         case PixelKind::Bilevel8: {
@@ -108,9 +103,12 @@ bool ResolveColors(State*, const Request& r, const Target& t, WriteParams& p) {
                 f = f >= 128 ? 255 : 0;
                 b = b >= 128 ? 255 : 0;
             }
-            if (f == 0 && b == 255) return true;  // the library's own defaults
-            fore = CubeColor(f);
-            back = CubeColor(b);
+            // The library writes a colour's luminance; a level is its own grey.
+            o.pixelFormat = QX7_PIXELS_GREY;
+            const bool bilevel = t.kind == PixelKind::Bilevel8;
+            fore = !bilevel && r.fg.kind == Color::Rgb ? Word(r.fg.r, r.fg.g, r.fg.b, 0) : GreyColor(f);
+            back = !bilevel && r.bg.kind == Color::Rgb ? Word(r.bg.r, r.bg.g, r.bg.b, 0) : GreyColor(b);
+            same = f == b;
             break;
         }
         case PixelKind::Palette8: {
@@ -127,8 +125,11 @@ bool ResolveColors(State*, const Request& r, const Target& t, WriteParams& p) {
                 if (!fIsIndex) f = nf;
                 if (!bIsIndex) b = nb;
             }
-            fore = CubeColor(f);
-            back = CubeColor(b);
+            // The index itself is the byte written.
+            o.pixelFormat = QX7_PIXELS_GREY;
+            fore = GreyColor(f);
+            back = GreyColor(b);
+            same = f == b;
             break;
         }
         case PixelKind::Word16:
@@ -159,6 +160,9 @@ bool ResolveColors(State*, const Request& r, const Target& t, WriteParams& p) {
                     *words[i] = uint32_t{level} * 257u;
                 }
             }
+            // Raw values: the word goes in as it is.
+            o.pixelFormat = QX7_PIXELS_NATIVE;
+            same = fore == back;
             break;
         }
         case PixelKind::Rgb24:
@@ -167,10 +171,11 @@ bool ResolveColors(State*, const Request& r, const Target& t, WriteParams& p) {
             const Color* colors[2] = {&r.fg, &r.bg};
             uint32_t* words[2] = {&fore, &back};
             const char* names[2] = {"fg", "bg"};
+            bool alpha = false;
             for (int i = 0; i < 2; ++i) {
                 const Color& c = *colors[i];
                 uint8_t v = i == 0 ? 0 : 255;
-                uint8_t red = v, green = v, blue = v, alpha = 255;
+                uint8_t red = v, green = v, blue = v, a = 255;
                 if (c.kind == Color::Number) {
                     if (!Grey(names[i], c, v, v)) return false;
                     red = green = blue = v;
@@ -178,18 +183,26 @@ bool ResolveColors(State*, const Request& r, const Target& t, WriteParams& p) {
                     red = c.r;
                     green = c.g;
                     blue = c.b;
-                    alpha = c.a;
+                    a = c.a;
                 }
                 // Pillow keeps the fourth byte of its RGB pixels at 255.
-                if (t.kind != PixelKind::Rgba32) alpha = 255;
+                if (t.kind != PixelKind::Rgba32) a = 255;
+                alpha = alpha || a != 255;
                 // At 24 bits the library stores a word's high byte first.
                 *words[i] = t.kind == PixelKind::Rgb24 ? Word(blue, green, red, 0)
-                                                       : Word(red, green, blue, alpha);
+                                                       : Word(red, green, blue, a);
             }
+            if (t.kind == PixelKind::Rgb24) {
+                o.pixelFormat = QX7_PIXELS_NATIVE;
+            } else {
+                o.pixelFormat = QX7_PIXELS_RGBA;
+                if (alpha) o.flags |= QX7_OPT_ALPHA;
+            }
+            same = fore == back;
             break;
         }
     }
-    if (fore == back && !r.transparent) {
+    if (same && !r.transparent) {
         PyErr_SetString(PyExc_ValueError, "fg and bg give the same pixel value in this target, "
                                           "so the symbol would not show: give colours that differ");
         return false;
@@ -220,67 +233,70 @@ constexpr int32_t kReleaseBytes = QXPY_RELEASE_BYTES;
 
 }  // namespace
 
-int32_t WriteUnlocked(const Target& t, const WriteParams& p, int32_t resolution, uint64_t pixels) {
-    if (pixels < kReleasePixels && p.dataLength < kReleaseBytes) return WriteLocked(t, p, resolution);
+int32_t WriteUnlocked(const Target& t, const WriteParams& p, const WriteOptions& o, int32_t resolution,
+                      uint64_t pixels) {
+    if (pixels < kReleasePixels && p.dataLength < kReleaseBytes) return WriteLocked(t, p, o, resolution);
     int32_t rc;
     Py_BEGIN_ALLOW_THREADS
-    rc = WriteLocked(t, p, resolution);
+    rc = WriteLocked(t, p, o, resolution);
     Py_END_ALLOW_THREADS
     return rc;
 }
 
-int32_t WriteLocked(const Target& t, const WriteParams& p, int32_t resolution) {
+int32_t WriteLocked(const Target& t, const WriteParams& p, const WriteOptions& o, int32_t resolution) {
     ImageDesc image{};
     image.width = t.width;
     image.height = t.height;
     image.stride = t.stride;
     image.planes = 1;
     image.bitsPerPixel = t.bitsPerPixel;
-    image.bits = t.top;
     image.xResolution = resolution;
-    return QX7Write(&image, &p);
+    image.yResolution = resolution;
+    // The rows from the lowest address on: a bottom-up target's top row is its last.
+    const size_t step = static_cast<size_t>(t.stride < 0 ? -static_cast<int64_t>(t.stride) : t.stride);
+    const size_t bytes = t.height == 0 ? 0
+                                       : (t.height - 1) * step + (size_t{t.width} * t.bitsPerPixel + 7) / 8;
+    image.bits = t.top;
+    return QX7WriteEx(&image, &p, &o, bytes);
 }
 
-int32_t MeasurePixels(const Request& r, int32_t& width, int32_t& height) {
+int32_t MeasureSymbol(const Request& r, SymbolInfo& info) {
     ImageDesc image{};
     image.xResolution = r.resolution;
+    image.yResolution = r.resolution;
     WriteParams p = r.params;
     p.units = UNITS_PIXELS;
     p.rectLeft = p.rectTop = p.rectWidth = p.rectHeight = 0;
-    int32_t rc = QX7WriteGetSize(&image, &p);
-    width = p.rectWidth;
-    height = p.rectHeight;
-    return rc;
+    info = SymbolInfo{};
+    info.cbSize = sizeof info;
+    return QX7WriteGetSizeEx(&image, &p, &r.options, &info);
 }
 
-int32_t ModuleMatrix(const Request& r, int& columns, int& rows, std::vector<uint8_t>& dark) {
-    // Two-pixel modules (the library's smallest), one pixel read per module.
-    Request twoPixels = r;
-    twoPixels.params.moduleSize = 2;
-    twoPixels.resolution = 1000;
-    twoPixels.params.flags &= ~(WF_COLORS | WF_TRANSPARENT);
-    int32_t width = 0, height = 0;
-    int32_t rc = MeasurePixels(twoPixels, width, height);
-    if (rc != RC_SUCCESS) return rc;
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0x80);
-    Target t;
-    t.top = pixels.data();
-    t.stride = width;
-    t.width = static_cast<uint32_t>(width);
-    t.height = static_cast<uint32_t>(height);
-    t.bitsPerPixel = 8;
-    rc = WriteUnlocked(t, twoPixels.params, 1000, pixels.size());
-    if (rc != RC_SUCCESS) return rc;
-    columns = width / 2;
-    rows = height / 2;
-    dark.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
-    for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < columns; ++x) {
-            dark[static_cast<size_t>(y) * columns + x] =
-                pixels[static_cast<size_t>(2 * y) * width + 2 * x] == 0 ? 1 : 0;
-        }
+double PhysicalExtent(const Request& r, const SymbolInfo& info, bool height, int units) {
+    const double inch = units == 1 ? 25.4 : 1.0;
+    if (r.pixelDevice) {
+        // Pixels drawn at dpi, not at the 1000 dpi the library was told.
+        return (height ? info.extentHeight : info.extentWidth) * inch / r.dpi;
     }
-    return RC_SUCCESS;
+    const double micrometres = height ? info.heightMicrometres : info.widthMicrometres;
+    return micrometres / 1000 * (units == 1 ? 1.0 : 1 / 25.4);
+}
+
+int32_t ModuleMatrix(const Request& r, SymbolInfo& info, std::vector<uint8_t>& dark) {
+    ImageDesc image{};  // width 0: placed in a virtual image
+    image.xResolution = r.resolution;
+    image.yResolution = r.resolution;
+    info = SymbolInfo{};
+    info.cbSize = sizeof info;
+    // Room for the largest size, so that one call encodes; more if a size ever needs it.
+    dark.assign(144 * 144, 0);
+    int32_t rc = QX7WriteMatrix(&image, &r.params, &r.options, dark.data(), dark.size(), &info);
+    if (rc == RC_OUTPUT_TOO_SMALL && info.rows > 0 && info.columns > 0) {
+        dark.assign(static_cast<size_t>(info.rows) * static_cast<size_t>(info.columns), 0);
+        rc = QX7WriteMatrix(&image, &r.params, &r.options, dark.data(), dark.size(), &info);
+    }
+    if (rc == RC_SUCCESS) dark.resize(static_cast<size_t>(info.rows) * static_cast<size_t>(info.columns));
+    return rc;
 }
 
 }  // namespace qxpy

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// to_svg: the module matrix as one path of horizontal runs, in modules,
-// quiet zone included; the same text as the tool's and the web package's.
+// to_svg: the library's SVG text (QX7WriteSVG), sized at the module that
+// draw() draws, so that measure() and to_svg() state one physical size.
 #include <cstdio>
 #include <cstring>
 
@@ -9,42 +9,41 @@
 namespace qxpy {
 namespace {
 
-// Millimetres with at most four decimals, trailing zeros dropped.
-std::string Millimetres(double mm) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.4f", mm);
-    std::string s = text;
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    return s;
-}
-
-// The fill of a colour: its hex value, and its opacity when not opaque.
-bool Hex(const char* name, const Color& c, const char* fallback, std::string& out) {
-    uint8_t r = 0, g = 0, b = 0, a = 255;
+// A colour as a COLORREF word and its alpha; false with ValueError set.
+bool Fill(const char* name, const Color& c, uint32_t fallback, uint32_t& word, uint8_t& alpha) {
+    alpha = 255;
     switch (c.kind) {
-        case Color::None: out = std::string("\"") + fallback + "\""; return true;
+        case Color::None: word = fallback; return true;
         case Color::Number:
             if (c.number > 255) {
                 PyErr_Format(PyExc_ValueError, "to_svg(): %s is a grey level 0 to 255 or a colour", name);
                 return false;
             }
-            r = g = b = static_cast<uint8_t>(c.number);
-            break;
+            word = static_cast<uint32_t>(c.number) * 0x010101u;
+            return true;
         case Color::Rgb:
-            a = c.a;
-            r = c.r;
-            g = c.g;
-            b = c.b;
-            break;
+            word = uint32_t{c.r} | (uint32_t{c.g} << 8) | (uint32_t{c.b} << 16);
+            alpha = c.a;
+            return true;
     }
-    char text[48];
-    std::snprintf(text, sizeof text, "\"#%02X%02X%02X\"", r, g, b);
-    out = text;
-    if (a != 255) {
-        out += " fill-opacity=\"" + Millimetres(a / 255.0) + "\"";
-    }
-    return true;
+    return false;
+}
+
+// The library's text has no opacity: a colour with alpha gets it after its fill.
+void AddOpacity(std::string& svg, const char* element, uint32_t word, uint8_t alpha) {
+    if (alpha == 255) return;
+    char fill[32], opacity[40];
+    std::snprintf(fill, sizeof fill, "fill=\"#%02X%02X%02X\"", word & 0xFFu, (word >> 8) & 0xFFu,
+                  (word >> 16) & 0xFFu);
+    std::snprintf(opacity, sizeof opacity, " fill-opacity=\"%.4f", alpha / 255.0);
+    std::string number = opacity;
+    while (number.back() == '0') number.pop_back();
+    if (number.back() == '.') number.pop_back();
+    number += "\"";
+    const size_t at = svg.find(element);
+    if (at == std::string::npos) return;
+    const size_t f = svg.find(fill, at);
+    if (f != std::string::npos) svg.insert(f + std::strlen(fill), number);
 }
 
 }  // namespace
@@ -54,55 +53,52 @@ PyObject* ToSvg(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObj
     Request r;
     PyObject* positional[1];
     if (!ParseArguments(state, "to_svg", args, nargs, kwnames, 1, positional,
-                        kSymbolKeywords | kColorKeywords | Bit(kwVector), r)) {
+                        kSymbolKeywords | kColorKeywords, r)) {
         ReleaseRequest(r);
         return nullptr;
     }
-    std::string fg, bg;
-    if (!Hex("fg", r.fg, "#000000", fg) || !Hex("bg", r.bg, "#FFFFFF", bg)) {
+    uint32_t fore = 0, back = 0;
+    uint8_t foreAlpha = 255, backAlpha = 255;
+    if (!Fill("fg", r.fg, 0x000000u, fore, foreAlpha) || !Fill("bg", r.bg, 0xFFFFFFu, back, backAlpha)) {
         ReleaseRequest(r);
         return nullptr;
     }
-    if (fg == bg && !r.transparent) {
+    if (fore == back && foreAlpha == backAlpha && !r.transparent) {
         ReleaseRequest(r);
         PyErr_SetString(PyExc_ValueError, "to_svg(): fg and bg are the same colour, so the symbol "
                                           "would not show: give colours that differ");
         return nullptr;
     }
-    int columns = 0, rows = 0;
-    std::vector<uint8_t> dark;
-    int32_t rc = ModuleMatrix(r, columns, rows, dark);
-    const double moduleMm = r.moduleMillimetres;
-    const bool transparent = r.transparent;
+    if (r.pixelDevice) {
+        ReleaseRequest(r);
+        PyErr_Format(PyExc_ValueError,
+                     "to_svg(): a module of %d pixels is no whole number of mils at %d dpi, so its "
+                     "physical size cannot be written: give module in mils or mm, or another dpi",
+                     r.params.moduleSize, r.dpi);
+        return nullptr;
+    }
+    WriteParams p = r.params;
+    p.flags |= WF_COLORS;
+    p.foreColor = fore;
+    p.backColor = back;
+    ImageDesc image{};
+    image.xResolution = r.resolution;
+    image.yResolution = r.resolution;
+    size_t length = 0;
+    int32_t rc = QX7WriteSVG(&image, &p, &r.options, nullptr, 0, &length);
+    std::string svg;
+    if (rc == RC_OUTPUT_TOO_SMALL) {
+        svg.assign(length + 1, '\0');
+        rc = QX7WriteSVG(&image, &p, &r.options, &svg[0], svg.size(), &length);
+        svg.resize(length);
+    }
     ReleaseRequest(r);
     if (rc != RC_SUCCESS) {
         RaiseResult(state, rc);
         return nullptr;
     }
-
-    std::string c = std::to_string(columns), h = std::to_string(rows);
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-                      Millimetres(columns * moduleMm) + "mm\" height=\"" +
-                      Millimetres(rows * moduleMm) + "mm\" viewBox=\"0 0 " + c + " " + h +
-                      "\" shape-rendering=\"crispEdges\">\n";
-    if (!transparent) svg += "<rect width=\"" + c + "\" height=\"" + h + "\" fill=" + bg + "/>\n";
-    svg += "<path fill=" + fg + " d=\"";
-    char run[64];
-    for (int y = 0; y < rows; ++y) {
-        const uint8_t* row = &dark[static_cast<size_t>(y) * columns];
-        for (int x = 0; x < columns;) {
-            if (!row[x]) {
-                ++x;
-                continue;
-            }
-            int n = 1;
-            while (x + n < columns && row[x + n]) ++n;
-            std::snprintf(run, sizeof run, "M%d %dh%dv1h-%dz", x, y, n, n);
-            svg += run;
-            x += n;
-        }
-    }
-    svg += "\"/>\n</svg>\n";
+    AddOpacity(svg, "<rect", back, backAlpha);
+    AddOpacity(svg, "<path", fore, foreAlpha);
     return PyUnicode_FromStringAndSize(svg.data(), static_cast<Py_ssize_t>(svg.size()));
 }
 

@@ -82,6 +82,20 @@ class ImageDesc(ctypes.Structure):
     ]
 
 
+class WriteOptions(ctypes.Structure):
+    _fields_ = [
+        ("cbSize", ctypes.c_uint32), ("flags", ctypes.c_uint32), ("sizing", ctypes.c_int32),
+        ("encodation", ctypes.c_int32), ("sizeSet", ctypes.c_int32),
+        ("symbolRows", ctypes.c_int16), ("symbolColumns", ctypes.c_int16),
+        ("quietZone", ctypes.c_int32), ("rotation", ctypes.c_int32),
+        ("pixelFormat", ctypes.c_int32), ("content", ctypes.c_int32), ("eci", ctypes.c_int32),
+        ("reserved", ctypes.c_uint32 * 4),
+    ]
+
+
+QX7_SIZING_SMALLEST, QX7_OPT_QUIET_ZONE, QX7_PIXELS_GREY = 1, 0x1, 3
+
+
 def library_path():
     """QX_LIBRARY, or the libqxbar7wu that the extension module loaded."""
     if os.environ.get("QX_LIBRARY"):
@@ -101,6 +115,25 @@ class Native:
         self.lib.QX7WriteInit.argtypes = [ctypes.POINTER(WriteParams), ctypes.c_uint32]
         self.lib.QX7Write.argtypes = [ctypes.POINTER(ImageDesc), ctypes.POINTER(WriteParams)]
         self.lib.QX7Write.restype = ctypes.c_int32
+        self.lib.QX7WriteEx.argtypes = [ctypes.POINTER(ImageDesc), ctypes.POINTER(WriteParams),
+                                        ctypes.POINTER(WriteOptions), ctypes.c_size_t]
+        self.lib.QX7WriteEx.restype = ctypes.c_int32
+        self.lib.QX7WriteSVG.argtypes = [ctypes.POINTER(ImageDesc), ctypes.POINTER(WriteParams),
+                                         ctypes.POINTER(WriteOptions), ctypes.c_char_p,
+                                         ctypes.c_size_t, ctypes.POINTER(ctypes.c_size_t)]
+        self.lib.QX7WriteSVG.restype = ctypes.c_int32
+        self.lib.QX7WriteGetDetail.argtypes = [ctypes.c_char_p, ctypes.c_int32]
+        self.lib.QX7WriteGetDetail.restype = ctypes.c_int32
+
+    @staticmethod
+    def options(**fields):
+        """The module's defaults (smallest sizing), with the given fields."""
+        o = WriteOptions()
+        o.cbSize = ctypes.sizeof(o)
+        o.sizing = QX7_SIZING_SMALLEST
+        for name, value in fields.items():
+            setattr(o, name, value)
+        return o
 
     def params(self, message, **fields):
         p = WriteParams()
@@ -125,6 +158,41 @@ class Native:
         rc = self.lib.QX7Write(ctypes.byref(image), ctypes.byref(p))
         del keep
         return rc
+
+    def write_ex(self, array, message, bits_per_pixel, x_resolution, options, **fields):
+        """QX7WriteEx with the options record, into the whole of `array`."""
+        p, keep = self.params(message, **fields)
+        image = ImageDesc()
+        image.width = array.shape[1]
+        image.height = array.shape[0]
+        image.stride = array.strides[0]
+        image.planes = 1
+        image.bitsPerPixel = bits_per_pixel
+        image.bits = array.ctypes.data
+        image.xResolution = image.yResolution = x_resolution
+        length = (array.shape[0] - 1) * abs(array.strides[0]) + array.shape[1] * bits_per_pixel // 8
+        rc = self.lib.QX7WriteEx(ctypes.byref(image), ctypes.byref(p), ctypes.byref(options), length)
+        del keep
+        return rc
+
+    def svg(self, message, x_resolution, options, **fields):
+        """QX7WriteSVG's text, or the result code and detail text when refused."""
+        p, keep = self.params(message, **fields)
+        image = ImageDesc()
+        image.xResolution = image.yResolution = x_resolution
+        length = ctypes.c_size_t(0)
+        self.lib.QX7WriteSVG(ctypes.byref(image), ctypes.byref(p), ctypes.byref(options), None, 0,
+                             ctypes.byref(length))
+        out = ctypes.create_string_buffer(length.value + 1)
+        rc = self.lib.QX7WriteSVG(ctypes.byref(image), ctypes.byref(p), ctypes.byref(options), out,
+                                  len(out), ctypes.byref(length))
+        del keep
+        return out.value.decode() if rc == 0 else (rc, self.detail())
+
+    def detail(self):
+        out = ctypes.create_string_buffer(512)
+        self.lib.QX7WriteGetDetail(out, len(out))
+        return out.value.decode()
 
 
 @pytest.fixture(scope="session")

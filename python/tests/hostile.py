@@ -43,6 +43,8 @@ VALUES = {
     "align": ["center", "top-left", "BOTTOM-right", "middle", "center\0x", 0],
     "units": ["px", "mm", "in", "cm", None],
     "allow_empty": [True, False],
+    "quiet_zone": [0, 1, 2, 16, 17, -1, 2 ** 31, 2 ** 40, np.int8(5), 3.0, "2", None, True],
+    "rotate": [0, 90, 180, 270, 360, -90, 45, 2 ** 33, np.int32(90), 90.0, "90", None],
 }
 
 
@@ -97,13 +99,14 @@ def options(rng, names):
     return {k: rng.choice(VALUES[k]) for k in chosen}
 
 
-SYMBOL = ["size", "rectangular", "base256", "append", "module", "dpi", "allow_empty"]
+SYMBOL = ["size", "rectangular", "base256", "append", "module", "dpi", "allow_empty", "quiet_zone",
+          "rotate"]
 COLOUR = ["fg", "bg", "transparent"]
 PLACE = ["left", "top", "width", "height", "align"]
 
 
 def one_call(rng):
-    which = rng.randrange(6)
+    which = rng.randrange(7)
     if which == 0:
         return qxbar7wu.draw(message(rng), **options(rng, SYMBOL + COLOUR + ["mode"]))
     if which == 1:
@@ -118,6 +121,8 @@ def one_call(rng):
         where = rng.choice([(30, 30), (64, 64, 3), (0, 5), (30,), np.zeros((n, 30, 30), np.uint8),
                             [target(rng) for _ in range(n)], np.zeros((n + 1, 30, 30), np.uint8)])
         return qxbar7wu.draw_many(messages, where, **options(rng, SYMBOL + COLOUR + PLACE))
+    if which == 5:
+        return qxbar7wu.matrix(message(rng), **options(rng, SYMBOL))
     return qxbar7wu.draw_image(message(rng), **options(rng, SYMBOL + COLOUR + ["mode", "dpi"]))
 
 

@@ -46,7 +46,7 @@ def test_error_is_a_value_error():
 FITS = [
     ("too-narrow", (100, 30), {}, "RC_TOO_WIDE"),
     ("too-low", (30, 100), {}, "RC_TOO_HIGH"),
-    ("rectangle-too-narrow", (100, 100), {"width": 35}, "RC_TOO_WIDE"),
+    ("rectangle-too-narrow", (100, 100), {"width": 31}, "RC_TOO_WIDE"),
     ("left-beyond-the-image", (100, 100), {"left": 100}, "RC_TOO_WIDE"),
     ("top-beyond-the-image", (100, 100), {"top": 100}, "RC_TOO_HIGH"),
     ("pushed-off-the-right", (100, 100), {"left": 70}, "RC_TOO_WIDE"),
@@ -55,7 +55,7 @@ FITS = [
 
 @pytest.mark.parametrize("name,shape,options,code", FITS, ids=[f[0] for f in FITS])
 def test_a_target_too_small_changes_nothing(name, shape, options, code):
-    # ABCDEF at 2-pixel modules: 36 x 36 pixels.
+    # ABCDEF at 2-pixel modules: 12x12, 32 x 32 pixels.
     for target in (np.full(shape, 5, np.uint8), Image.new("RGB", shape[::-1], (1, 2, 3))):
         before = np.array(target).copy()
         with pytest.raises(qxbar7wu.Error) as caught:

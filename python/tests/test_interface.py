@@ -8,7 +8,7 @@ import re
 
 import qxbar7wu
 
-FUNCTIONS = ["draw", "draw_into", "draw_many", "measure", "to_svg"]
+FUNCTIONS = ["draw", "draw_into", "draw_many", "matrix", "measure", "to_svg"]
 
 
 def stub_signatures():

@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: MIT
 """A corpus of requests drawn through the module and through the C API
-(QX7Write, called as a C program would, via ctypes): the same bytes."""
+(QX7WriteEx with the module's defaults, smallest sizing and grey levels at
+8 bits, called as a C program would, via ctypes): the same bytes."""
 import numpy as np
 import pytest
 
 import qxbar7wu
+from conftest import QX7_PIXELS_GREY
 
 WF_STRUCTURED_APPEND, WF_ALIGN_RIGHT, WF_ALIGN_HCENTER = 0x2, 0x10, 0x20
 WF_ALIGN_BOTTOM, WF_ALIGN_VCENTER = 0x40, 0x80
@@ -67,7 +69,8 @@ def test_pixels_equal_the_c_api(native, name, message, options, fields, resoluti
     if bottom_up:
         ours, theirs = ours[::-1], theirs[::-1]
     qxbar7wu.draw_into(ours, message, **options)
-    assert native.write(theirs, message, bits, resolution, **fields) == 0
+    options = native.options(pixelFormat=QX7_PIXELS_GREY if bits == 8 else 0)
+    assert native.write_ex(theirs, message, bits, resolution, options, **fields) == 0
     assert ours.tobytes() == theirs.tobytes()
     assert not np.array_equal(ours, fill[::-1] if bottom_up else fill)
 
@@ -77,6 +80,6 @@ def test_rgb_pixels_equal_the_c_api_at_24_bits(native):
     ours = np.zeros((60, 60, 3), np.uint8)
     theirs = ours.copy()
     qxbar7wu.draw_into(ours, b"rgb", module=2, fg=(0x11, 0x22, 0x33), bg=(0xAA, 0xBB, 0xCC))
-    assert native.write(theirs, b"rgb", 24, 1000, moduleSize=2, flags=WF_COLORS,
-                        foreColor=0x112233, backColor=0xAABBCC) == 0
+    assert native.write_ex(theirs, b"rgb", 24, 1000, native.options(), moduleSize=2, flags=WF_COLORS,
+                           foreColor=0x112233, backColor=0xAABBCC) == 0
     assert ours.tobytes() == theirs.tobytes()

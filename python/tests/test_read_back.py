@@ -16,7 +16,7 @@ CASES = [
     ("fixed-by-name", "ABC", {"size": "20x20"}, (20, 20), 6),
     ("fixed-by-number", "ABC", {"size": 3}, (14, 14), 6),
     ("fixed-rectangular", "LOT 4711", {"size": "12x26"}, (12, 26), 6),
-    ("auto-rectangular", "ABCDEF", {"rectangular": True}, (8, 32), 6),
+    ("auto-rectangular", "ABCDEF", {"rectangular": True}, (8, 18), 6),  # the C API's original: 8x32
     ("base256", b"Base 256 all the way", {"base256": True}, None, 6),
     ("append-first", "part one", {"append": (1, 3)}, None, 6),
     ("append-ids", "part two", {"append": (2, 3, 17, 254)}, None, 6),

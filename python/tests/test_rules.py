@@ -136,9 +136,9 @@ def test_rounding_by_more_than_a_tenth_warns(options, warns):
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
         qxbar7wu.draw("ABCDEF", **options)
-        qxbar7wu.to_svg("ABCDEF", **options)  # a vector keeps the size: never
+        qxbar7wu.to_svg("ABCDEF", **options)  # states the pixels drawn: warns as well
     found = [w for w in caught if issubclass(w.category, qxbar7wu.RoundingWarning)]
-    assert len(found) == (1 if warns else 0), [str(w.message) for w in caught]
+    assert len(found) == (2 if warns else 0), [str(w.message) for w in caught]
     if warns:
         assert "whole pixels" in str(found[0].message)
 
@@ -283,6 +283,8 @@ def test_draw_many_after_fork_and_in_processes():
     lambda: qxbar7wu.draw("x", module=5000),
 ], ids=["measure", "draw"])
 def test_a_symbol_too_large_for_any_picture_says_so(call):
-    with pytest.raises(qxbar7wu.Error, match="65535 pixels a side") as caught:
+    # The library's detail text: the module, the symbol's width and the limit.
+    with pytest.raises(qxbar7wu.Error, match=r"module [0-9,]+ px: the \d+x\d+ symbol would be [0-9,]+ px "
+                                             r"wide, the rectangle 65,535") as caught:
         call()
     assert "target rectangle" not in str(caught.value)

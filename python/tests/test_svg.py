@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 """to_svg follows the shared SVG convention to the character."""
 import re
+import warnings
 
 import numpy as np
 import pytest
@@ -66,14 +67,20 @@ def test_the_path_is_the_module_matrix(message, options):
     ({"module": 3, "dpi": 300}, "4.572"),   # 0.254 mm
     ({"module": 2, "dpi": 97}, "9.4268"),   # 9.426804... mm: four decimals at most
     ({"module": 7, "dpi": 1000}, "3.2004"),
-    ({"module": "25mil"}, "11.43"),
-    ({"module": "0.5mm"}, "9"),             # the size asked for, not the pixels drawn
-    ({"module": "0.02in", "dpi": 203}, "9.144"),
+    # The pixels drawn, not the size asked for: as measure() says.
+    ({"module": "25mil"}, "12.192"),        # 7.5 pixels: 8
+    ({"module": "0.5mm"}, "9.144"),         # 5.9 pixels: 6
+    ({"module": "0.02in", "dpi": 203}, "9.0089"),  # 4.06 pixels: 4
 ])
 def test_size_in_millimetres(options, width):
-    w, h, columns, rows, *_ = parse(qxbar7wu.to_svg("ABCDEF", **options))
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", qxbar7wu.RoundingWarning)
+        w, h, columns, rows, *_ = parse(qxbar7wu.to_svg("ABCDEF", size="14x14", **options))
+        measured = qxbar7wu.measure("ABCDEF", size="14x14", units="mm", **options)
     assert (columns, rows) == (18, 18)
     assert w == width and h == width
+    # One physical size: measure() gives it to the micrometre.
+    assert measured == (round(float(width), 3), round(float(width), 3))
 
 
 def test_colours_and_transparency():

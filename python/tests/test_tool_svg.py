@@ -1,7 +1,10 @@
 # SPDX-License-Identifier: MIT
-"""to_svg and qxbarw -f svg write the same text for the same request."""
+"""to_svg and qxbarw -f svg write the same text for the same request, and
+to_svg is the library's own SVG (QX7WriteSVG through ctypes)."""
 import os
+import re
 import subprocess
+import warnings
 
 import pytest
 
@@ -30,7 +33,39 @@ CASES = [
 @pytest.mark.skipif(not TOOL, reason="QXBARW names no qxbarw to compare with")
 @pytest.mark.parametrize("arguments,options", CASES, ids=[" ".join(c[0]) or "defaults" for c in CASES])
 def test_to_svg_is_the_tools_svg(arguments, options, tmp_path):
+    size = re.compile(r' width="[^"]*" height="[^"]*"')
     for message in ("LOT 4711-0815", "\u00e9t\u00e9 2024"):
         out = tmp_path / "symbol.svg"
         subprocess.run([TOOL, "-o", str(out), *arguments, "--", message], check=True)
-        assert qxbar7wu.to_svg(message, **options) == out.read_text(encoding="utf-8")
+        tool = out.read_text(encoding="utf-8")
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", qxbar7wu.RoundingWarning)
+            ours = qxbar7wu.to_svg(message, **options)
+        if ours != tool and size.sub("", ours) == size.sub("", tool):
+            # A tool that still states the module asked for rather than the pixels drawn.
+            pytest.xfail("qxbarw does not yet write the library's SVG for a module of fractional pixels")
+        assert ours == tool
+
+
+# (module options, record fields for the same request in C, resolution)
+LIBRARY_CASES = [
+    ({}, {"moduleSize": 20}, 300),
+    ({"module": "15mil"}, {"moduleSize": 15}, 300),
+    ({"module": 4, "dpi": 600}, {"moduleSize": 7}, 600),  # 7 mil at 600 dpi: 4 pixels
+    ({"module": "0.5mm"}, {"moduleSize": 20}, 300),       # 6 pixels
+    ({"rectangular": True, "quiet_zone": 0}, {"moduleSize": 20, "flags": 0x800}, 300),
+    ({"rotate": 90, "quiet_zone": 5}, {"moduleSize": 20}, 300),
+    ({"fg": "#0D47A1", "bg": "#FFF8E1"}, {"moduleSize": 20, "flags": 0x200, "foreColor": 0xA1470D,
+                                          "backColor": 0xE1F8FF}, 300),
+]
+
+
+@pytest.mark.parametrize("options,fields,resolution", LIBRARY_CASES)
+def test_to_svg_is_the_librarys_svg(native, options, fields, resolution):
+    quiet = options.get("quiet_zone")
+    record = native.options(rotation=options.get("rotate", 0),
+                            flags=0 if quiet is None else 1, quietZone=quiet or 0)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", qxbar7wu.RoundingWarning)
+        ours = qxbar7wu.to_svg("LOT 4711-0815", **options)
+    assert ours == native.svg(b"LOT 4711-0815", resolution, record, **fields)

@@ -74,3 +74,17 @@ def refused(message: str) -> str:
     except qxbar7wu.Error as e:
         return e.code + str(e.rc)
     return ""
+
+
+def modules_and_geometry(message: str, turn: int) -> Tuple[int, int]:
+    m: npt.NDArray[np.bool_] = qxbar7wu.matrix(message, quiet_zone=0, rotate=turn)
+    qxbar7wu.draw_into(np.zeros((90, 90), np.uint8), message, quiet_zone=np.int64(4), rotate=270)
+    return qxbar7wu.measure(message, quiet_zone=1, rotate=90)
+
+
+def what_went_wrong(message: str) -> str:
+    try:
+        qxbar7wu.to_svg(message, size="10x10", quiet_zone=0)
+    except qxbar7wu.Error as e:
+        return e.detail
+    return ""

@@ -81,31 +81,43 @@ TEST(CxxImage, HasTheMeasuredSizeAndTheCFunctionsPicture) {
     const qx::Options options = qx::Options().module_mils(10).dpi(300);
     qx::Result<qx::Size> size = qx::measure("ABCDEF", options);
     ASSERT_TRUE(size) << size.error().message();
-    EXPECT_EQ(size->width, 54);  // 14x14 with its quiet zone, 3-pixel modules
-    EXPECT_EQ(size->height, 54);
+    EXPECT_EQ(size->width, 48);  // 12x12 with its quiet zone, 3-pixel modules: the smallest
+    EXPECT_EQ(size->height, 48);
 
     qx::Result<qx::Image> image = qx::Image::make("ABCDEF", options);
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->width(), 54u);
-    EXPECT_EQ(image->height(), 54u);
-    EXPECT_EQ(image->stride(), 54);
-    ASSERT_EQ(image->pixels().size(), 54u * 54u);
+    EXPECT_EQ(image->width(), 48u);
+    EXPECT_EQ(image->height(), 48u);
+    EXPECT_EQ(image->stride(), 48);
+    ASSERT_EQ(image->pixels().size(), 48u * 48u);
 
-    // The same request through the C functions gives the same pixels.
-    std::vector<uint8_t> c(54 * 54, kUntouched);
+    // The same request through the C functions gives the same pixels: the
+    // smallest size, in grey levels.
+    std::vector<uint8_t> c(48 * 48, kUntouched);
     WriteParams params;
     QX7WriteInit(&params, sizeof params);
     params.data = "ABCDEF";
     params.moduleSize = 10;
     ImageDesc desc{};
-    desc.width = desc.height = 54;
-    desc.stride = 54;
+    desc.width = desc.height = 48;
+    desc.stride = 48;
     desc.planes = 1;
     desc.bitsPerPixel = 8;
     desc.bits = c.data();
     desc.xResolution = 300;
-    ASSERT_EQ(QX7Write(&desc, &params), RC_SUCCESS);
+    WriteOptions o{};
+    o.cbSize = sizeof o;
+    o.sizing = QX7_SIZING_SMALLEST;
+    o.pixelFormat = QX7_PIXELS_GREY;
+    ASSERT_EQ(QX7WriteEx(&desc, &params, &o, c.size()), RC_SUCCESS);
     EXPECT_EQ(image->pixels(), c);
+    // The C API's original function picks 14x14 for it.
+    params.rectWidth = params.rectHeight = 0;
+    ASSERT_EQ(QX7WriteGetSize(&desc, &params), RC_SUCCESS);
+    EXPECT_EQ(params.rectWidth, 54);
+    qx::Result<qx::Size> original = qx::measure("ABCDEF", qx::Options(options).original_sizing());
+    ASSERT_TRUE(original);
+    EXPECT_EQ(original->width, 54);
 }
 
 TEST(CxxImage, EveryDepthReadsBack) {
@@ -113,7 +125,7 @@ TEST(CxxImage, EveryDepthReadsBack) {
         uint16_t bitsPerPixel;
         uint32_t dark;
     };
-    for (Case c : {Case{1, 1}, Case{4, 0}, Case{8, 0}, Case{16, 0}, Case{24, 0}, Case{32, 0}}) {
+    for (Case c : {Case{1, 1}, Case{4, 0}, Case{8, 0}, Case{16, 0}, Case{24, 0}, Case{32, 0xFF000000u}}) {  // 32: opaque RGBA
         SCOPED_TRACE(c.bitsPerPixel);
         qx::Result<qx::Image> image = qx::Image::make("depth", qx::Options().module_pixels(3),
                                                       c.bitsPerPixel);
@@ -134,11 +146,15 @@ TEST(CxxImage, EmptyMessageIsAnEmptySymbol) {
 // Every fixed size by name gives that size, and the same picture as its
 // symbol number.
 TEST(CxxOptions, EverySizeByNameAndNumber) {
-    for (int number = 1; number <= 30; ++number) {
-        const char* name = qx::kSymbolSizeNames[number - 1];
+    const std::vector<qx::SymbolSize> sizes = qx::sizes();
+    ASSERT_EQ(sizes.size(), static_cast<size_t>(QX7WriteGetSizes(nullptr, 0)));
+    for (int number = 1; number <= static_cast<int>(sizes.size()); ++number) {
+        const std::string name = sizes[number - 1].name();
         SCOPED_TRACE(name);
         int rows = 0, columns = 0;
-        ASSERT_EQ(std::sscanf(name, "%dx%d", &rows, &columns), 2);
+        ASSERT_EQ(std::sscanf(name.c_str(), "%dx%d", &rows, &columns), 2);
+        EXPECT_EQ(rows, sizes[number - 1].rows);
+        EXPECT_EQ(columns, sizes[number - 1].columns);
         qx::Result<qx::Image> byName = qx::Image::make("Qx", qx::Options().size(name).module_pixels(3));
         ASSERT_TRUE(byName) << byName.error().message();
         EXPECT_EQ(byName->width(), static_cast<uint32_t>((columns + 4) * 3));
@@ -162,17 +178,19 @@ TEST(CxxOptions, ModuleSizeInMilsMillimetresAndPixels) {
     struct Case {
         const char* name;
         qx::Options options;
-        int width;  // "ABCDEF" is 14x14: 18 modules with the quiet zone
+        int width;  // "ABCDEF" is 12x12: 16 modules with the quiet zone
     };
     const Case cases[] = {
-        {"default: 2 pixels", qx::Options(), 36},
-        {"10 mils at 600 dpi", qx::Options().module_mils(10).dpi(600), 108},
-        {"0.5 mm at 300 dpi: 20 mils", qx::Options().module_mm(0.5), 108},
-        {"5 pixels at 300 dpi", qx::Options().module_pixels(5), 90},
-        {"5 pixels at 96 dpi", qx::Options().module_pixels(5).dpi(96), 90},
-        {"7 pixels at 1000 dpi", qx::Options().module_pixels(7).dpi(1000), 126},
-        {"2 pixels without a resolution", qx::Options().module_pixels(2).dpi(0), 36},
-        {"y resolution has no say", qx::Options().module_pixels(4).dpi(300, 75), 72},
+        {"default: 2 pixels", qx::Options(), 32},
+        {"10 mils at 600 dpi", qx::Options().module_mils(10).dpi(600), 96},
+        {"0.5 mm at 300 dpi: 20 mils", qx::Options().module_mm(0.5), 96},
+        {"5 pixels at 300 dpi", qx::Options().module_pixels(5), 80},
+        {"5 pixels at 96 dpi", qx::Options().module_pixels(5).dpi(96), 80},
+        {"7 pixels at 1000 dpi", qx::Options().module_pixels(7).dpi(1000), 112},
+        {"2 pixels without a resolution", qx::Options().module_pixels(2).dpi(0), 32},
+        {"y resolution has no say", qx::Options().module_pixels(4).dpi(300, 75), 64},
+        {"quiet zone 0", qx::Options().module_pixels(2).quiet_zone(0), 24},
+        {"quiet zone 16", qx::Options().module_pixels(2).quiet_zone(16), 88},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,7 +208,7 @@ TEST(CxxOptions, RectangularBase256AndStructuredAppend) {
     EXPECT_EQ(r.zxing.bytes, "ABCDEF");
     EXPECT_EQ(r.dmtx.bytes, "ABCDEF");
     EXPECT_EQ(r.zxing.rows, 8);
-    EXPECT_EQ(r.zxing.columns, 32);
+    EXPECT_EQ(r.zxing.columns, 18);  // the smallest; the originals choose 8x32
 
     // Six digits fit 10x10 as three ASCII pairs; as one Base 256 field
     // (latch, length, six bytes) they need 14x14.
@@ -245,14 +263,14 @@ TEST(CxxOptions, AlignmentAndRectangleReachThePicture) {
     struct Case {
         const char* name;
         qx::Options options;
-        int left, top;  // where the 36-pixel extent of "ABCDEF" lands in 100 x 80
+        int left, top;  // where the 32-pixel extent of "ABCDEF" lands in 100 x 80
     };
     const Case cases[] = {
         {"top left", qx::Options(), 0, 0},
-        {"centre", qx::Options().align(qx::HAlign::center, qx::VAlign::middle), 32, 22},
-        {"bottom right", qx::Options().align(qx::HAlign::right, qx::VAlign::bottom), 64, 44},
-        {"right", qx::Options().align(qx::HAlign::right), 64, 0},
-        {"rectangle", qx::Options().rectangle(10, 20, 50, 50).align(qx::HAlign::right), 24, 20},
+        {"centre", qx::Options().align(qx::HAlign::center, qx::VAlign::middle), 34, 24},
+        {"bottom right", qx::Options().align(qx::HAlign::right, qx::VAlign::bottom), 68, 48},
+        {"right", qx::Options().align(qx::HAlign::right), 68, 0},
+        {"rectangle", qx::Options().rectangle(10, 20, 50, 50).align(qx::HAlign::right), 28, 20},
         {"millimetres", qx::Options().rectangle(5, 1, 0, 0, qx::Units::millimetres).dpi(254), 50, 10},
         {"hundredths", qx::Options().rectangle(10, 5, 0, 0, qx::Units::hundredths_of_inch).dpi(200), 20, 10},
     };
@@ -267,14 +285,16 @@ TEST(CxxOptions, AlignmentAndRectangleReachThePicture) {
         Box box = Changed(pixels, 100, 80);
         EXPECT_EQ(box.left, c.left);
         EXPECT_EQ(box.top, c.top);
-        EXPECT_EQ(box.right - box.left, 36);
-        EXPECT_EQ(box.bottom - box.top, 36);
+        EXPECT_EQ(box.right - box.left, 32);
+        EXPECT_EQ(box.bottom - box.top, 32);
     }
 }
 
 TEST(CxxOptions, MeaninglessValuesAreRefusedBeforeTheLibrary) {
     const qx::Options cases[] = {
-        qx::Options().size("13x13"),        qx::Options().size(31),
+        qx::Options().size("13x13"),        qx::Options().size(QX7WriteGetSizes(nullptr, 0) + 1),
+        qx::Options().quiet_zone(17),       qx::Options().quiet_zone(-1),
+        qx::Options().rotate(45),           qx::Options().rotate(360),
         qx::Options().size(-1),             qx::Options().module_pixels(1),
         qx::Options().module_mils(0),       qx::Options().module_mils(40000),
         qx::Options().module_mm(-1),        qx::Options().dpi(-300),
@@ -296,7 +316,7 @@ TEST(CxxOptions, MeaninglessValuesAreRefusedBeforeTheLibrary) {
     EXPECT_FALSE(qx::Options().size("auto").error());
     qx::Result<qx::Size> five = qx::measure("ABCDEF", qx::Options().module_pixels(5).dpi(2400));
     ASSERT_TRUE(five) << five.error().message();
-    EXPECT_EQ(five->width, 90);
+    EXPECT_EQ(five->width, 80);
 }
 
 // ---- the caller's buffer ------------------------------------------------------
@@ -377,8 +397,9 @@ TEST(CxxBuffer, LibraryRefusalsComeBackAsTheirCodes) {
     layout.width = layout.height = 64;
     EXPECT_EQ(qx::draw(pixels.data(), pixels.size(), layout, std::string(4000, 'x'), qx::Options()),
               qx::result::data_too_long);
-    EXPECT_EQ(qx::draw(pixels.data(), pixels.size(), layout, "ABCDEF", qx::Options().module_pixels(4)),
-              qx::result::too_wide);  // 72 pixels in 64
+    EXPECT_EQ(qx::draw(pixels.data(), pixels.size(), layout, "ABCDEF", qx::Options().module_pixels(5)),
+              qx::result::too_wide);  // 80 pixels in 64
+    EXPECT_EQ(qx::last_detail(), "module 5 px: the 12x12 symbol would be 80 px wide, the rectangle 64");
     qx::Layout empty = layout;
     empty.width = 0;
     EXPECT_EQ(qx::draw(pixels.data(), pixels.size(), empty, "ABCDEF", qx::Options()),
@@ -474,3 +495,152 @@ TEST(CxxSpan, DrawsIntoASpanOfAnyPlainElement) {
 #endif
 
 }  // namespace
+
+// ---- the extended interface ---------------------------------------------------
+
+namespace extended {
+
+// The C request the header's defaults make: the smallest size.
+struct CRequest {
+    WriteParams params;
+    WriteOptions options{};
+    ImageDesc image{};
+    CRequest(const char* message, int quiet, int rotation) {
+        QX7WriteInit(&params, sizeof params);
+        params.data = message;
+        options.cbSize = sizeof options;
+        options.sizing = QX7_SIZING_SMALLEST;
+        options.flags = QX7_OPT_QUIET_ZONE;
+        options.quietZone = quiet;
+        options.rotation = rotation;
+        image.xResolution = 300;
+    }
+};
+
+// The matrix and the SVG are the library's; the drawn picture has the
+// matrix's modules where the quiet zone and rotation put them, and reads
+// back.
+TEST(CxxExtended, MatrixSvgAndPictureAgreeForEveryQuietZoneAndRotation) {
+    const char* const message = "Qxbar7wu C++";
+    for (int quiet : {0, 2, 7}) {
+        for (int rotation : {0, 90, 180, 270}) {
+            SCOPED_TRACE("quiet " + std::to_string(quiet) + " rotation " + std::to_string(rotation));
+            const qx::Options options = qx::Options().quiet_zone(quiet).rotate(rotation).module_pixels(3);
+            qx::Result<qx::Matrix> m = qx::matrix(message, options);
+            ASSERT_TRUE(m) << m.message();
+            CRequest c(message, quiet, rotation);
+            c.params.moduleSize = 10;  // 3 pixels at 300 dpi
+            SymbolInfo info{};
+            info.cbSize = sizeof info;
+            std::vector<uint8_t> modules(static_cast<size_t>(m->rows()) * m->columns());
+            ASSERT_EQ(QX7WriteMatrix(&c.image, &c.params, &c.options, modules.data(), modules.size(), &info), RC_SUCCESS);
+            EXPECT_EQ(m->modules, modules);
+            EXPECT_EQ(m->info.symbolNumber, info.symbolNumber);
+
+            size_t length = 0;
+            ASSERT_EQ(QX7WriteSVG(&c.image, &c.params, &c.options, nullptr, 0, &length), RC_OUTPUT_TOO_SMALL);
+            std::string document(length + 1, '\0');
+            ASSERT_EQ(QX7WriteSVG(&c.image, &c.params, &c.options, &document[0], document.size(), &length), RC_SUCCESS);
+            document.resize(length);
+            qx::Result<std::string> svg = qx::svg(message, options);
+            ASSERT_TRUE(svg) << svg.message();
+            EXPECT_EQ(*svg, document);
+
+            qx::Result<qx::Image> image = qx::Image::make(message, options);
+            ASSERT_TRUE(image) << image.message();
+            ASSERT_EQ(image->width(), static_cast<uint32_t>(3 * (m->columns() + 2 * quiet)));
+            ASSERT_EQ(image->height(), static_cast<uint32_t>(3 * (m->rows() + 2 * quiet)));
+            for (int y = 0; y < m->rows(); ++y) {
+                for (int x = 0; x < m->columns(); ++x) {
+                    uint8_t px = image->data()[static_cast<size_t>(3 * (y + quiet) + 1) * image->stride() + 3 * (x + quiet) + 1];
+                    ASSERT_EQ(px == 0, m->dark(y, x)) << "module " << x << "," << y;
+                }
+            }
+            // Readers need a margin: draw into a larger picture.
+            qx::Layout layout;
+            layout.width = image->width() + 24;
+            layout.height = image->height() + 24;
+            std::vector<uint8_t> framed(static_cast<size_t>(layout.width) * layout.height, 255);
+            ASSERT_FALSE(qx::draw(framed.data(), framed.size(), layout, message,
+                                  qx::Options(options).align(qx::HAlign::center, qx::VAlign::middle)));
+            qxtest::ReadBack r = ReadBack(framed.data(), layout, 0);
+            EXPECT_EQ(r.zxing.bytes, message);
+            EXPECT_EQ(r.dmtx.bytes, message);
+        }
+    }
+}
+
+// Sizes and the smallest choice: the list is the library's, and the
+// automatic size is the smallest fixed size that works.
+TEST(CxxExtended, AutomaticSizeIsTheSmallestThatFits) {
+    const std::vector<qx::SymbolSize> sizes = qx::sizes();
+    for (const char* message : {"ABCDEF", "abcdefghij", "HELLO WORLD 123", "1234567890123"}) {
+        SCOPED_TRACE(message);
+        qx::Result<SymbolInfo> chosen = qx::symbol_info(message, qx::Options());
+        ASSERT_TRUE(chosen) << chosen.message();
+        for (int n = 1; n <= static_cast<int>(sizes.size()); ++n) {
+            if (sizes[n - 1].family != qx::Family::square) continue;
+            if (sizes[n - 1].rows >= chosen->symbolRows) break;
+            EXPECT_EQ(qx::measure(message, qx::Options().size(n)).error(), qx::result::data_too_long) << sizes[n - 1].name();
+        }
+        qx::Result<SymbolInfo> original = qx::symbol_info(message, qx::Options().original_sizing());
+        ASSERT_TRUE(original);
+        EXPECT_LE(chosen->symbolRows, original->symbolRows);
+    }
+}
+
+// A failure keeps the library's detail text, in message() and in the
+// exception value() throws.
+TEST(CxxExtended, FailuresCarryTheLibrarysDetailText) {
+    qx::Result<qx::Size> failed = qx::measure("ABCDEFGHIJ", qx::Options().size("10x10"));
+    ASSERT_FALSE(failed);
+    CRequest c("ABCDEFGHIJ", 2, 0);
+    c.params.symbolNumber = 1;
+    ASSERT_EQ(QX7WriteGetSizeEx(&c.image, &c.params, &c.options, nullptr), RC_DATA_TOO_LONG);
+    char detail[256];
+    ASSERT_GT(QX7WriteGetDetail(detail, sizeof detail), 0);
+    EXPECT_EQ(failed.detail(), detail);
+    EXPECT_NE(failed.message().find(detail), std::string::npos) << failed.message();
+    EXPECT_NE(failed.message().find(QX7ResultText(RC_DATA_TOO_LONG)), std::string::npos);
+    try {
+        (void)failed.value();
+        FAIL() << "value() of a failed result returned";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code(), qx::result::data_too_long);
+        EXPECT_NE(std::string(e.what()).find(detail), std::string::npos) << e.what();
+    }
+    for (qx::Result<qx::Matrix> m : {qx::matrix("ABCDEFGHIJ", qx::Options().size(1))}) {
+        EXPECT_EQ(m.error(), qx::result::data_too_long);
+        EXPECT_EQ(m.detail(), detail);
+    }
+    EXPECT_EQ(qx::svg("ABCDEFGHIJ", qx::Options().size(1)).detail(), detail);
+    EXPECT_EQ(qx::Image::make("ABCDEFGHIJ", qx::Options().size(1)).detail(), detail);
+    // A success leaves no detail behind.
+    EXPECT_TRUE(qx::measure("ABC", qx::Options()));
+    EXPECT_EQ(qx::last_detail(), "");
+}
+
+// Opaque RGBA at 32 bits and BGRA on request: red comes out red.
+TEST(CxxExtended, PixelFormatsAtThirtyTwoBits) {
+    const qx::Rgb red{0xFF, 0, 0}, white{0xFF, 0xFF, 0xFF};
+    struct Case {
+        qx::PixelFormat format;
+        uint8_t dark[4];
+    };
+    const Case cases[] = {{qx::PixelFormat::automatic, {0xFF, 0, 0, 0xFF}},
+                          {qx::PixelFormat::rgba, {0xFF, 0, 0, 0xFF}},
+                          {qx::PixelFormat::bgra, {0, 0, 0xFF, 0xFF}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        qx::Result<qx::Image> image =
+            qx::Image::make("red", qx::Options().colors(red, white).module_pixels(2).pixel_format(c.format), 32);
+        ASSERT_TRUE(image) << image.message();
+        // The first dark module: the top-left corner of the symbol.
+        const uint8_t* p = image->data() + static_cast<size_t>(image->height() - 5) * image->stride() + 4 * 4;
+        EXPECT_EQ(std::vector<uint8_t>(p, p + 4), std::vector<uint8_t>(c.dark, c.dark + 4));
+        const uint8_t* q = image->data();  // quiet zone: white, opaque
+        EXPECT_EQ(std::vector<uint8_t>(q, q + 4), std::vector<uint8_t>(4, 0xFF));
+    }
+}
+
+}  // namespace extended

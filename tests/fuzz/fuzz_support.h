@@ -430,6 +430,8 @@ inline Placement PlaceSymbol(const WriteParams& p, const Probe& probe, uint32_t 
     if (probe.rc != RC_SUCCESS) { out.rc = probe.rc; return out; }
 
     int32_t module = ScaleRoundedRef(p.moduleSize, xr, 1000);
+    // A module too wide for 32 bits is wider than any rectangle, not the smallest one.
+    if (module < 0 && p.moduleSize > 0 && xr > 0) module = INT32_MAX;
     if (module < 2) module = 2;
     const uint64_t w = static_cast<uint64_t>(probe.columns) * static_cast<uint32_t>(module);
     const uint64_t h = static_cast<uint64_t>(probe.rows) * static_cast<uint32_t>(module);

@@ -117,7 +117,7 @@ TEST(Batch, NamesNulRecordsAndBadLines) {
 // Every option reaches every line: here a vector format and colours.
 TEST(Batch, OptionsApplyToEveryLine) {
     TempDir dir;
-    RunResult r = RunProgram(kTool, {"--batch", "-", "--size", "12x12", "-m", "0.5mm", "--fg", "#0D47A1", "-o", dir.File("s%n.svg")},
+    RunResult r = RunProgram(kTool, {"--batch", "-", "--size", "12x12", "-m", "0.5mm", "-d", "254", "--fg", "#0D47A1", "-o", dir.File("s%n.svg")},
                              "first\nsecond\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"s1.svg", "s2.svg"}));
@@ -125,7 +125,7 @@ TEST(Batch, OptionsApplyToEveryLine) {
         std::string svg;
         ASSERT_TRUE(qxtool::ReadFile(dir.File(name), svg));
         EXPECT_NE(svg.find("fill=\"#0D47A1\""), std::string::npos);
-        EXPECT_NE(svg.find("width=\"8mm\""), std::string::npos) << svg.substr(0, 200);  // 16 modules with the quiet zone
+        EXPECT_NE(svg.find("width=\"8mm\""), std::string::npos) << svg.substr(0, 200);  // 16 modules of 5 pixels at 254 dpi
     }
 }
 

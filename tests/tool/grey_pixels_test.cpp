@@ -44,6 +44,7 @@ TEST(GreyPixels, AreTheLuminanceOfTheToolsPgm) {
         std::memset(&o, 0, sizeof o);
         o.cbSize = sizeof o;
         o.pixelFormat = QX7_PIXELS_GREY;
+        o.sizing = QX7_SIZING_SMALLEST;  // as the tool sizes
         std::vector<uint8_t> pixels(static_cast<size_t>(tool.width) * tool.height, 0);
         ImageDesc image;
         std::memset(&image, 0, sizeof image);

@@ -2,13 +2,16 @@
 // qxbarw's vector files, rendered to pixels by standard programs
 // (rsvg-convert, Ghostscript, pdftoppm) as a print shop would: the picture
 // has the stated size, every module where the text matrix says, the
-// colours asked for, and both readers read the message back.
+// colours asked for, and both readers read the message back, with every
+// quiet zone and rotation.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,35 @@ struct Module {
 };
 const Module kModules[] = {{"20mil", 300, 6}, {"0.5mm", 254, 5}};
 
+// The quiet zone and the turn, given to the vector file and the text
+// matrix alike.
+struct Layout {
+    const char* name;
+    std::vector<std::string> args;
+    int quiet;  // modules
+};
+const Layout kPlain = {"quiet zone 2", {}, 2};
+const Layout kLayouts[] = {
+    {"no quiet zone, turned 90", {"--quiet-zone", "0", "--rotate", "90"}, 0},
+    {"quiet zone 5, turned 180", {"--quiet-zone", "5", "--rotate", "180"}, 5},
+    {"turned 270", {"--rotate", "270"}, 2},
+    {"quiet zone 16", {"--quiet-zone", "16", "-r"}, 16},
+};
+
+// A light frame around a picture, so that readers find a symbol drawn
+// without its own quiet zone.
+std::vector<uint8_t> Framed(const std::vector<uint8_t>& grey, int width, int height, int margin, int& w, int& h) {
+    w = width + 2 * margin;
+    h = height + 2 * margin;
+    std::vector<uint8_t> framed(static_cast<size_t>(w) * h, 255);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            framed[static_cast<size_t>(y + margin) * w + x + margin] = grey[static_cast<size_t>(y) * width + x];
+        }
+    }
+    return framed;
+}
+
 bool Near(uint32_t rgba, uint32_t rgb) {
     for (int shift : {8, 16, 24}) {
         int a = (rgba >> shift) & 0xFF, b = (rgb >> (shift - 8)) & 0xFF;
@@ -63,20 +95,24 @@ bool Near(uint32_t rgba, uint32_t rgb) {
 }
 
 // Draws, renders and checks one file.
-void RenderAndRead(const char* format, Renderer renderer, const Module& module, const Style& style) {
+void RenderAndRead(const char* format, Renderer renderer, const Module& module, const Style& style,
+                   const Layout& layout = kPlain) {
     TempDir dir;
     std::string file = dir.File(std::string("s.") + format);
+    std::string dpi = std::to_string(module.dpi), png = dir.File("render.png");
     std::vector<std::string> args = style.args;
-    for (const char* a : {"-m", module.size, "-o"}) args.push_back(a);
+    args.insert(args.end(), layout.args.begin(), layout.args.end());
+    for (const char* a : {"-m", module.size, "-d", dpi.c_str(), "-o"}) args.push_back(a);
     args.push_back(file);
     args.push_back(kMessage);
     RunResult made = RunProgram(kTool, args);
     ASSERT_EQ(made.status, 0) << made.err;
-    RunResult txt = RunProgram(kTool, {"-f", "txt", "-o", "-", kMessage});
+    std::vector<std::string> txtArgs = layout.args;
+    for (const char* a : {"-f", "txt", "-o", "-", kMessage}) txtArgs.push_back(a);
+    RunResult txt = RunProgram(kTool, txtArgs);
     std::vector<std::string> rows = qxtool::Lines(txt.out);
     ASSERT_FALSE(rows.empty());
 
-    std::string dpi = std::to_string(module.dpi), png = dir.File("render.png");
     RunResult r;
     switch (renderer) {
         case Renderer::Rsvg:
@@ -99,20 +135,25 @@ void RenderAndRead(const char* format, Renderer renderer, const Module& module, 
     ASSERT_TRUE(qxtool::ReadPng(bytes, picture, error)) << error;
 
     // The stated size, rounded to whole pixels by the renderer.
-    int columns = static_cast<int>(rows[0].size()) + 4, height = static_cast<int>(rows.size()) + 4;
+    int columns = static_cast<int>(rows[0].size()) + 2 * layout.quiet;
+    int height = static_cast<int>(rows.size()) + 2 * layout.quiet;
     EXPECT_LE(std::abs(picture.width - columns * module.pixels), 1);
     EXPECT_LE(std::abs(picture.height - height * module.pixels), 1);
 
-    // Where the symbol starts: its left column and bottom row are dark.
+    // Where the symbol starts: every edge of it, however turned, has dark
+    // modules, so the dark pixels' box is the symbol.
     std::vector<uint8_t> grey = qxtool::Grey(picture);
     auto darkAt = [&](int x, int y) { return grey[static_cast<size_t>(y) * picture.width + x] < 128; };
-    int centre = 2 * module.pixels + module.pixels / 2;
-    int top = 0;
-    while (top < picture.height && !darkAt(centre, top)) ++top;
-    int left = 0;
-    while (left < picture.width && !darkAt(left, centre + top - 2 * module.pixels)) ++left;
-    EXPECT_LE(std::abs(top - 2 * module.pixels), 1);
-    EXPECT_LE(std::abs(left - 2 * module.pixels), 1);
+    int top = picture.height, left = picture.width;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (!darkAt(x, y)) continue;
+            top = std::min(top, y);
+            left = std::min(left, x);
+        }
+    }
+    EXPECT_LE(std::abs(top - layout.quiet * module.pixels), 1);
+    EXPECT_LE(std::abs(left - layout.quiet * module.pixels), 1);
 
     for (size_t y = 0; y < rows.size(); ++y) {
         for (size_t x = 0; x < rows[y].size(); ++x) {
@@ -128,10 +169,14 @@ void RenderAndRead(const char* format, Renderer renderer, const Module& module, 
             }
         }
     }
-    if (style.transparent) EXPECT_EQ(picture.At(1, 1) & 0xFF, 0u) << "the quiet zone is painted";
-    else EXPECT_TRUE(Near(picture.At(1, 1), style.light));
+    if (layout.quiet > 0) {
+        if (style.transparent) EXPECT_EQ(picture.At(1, 1) & 0xFF, 0u) << "the quiet zone is painted";
+        else EXPECT_TRUE(Near(picture.At(1, 1), style.light));
+    }
 
-    qxtest::ReadBack read = qxtest::DecodeWithBoth(grey, picture.width, picture.height);
+    int w = 0, h = 0;
+    std::vector<uint8_t> framed = Framed(grey, picture.width, picture.height, 4 * module.pixels, w, h);
+    qxtest::ReadBack read = qxtest::DecodeWithBoth(framed, w, h);
     EXPECT_EQ(read.zxing.bytes, kMessage);
     EXPECT_EQ(read.dmtx.bytes, kMessage);
 }
@@ -167,21 +212,42 @@ TEST(Print, VectorFilesRenderToTheSymbol) {
     }
 }
 
+TEST(Print, QuietZonesAndRotationsRenderAndReadBack) {
+    for (const FormatCase& f : kFormatCases) {
+        for (const Layout& layout : kLayouts) {
+            SCOPED_TRACE(std::string(f.format) + (f.renderer == Renderer::Ghostscript ? " (gs) " : " ") + layout.name);
+            RenderAndRead(f.format, f.renderer, kModules[0], kStyles[0], layout);
+        }
+    }
+}
+
 // The size an SVG states is the size --measure reports, for the vector
-// format and, where modules are whole pixels, for pixel formats too.
+// format and for pixel formats, and the size of the EPS and PDF files.
 TEST(Print, SvgStatesTheMeasuredSize) {
     for (const Module& module : kModules) {
         SCOPED_TRACE(module.size);
-        RunResult svg = RunProgram(kTool, {"-f", "svg", "-o", "-", "-m", module.size, kMessage});
+        RunResult svg = RunProgram(kTool, {"-f", "svg", "-o", "-", "-d", std::to_string(module.dpi), "-m", module.size, kMessage});
         ASSERT_EQ(svg.status, 0) << svg.err;
         double width = 0, height = 0;
         size_t at = svg.out.find(" width=\"");
         ASSERT_NE(at, std::string::npos);
         ASSERT_EQ(std::sscanf(svg.out.c_str() + at, " width=\"%lfmm\" height=\"%lfmm\"", &width, &height), 2);
         const std::vector<std::vector<std::string>> measures = {
-            {"--measure", "-f", "svg", "--units", "mm", "-m", module.size, kMessage},
+            {"--measure", "-f", "svg", "--units", "mm", "--dpi", std::to_string(module.dpi), "-m", module.size, kMessage},
             {"--measure", "--units", "mm", "--dpi", std::to_string(module.dpi), "-m", module.size, kMessage},
         };
+        // EPS and PDF state it in points.
+        for (const char* format : {"eps", "pdf"}) {
+            RunResult file = RunProgram(kTool, {"-f", format, "-o", "-", "-d", std::to_string(module.dpi), "-m", module.size, kMessage});
+            ASSERT_EQ(file.status, 0) << file.err;
+            const char* key = std::string(format) == "eps" ? "%%HiResBoundingBox: 0 0 " : "/MediaBox [0 0 ";
+            size_t box = file.out.find(key);
+            ASSERT_NE(box, std::string::npos) << format;
+            double pw = 0, ph = 0;
+            ASSERT_EQ(std::sscanf(file.out.c_str() + box + std::strlen(key), "%lf %lf", &pw, &ph), 2) << format;
+            EXPECT_NEAR(pw * 25.4 / 72, width, 0.005) << format;
+            EXPECT_NEAR(ph * 25.4 / 72, height, 0.005) << format;
+        }
         for (const std::vector<std::string>& m : measures) {
             RunResult measured = RunProgram(kTool, m);
             ASSERT_EQ(measured.status, 0) << measured.err;

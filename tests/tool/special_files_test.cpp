@@ -288,7 +288,8 @@ TEST(ToolSpecialFiles, SignalLeavesNoTemporaries) {
             EXPECT_EQ(bytes.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0) << name;
             EXPECT_EQ(bytes.compare(bytes.size() - 8, 8, std::string("IEND\xae\x42\x60\x82", 8)), 0) << name;
         }
-        EXPECT_GE(replaced, 50);
+        // Two workers: line 49 may still be in flight when line 50 is done.
+        EXPECT_GE(replaced, 49);
     }
 }
 

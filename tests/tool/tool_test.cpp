@@ -80,12 +80,12 @@ struct DrawCase {
 const DrawCase kDrawCases[] = {
     {"png_default", {}, "s.png", Reader::Png, kBlack, kWhite},
     {"png_fixed_size", {"--size", "16x16", "--module", "3px"}, "s.png", Reader::Png, kBlack, kWhite, 60, 60, "ABC"},
-    {"png_rectangular", {"-r", "--module", "2px"}, "s.png", Reader::Png, kBlack, kWhite, 72, 24, "ABCDEF"},
+    {"png_rectangular", {"-r", "--module", "2px"}, "s.png", Reader::Png, kBlack, kWhite, 44, 24, "ABCDEF"},
     {"png_symbol_number", {"--size", "27", "-m", "2px"}, "s.png", Reader::Png, kBlack, kWhite, 60, 32, "ABC"},
     {"png_colours", {"--fg", "#B00020", "--bg", "#FFF8E1"}, "s.png", Reader::Png, 0xB00020FF, 0xFFF8E1FF},
     {"png_transparent", {"--transparent", "--fg", "#003366"}, "s.png", Reader::Png, 0x003366FF, kClearWhite},
     {"png_transparent_background_colour", {"--transparent", "--bg", "#FFF8E1"}, "s.png", Reader::Png, kBlack, 0xFFF8E100},
-    {"png_mils_at_600dpi", {"--dpi", "600", "--module", "10"}, "s.png", Reader::Png, kBlack, kWhite, 108, 108, "ABCDEF"},
+    {"png_mils_at_600dpi", {"--dpi", "600", "--module", "10"}, "s.png", Reader::Png, kBlack, kWhite, 96, 96, "ABCDEF"},
     {"bmp1", {}, "s.bmp", Reader::Bmp, kBlack, kWhite},
     {"bmp1_colours", {"--depth", "1", "--fg", "#1B5E20", "--bg", "#FFEB3B"}, "s.bmp", Reader::Bmp, 0x1B5E20FF, 0xFFEB3BFF},
     {"bmp1_light_on_dark", {"--depth", "1", "--fg", "#FFFFFF", "--bg", "#000080"}, "s.bmp", Reader::Bmp, kWhite, 0x000080FF, 0, 0, "Qxbar7wu 1.15", true},
@@ -96,7 +96,7 @@ const DrawCase kDrawCases[] = {
     {"bmp24_colours", {"--fg", "#B71C1C", "--bg", "#E8F5E9"}, "s.bmp", Reader::Bmp, 0xB71C1CFF, 0xE8F5E9FF},
     {"bmp24_top_down", {"--depth", "24", "--top-down"}, "s.bmp", Reader::Bmp, kBlack, kWhite},
     {"bmp32_colours", {"--depth", "32", "--fg", "#1A237E", "--bg", "#FFCCBC"}, "s.bmp", Reader::Bmp, 0x1A237EFF, 0xFFCCBCFF},
-    {"pbm", {"--module", "3px"}, "s.pbm", Reader::Pnm, kBlack, kWhite, 54, 54, "ABCDEF"},
+    {"pbm", {"--module", "3px"}, "s.pbm", Reader::Pnm, kBlack, kWhite, 48, 48, "ABCDEF"},
     {"pgm", {}, "s.pgm", Reader::Pnm, kBlack, kWhite},
     {"pgm_colours", {"--fg", "#0D47A1", "--bg", "#FFF176"}, "s.pgm", Reader::Pnm, 0, 0},
     {"format_option_over_name", {"--format", "pbm"}, "symbol.out", Reader::Pnm, kBlack, kWhite},
@@ -205,8 +205,8 @@ TEST(Tool, StructuredAppendReachesTheSymbol) {
     EXPECT_EQ(d.appendCount, 3);
 }
 
-// ABCDEF is a 14x14 symbol: with 2-pixel modules 36 pixels with its quiet
-// zone, whose dark modules span 28 pixels 4 pixels inside it.
+// ABCDEF is a 12x12 symbol: with 2-pixel modules 32 pixels with its quiet
+// zone, whose dark modules span 24 pixels 4 pixels inside it.
 TEST(Tool, AlignmentPlacesTheSymbolInTheCanvas) {
     struct Case {
         std::vector<std::string> align;
@@ -214,10 +214,10 @@ TEST(Tool, AlignmentPlacesTheSymbolInTheCanvas) {
     };
     const Case cases[] = {
         {{}, 0, 0},
-        {{"--align", "center"}, 32, 32},
-        {{"--align", "bottom-right"}, 65, 64},
-        {{"--align", "top-right"}, 65, 0},
-        {{"--align", "bottom"}, 32, 64},
+        {{"--align", "center"}, 34, 34},
+        {{"--align", "bottom-right"}, 69, 68},
+        {{"--align", "top-right"}, 69, 0},
+        {{"--align", "bottom"}, 34, 68},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.align.empty() ? "default" : c.align[1]);
@@ -235,8 +235,8 @@ TEST(Tool, AlignmentPlacesTheSymbolInTheCanvas) {
         ASSERT_TRUE(qxtool::BoxOf(picture, kBlack, x0, y0, x1, y1));
         EXPECT_EQ(x0, c.left + 4);
         EXPECT_EQ(y0, c.top + 4);
-        EXPECT_EQ(x1, c.left + 31);
-        EXPECT_EQ(y1, c.top + 31);
+        EXPECT_EQ(x1, c.left + 27);
+        EXPECT_EQ(y1, c.top + 27);
         EXPECT_EQ(Decode(picture), "ABCDEF");
     }
 }
@@ -299,15 +299,18 @@ TEST(Tool, MeasurePrintsTheSizeInTheChosenUnits) {
         const char* expected;
     };
     const Case cases[] = {
-        {{"--module", "2px"}, "width=36 height=36 units=px\n"},
-        {{"--module", "7", "--units", "hin"}, "width=12.00 height=12.00 units=hin pixels=36x36\n"},
-        {{"--module", "7", "--units", "mm"}, "width=3.05 height=3.05 units=mm pixels=36x36\n"},
-        {{"--module", "15", "--units", "hin"}, "width=30.00 height=30.00 units=hin pixels=90x90\n"},
-        {{"--module", "0.5mm", "--units", "mm", "--format", "svg"}, "width=9.00 height=9.00 units=mm modules=18x18\n"},
-        {{"--module", "0.5mm", "--units", "mm", "--format", "svg", "-r"}, "width=18.00 height=6.00 units=mm modules=36x12\n"},
-        {{"--module", "2px", "-r"}, "width=72 height=24 units=px\n"},
+        {{"--module", "2px"}, "width=32 height=32 units=px\n"},
+        {{"--module", "7", "--units", "hin"}, "width=10.67 height=10.67 units=hin pixels=32x32\n"},
+        {{"--module", "7", "--units", "mm"}, "width=2.71 height=2.71 units=mm pixels=32x32\n"},
+        {{"--module", "15", "--units", "hin"}, "width=26.67 height=26.67 units=hin pixels=80x80\n"},
+        // Vector files: the drawn module (0.5 mm is 6 pixels at 300 dpi, 0.508 mm).
+        {{"--module", "0.5mm", "--units", "mm", "--format", "svg"}, "width=8.13 height=8.13 units=mm modules=16x16\n"},
+        {{"--module", "0.5mm", "--units", "mm", "--format", "svg", "-r"}, "width=11.18 height=6.10 units=mm modules=22x12\n"},
+        {{"--module", "2px", "-r"}, "width=44 height=24 units=px\n"},
         {{"--module", "2px", "--size", "10"}, "width=72 height=72 units=px\n"},
-        {{"--dpi", "0"}, "width=36 height=36 units=px\n"},
+        {{"--dpi", "0"}, "width=32 height=32 units=px\n"},
+        {{"--module", "2px", "--quiet-zone", "0"}, "width=24 height=24 units=px\n"},
+        {{"--module", "2px", "--quiet-zone", "16", "-r", "--rotate", "90"}, "width=80 height=100 units=px\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -339,14 +342,14 @@ TEST(Tool, BadInputIsRefusedClearlyAndLeavesNoFile) {
         {"colour that does not parse", {"--fg", "red", "ABC"}, "s.png", 2, {"colour 'red'", "#RRGGBB"}},
         {"short colour", {"--bg", "#FFF", "ABC"}, "s.bmp", 2, {"colour '#FFF'", "#RRGGBB"}},
         {"too long for the fixed size", {"--size", "10x10", "ABCDEFGHIJ"}, "s.png", 1,
-         {"RC_DATA_TOO_LONG (47)", "10 bytes", "needs more than the 3 data codewords that the requested size 10x10 holds",
+         {"RC_DATA_TOO_LONG (47)", "10 bytes", "needs 9 data codewords; 10x10 holds 3", "the requested size 10x10",
           "smallest size that holds it is 14x14", "--size 14x14"}},
         {"too long for any rectangle", {"-r", hundred}, "s.pbm", 1,
-         {"RC_DATA_TOO_LONG", "100 bytes", "needs more than the 49 data codewords", "16x48", "--rectangular"}},
+         {"RC_DATA_TOO_LONG", "100 bytes", "needs 69 data codewords; 16x48 holds 49", "--rectangular"}},
         {"1557 random bytes, too long for any size", {"-i", "-"}, "s.png", 1,
-         {"RC_DATA_TOO_LONG", "1557 bytes", "needs more than the 1558 data codewords", "144x144", "only its first"}, random1557},
+         {"RC_DATA_TOO_LONG", "1557 bytes", "needs 1,560 data codewords; 144x144 holds 1,558", "only its first"}, random1557},
         {"3000 bytes, too long for any size", {"-i", "-"}, "s.png", 1,
-         {"RC_DATA_TOO_LONG (47): the message (3000 bytes) needs more than the 1558 data codewords"}, std::string(3000, 'x')},
+         {"RC_DATA_TOO_LONG (47): the message (3000 bytes) needs 2,002 data codewords; 144x144 holds 1,558"}, std::string(3000, 'x')},
         {"beyond 1 MiB: refused the same way", {"-i", "-"}, "s.png", 1,
          {"RC_DATA_TOO_LONG (47): the message (more than 1048576 bytes) needs more than the 1558 data codewords"},
          std::string((1 << 20) + 1, 'x')},
@@ -357,7 +360,8 @@ TEST(Tool, BadInputIsRefusedClearlyAndLeavesNoFile) {
         {"empty standard input", {"-i", "-"}, "s.png", 2, {"message is empty", "--allow-empty"}},
         {"empty line in a batch", {"--batch", "-"}, "s-%n.png", 4, {"line 2: the message is empty", "1 of 2 lines failed"}, "A\n\n"},
         {"rectangular with a fixed size", {"-s", "10x10", "-r", "ABC"}, "s.png", 2, {"-r", "--size 10x10", "drop one"}},
-        {"module beyond 65535 pixels", {"-m", "32767", "A"}, "s.png", 2, {"137620 x 137620 pixels", "at most 65535"}},
+        {"module beyond 65535 pixels", {"-m", "32767", "A"}, "s.png", 1,
+         {"RC_TOO_WIDE (44): module 9,830 px: the 10x10 symbol would be 137,620 px wide", "--module smaller"}},
         {"picture beyond 1 GiB", {"--canvas", "30000x30000", "--fg", "#000000", "A"}, "s.png", 2, {"3433 MiB", "1 GiB"}},
         {"canvas beyond 65535 pixels", {"--canvas", "70000x100", "A"}, "s.png", 2, {"70000 x 100 pixels", "at most 65535"}},
         {"canvas beyond 65535 pixels high", {"--canvas", "100x65536", "A"}, "s.bmp", 2, {"100 x 65536 pixels", "at most 65535"}},
@@ -369,7 +373,7 @@ TEST(Tool, BadInputIsRefusedClearlyAndLeavesNoFile) {
         {"batch template without a number", {"--batch", "-"}, "s.png", 2, {"every line of the batch", "%n"}, "A\nB\n"},
         {"batch and a message", {"--batch", "-", "ABC"}, "s-%n.png", 2, {"--batch reads every message"}, "A\n"},
         {"canvas smaller than the symbol", {"--canvas", "30x30", "-m", "2px", "ABCDEF"}, "s.png", 1,
-         {"RC_TOO_WIDE (44)", "36 x 36 pixels", "30 x 30", "--canvas"}},
+         {"RC_TOO_WIDE (44)", "32 x 32 pixels", "30 x 30", "--canvas"}},
         {"canvas too low", {"--canvas", "40x30", "-m", "2px", "ABCDEF"}, "s.bmp", 1, {"RC_TOO_HIGH (45)", "higher"}},
         {"append position past the count", {"--append", "3/2", "ABC"}, "s.png", 1, {"RC_BAD_STRUCTURED_APPEND (53)", "POS 1 to COUNT"}},
         {"file id 255", {"--append", "1/2", "--file-id", "1,255", "ABC"}, "s.png", 1, {"RC_BAD_STRUCTURED_APPEND", "1 to 254"}},
@@ -595,7 +599,7 @@ TEST(Tool, MeasuredSizeFeedsBackIntoTheCanvas) {
     }
 }
 
-// ABCDEF is 14x14, 18 modules with the quiet zone: the picture's width
+// ABCDEF is 12x12, 16 modules with the quiet zone: the picture's width
 // tells the module in pixels. Rounding that changes it by more than 10 %
 // is said on standard error, with the size used.
 TEST(Tool, ModuleSizesInPhysicalUnits) {
@@ -632,7 +636,7 @@ TEST(Tool, ModuleSizesInPhysicalUnits) {
         ASSERT_TRUE(qxtool::ReadFile(dir.File("s.png"), bytes));
         Picture picture;
         ASSERT_TRUE(qxtool::ReadPng(bytes, picture, error)) << error;
-        EXPECT_EQ(picture.width, 18 * c.pixels);
+        EXPECT_EQ(picture.width, 16 * c.pixels);
         EXPECT_EQ(Decode(picture), "ABCDEF");
     }
 }
@@ -671,19 +675,20 @@ TEST(Tool, TextMatrixIsTheDrawnSymbol) {
     }
 }
 
-// The SVG is laid out exactly as the web package writes it: size in mm,
+// The SVG is the library's: size in mm (the drawn module: 0.5 mm is 6
+// pixels at 300 dpi, 13 mil 4 pixels),
 // viewBox in modules with the quiet zone, background, then one path of
 // maximal horizontal runs in row and column order.
 TEST(Tool, SvgFollowsTheSharedConvention) {
     const std::string head10 =
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"7mm\" height=\"7mm\" "
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"7.112mm\" height=\"7.112mm\" "
         "viewBox=\"0 0 14 14\" shape-rendering=\"crispEdges\">\n<rect width=\"14\" height=\"14\" fill=\"#FFF8E1\"/>\n"
         "<path fill=\"#0D47A1\" d=\"M2 2h1v1h-1zM4 2h1v1h-1z";
     RunResult a = RunProgram(kTool, {"-o", "-", "-f", "svg", "-m", "0.5mm", "--fg", "#0D47A1", "--bg", "#FFF8E1", "A"});
     ASSERT_EQ(a.status, 0) << a.err;
     EXPECT_EQ(a.out.substr(0, head10.size()), head10);
     RunResult mils = RunProgram(kTool, {"-o", "-", "-f", "svg", "--transparent", "-m", "13mil", "A"});
-    EXPECT_NE(mils.out.find("width=\"4.6228mm\" height=\"4.6228mm\" viewBox=\"0 0 14 14\""), std::string::npos) << mils.out;
+    EXPECT_NE(mils.out.find("width=\"4.7413mm\" height=\"4.7413mm\" viewBox=\"0 0 14 14\""), std::string::npos) << mils.out;
     EXPECT_EQ(mils.out.find("<rect"), std::string::npos);  // transparent: no background
 
     for (const MatrixCase& c : kMatrixCases) {
@@ -713,26 +718,20 @@ TEST(Tool, SvgFollowsTheSharedConvention) {
     }
 }
 
-// The tool's size table, which names sizes in --size and the help, is the
-// library's: the outer size in modules, and the capacity in digit pairs
-// (one codeword each, whatever the encoder prefers).
-TEST(ToolSizes, TableEqualsTheLibrarysSizes) {
-    for (int n = 1; n <= 30; ++n) {
-        const qx::tool::SizeInfo& size = qx::tool::kSizes[n - 1];
-        SCOPED_TRACE(size.name);
-        EXPECT_EQ(size.name, std::to_string(size.rows) + "x" + std::to_string(size.columns));
-        std::string fits(2 * size.dataCodewords, '7'), over(2 * size.dataCodewords + 2, '7');
-        WriteParams params;
-        QX7WriteInit(&params, sizeof params);
-        params.symbolNumber = static_cast<int16_t>(n);
-        params.data = fits.c_str();
-        ImageDesc noResolution = {};  // 2-pixel modules
-        ASSERT_EQ(QX7WriteGetSize(&noResolution, &params), RC_SUCCESS);
-        EXPECT_EQ(params.rectWidth, 2 * (size.columns + 4));
-        EXPECT_EQ(params.rectHeight, 2 * (size.rows + 4));
-        params.data = over.c_str();
-        params.rectWidth = params.rectHeight = 0;
-        EXPECT_EQ(QX7WriteGetSize(&noResolution, &params), RC_DATA_TOO_LONG);
+// The sizes that --size names and the help lists are the library's list,
+// and each name draws that size.
+TEST(ToolSizes, NamesAreTheLibrarysSizes) {
+    std::vector<SizeInfo> sizes(static_cast<size_t>(QX7WriteGetSizes(nullptr, 0)));
+    ASSERT_EQ(QX7WriteGetSizes(sizes.data(), static_cast<int32_t>(sizes.size())), static_cast<int32_t>(sizes.size()));
+    std::vector<std::string> table;
+    for (const SizeInfo& size : sizes) table.push_back(std::to_string(size.rows) + "x" + std::to_string(size.columns));
+    for (size_t n : {size_t{0}, size_t{1}, sizes.size() - 1}) {
+        SCOPED_TRACE(table[n]);
+        RunResult txt = RunProgram(kTool, {"-o", "-", "-f", "txt", "--size", table[n], "1"});
+        ASSERT_EQ(txt.status, 0) << txt.err;
+        std::vector<std::string> rows = qxtool::Lines(txt.out);
+        EXPECT_EQ(static_cast<int>(rows.size()), sizes[n].rows);
+        EXPECT_EQ(static_cast<int>(rows[0].size()), sizes[n].columns);
     }
     // The help lists them all, in symbol-number order.
     RunResult h = RunProgram(kTool, {"--help"});
@@ -748,8 +747,6 @@ TEST(ToolSizes, TableEqualsTheLibrarysSizes) {
         if (word.find('x') != std::string::npos && std::isdigit(static_cast<unsigned char>(word[0]))) listed.push_back(word);
         word.clear();
     }
-    std::vector<std::string> table;
-    for (const qx::tool::SizeInfo& size : qx::tool::kSizes) table.push_back(size.name);
     EXPECT_EQ(listed, table);
 }
 

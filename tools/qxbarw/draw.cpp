@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Drawing into the pixel layouts that each file format stores, and
 // packing the result into the file's bytes.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,10 +11,6 @@
 
 namespace qx::tool {
 namespace {
-
-// Marks the pixels the library painted at 32 bits: the colour words pass
-// through unchanged, so their top byte (never compared) reaches memory.
-constexpr uint32_t kOpaque = 0xFF000000u;
 
 bool Allocate(std::vector<uint8_t>& pixels, uint64_t rowBytes, uint32_t height, uint8_t fill) {
     uint64_t bytes = rowBytes * height;
@@ -48,27 +45,48 @@ ImageDesc CanvasImage(const ImageDesc& resolution, const Canvas& canvas, uint64_
     return image;
 }
 
-// The library writes a 32-bit colour word low byte first: red, green,
-// blue, top byte. That is PNG's RGBA order.
+// PNG's RGBA order, opaque: the library's RGBA pixel format.
 int32_t DrawRgba(const Options& o, const WriteParams& base, const ImageDesc& resolution,
                  const Canvas& canvas, bool transparent, std::vector<uint8_t>& pixels) {
     uint64_t rowBytes = uint64_t{4} * static_cast<uint32_t>(canvas.width);
     if (!Allocate(pixels, rowBytes, static_cast<uint32_t>(canvas.height), 0)) return RC_NO_MEMORY;
     // Transparent pixels still carry the background colour, at alpha 0, so
     // that a reader which ignores alpha sees the symbol as it is meant.
-    uint32_t back = o.backColor | (transparent ? 0u : kOpaque);
-    for (size_t i = 0; i < pixels.size(); i += 4) Put32(&pixels[i], back);
+    uint8_t back[4] = {Red(o.backColor), Green(o.backColor), Blue(o.backColor),
+                       static_cast<uint8_t>(transparent ? 0 : 255)};
+    for (size_t i = 0; i < pixels.size(); i += 4) std::memcpy(&pixels[i], back, 4);
     WriteParams p = base;
     p.flags |= WF_COLORS | (transparent ? WF_TRANSPARENT : 0u);
-    p.foreColor = o.foreColor | kOpaque;
-    p.backColor = o.backColor | kOpaque;
+    p.foreColor = o.foreColor;
+    p.backColor = o.backColor;
+    WriteOptions options = BaseOptions(o);
+    options.pixelFormat = QX7_PIXELS_RGBA;
     ImageDesc image = CanvasImage(resolution, canvas, rowBytes, 32, pixels);
-    return QX7Write(&image, &p);
+    return QX7WriteEx(&image, &p, &options, pixels.size());
+}
+
+// 8-bit grey: the library's luminance ramp, as PGM stores it.
+int32_t DrawGrey(const Options& o, const WriteParams& base, const ImageDesc& resolution,
+                 const Canvas& canvas, std::vector<uint8_t>& pixels) {
+    uint64_t rowBytes = static_cast<uint32_t>(canvas.width);
+    unsigned y = (299u * Red(o.backColor) + 587u * Green(o.backColor) + 114u * Blue(o.backColor) + 500u) / 1000u;
+    // The canvas around the symbol: the background's level, as the library paints it.
+    if (!Allocate(pixels, rowBytes, static_cast<uint32_t>(canvas.height), static_cast<uint8_t>(y))) {
+        return RC_NO_MEMORY;
+    }
+    WriteParams p = base;
+    p.flags |= WF_COLORS;
+    p.foreColor = o.foreColor;
+    p.backColor = o.backColor;
+    WriteOptions options = BaseOptions(o);
+    options.pixelFormat = QX7_PIXELS_GREY;
+    ImageDesc image = CanvasImage(resolution, canvas, rowBytes, 8, pixels);
+    return QX7WriteEx(&image, &p, &options, pixels.size());
 }
 
 // 1 bit per pixel, leftmost pixel in the high bit, as PNG and PBM store
 // it; oneIsLight picks which of the two meanings of a 1-bit they use.
-int32_t DrawBilevel(const WriteParams& base, const ImageDesc& resolution, const Canvas& canvas,
+int32_t DrawBilevel(const Options& o, const WriteParams& base, const ImageDesc& resolution, const Canvas& canvas,
                     bool oneIsLight, std::vector<uint8_t>& pixels, uint32_t& rowBytes) {
     rowBytes = (static_cast<uint32_t>(canvas.width) + 7) / 8;
     if (!Allocate(pixels, rowBytes, static_cast<uint32_t>(canvas.height), oneIsLight ? 0xFF : 0x00)) {
@@ -77,7 +95,8 @@ int32_t DrawBilevel(const WriteParams& base, const ImageDesc& resolution, const 
     ImageDesc image = CanvasImage(resolution, canvas, rowBytes, 1, pixels);
     image.lsbFirst = 0;
     image.oneIsLight = oneIsLight ? 1 : 0;
-    return QX7Write(&image, &base);
+    WriteOptions options = BaseOptions(o);
+    return QX7WriteEx(&image, &base, &options, pixels.size());
 }
 
 void Append(std::vector<uint8_t>& file, const char* text) {
@@ -103,7 +122,7 @@ int32_t DrawPng(const Options& o, const WriteParams& params, const ImageDesc& re
         kind = o.transparent ? QXBARW_PNG_RGBA : QXBARW_PNG_RGB;
     } else {
         uint32_t rowBytes = 0;
-        rc = DrawBilevel(params, resolution, canvas, true, pixels, rowBytes);
+        rc = DrawBilevel(o, params, resolution, canvas, true, pixels, rowBytes);
         stride = rowBytes;
         kind = QXBARW_PNG_GRAY1;
     }
@@ -130,20 +149,15 @@ int32_t DrawPnm(const Options& o, const WriteParams& params, const ImageDesc& re
     if (o.format == Format::Pbm) {
         // PBM: 1 is black.
         uint32_t rowBytes = 0;
-        int32_t rc = DrawBilevel(params, resolution, canvas, false, pixels, rowBytes);
+        int32_t rc = DrawBilevel(o, params, resolution, canvas, false, pixels, rowBytes);
         if (rc != RC_SUCCESS) return rc;
         file.insert(file.end(), pixels.begin(), pixels.end());
         return RC_SUCCESS;
     }
-    int32_t rc = DrawRgba(o, params, resolution, canvas, false, pixels);
+    // Luminance, so that coloured symbols keep their contrast.
+    int32_t rc = DrawGrey(o, params, resolution, canvas, pixels);
     if (rc != RC_SUCCESS) return rc;
-    size_t start = file.size();
-    file.resize(start + pixels.size() / 4);
-    for (size_t i = 0, j = start; i < pixels.size(); i += 4, ++j) {
-        // Luminance (BT.601 weights), so that coloured symbols keep their contrast.
-        unsigned y = (299u * pixels[i] + 587u * pixels[i + 1] + 114u * pixels[i + 2] + 500u) / 1000u;
-        file[j] = static_cast<uint8_t>(y);
-    }
+    file.insert(file.end(), pixels.begin(), pixels.end());
     return RC_SUCCESS;
 }
 
@@ -163,7 +177,7 @@ int32_t DrawBmp(const Options& o, const WriteParams& base, const ImageDesc& reso
     Put16(&dib[12], 1);
     Put16(&dib[14], static_cast<uint32_t>(depth));
     Put32(&dib[20], static_cast<uint32_t>(rowBytes * height));
-    uint32_t perMetre = static_cast<uint32_t>(ScaleRounded(o.dpi, 10000, 254));
+    uint32_t perMetre = static_cast<uint32_t>(std::llround(o.dpi / 0.0254));
     Put32(&dib[24], perMetre);
     Put32(&dib[28], perMetre);
     auto setEntry = [&dib](uint32_t i, uint32_t c) {
@@ -173,6 +187,7 @@ int32_t DrawBmp(const Options& o, const WriteParams& base, const ImageDesc& reso
     };
 
     WriteParams p = base;
+    WriteOptions options = BaseOptions(o);
     uint8_t backByte = 0;
     if (depth == 1) {
         // At 1 bit the library takes the dark index from the table itself;
@@ -194,12 +209,11 @@ int32_t DrawBmp(const Options& o, const WriteParams& base, const ImageDesc& reso
         p.foreColor = o.foreColor;
         p.backColor = o.backColor;
     } else {
-        // 32-bit words reach memory low byte first, red first; BMP wants
-        // blue first, so hand the colours over with red and blue exchanged.
-        auto swapped = [](uint32_t c) { return uint32_t{Blue(c)} | (uint32_t{Green(c)} << 8) | (uint32_t{Red(c)} << 16); };
+        // BMP stores blue first, with the top byte as alpha: opaque BGRA.
         p.flags |= WF_COLORS;
-        p.foreColor = swapped(o.foreColor);
-        p.backColor = swapped(o.backColor);
+        p.foreColor = o.foreColor;
+        p.backColor = o.backColor;
+        options.pixelFormat = QX7_PIXELS_BGRA;
     }
 
     std::vector<uint8_t> pixels;
@@ -213,6 +227,7 @@ int32_t DrawBmp(const Options& o, const WriteParams& base, const ImageDesc& reso
                 row[x * step] = Blue(o.backColor);
                 row[x * step + 1] = Green(o.backColor);
                 row[x * step + 2] = Red(o.backColor);
+                if (step == 4) row[x * step + 3] = 0xFF;
             }
         }
     }
@@ -220,7 +235,7 @@ int32_t DrawBmp(const Options& o, const WriteParams& base, const ImageDesc& reso
     ImageDesc image = resolution;
     image.bits = pixels.data();
     image.lsbFirst = o.lsbFirst ? 1 : 0;
-    int32_t rc = QX7WriteDIB(&image, &p, dib.data());
+    int32_t rc = QX7WriteDIBEx(&image, &p, &options, dib.data(), pixels.size());
     if (rc != RC_SUCCESS) return rc;
 
     if (depth == 1) {

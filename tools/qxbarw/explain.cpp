@@ -14,103 +14,120 @@ std::string Plural(size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-bool Fits(const WriteParams& request, int symbolNumber, int32_t length) {
-    WriteParams p = request;
+bool Fits(const FailureContext& c, int symbolNumber, int32_t length, int* chosen = nullptr) {
+    WriteParams p = *c.params;
     p.symbolNumber = static_cast<int16_t>(symbolNumber);
     p.dataLength = length;
     p.units = UNITS_PIXELS;
     p.rectLeft = p.rectTop = p.rectWidth = p.rectHeight = 0;
     ImageDesc noResolution = {};
-    return QX7WriteGetSize(&noResolution, &p) == RC_SUCCESS;
-}
-
-// The smallest size, by area, that holds the whole message; 0 if none.
-int SmallestFit(const WriteParams& request) {
-    int best = 0;
-    for (int n = 1; n <= 30; ++n) {
-        const SizeInfo& s = kSizes[n - 1];
-        if (best != 0 && s.rows * s.columns >= kSizes[best - 1].rows * kSizes[best - 1].columns) continue;
-        if (Fits(request, n, request.dataLength)) best = n;
-    }
-    return best;
+    SymbolInfo info = {};
+    info.cbSize = sizeof info;
+    if (QX7WriteGetSizeEx(&noResolution, &p, c.writeOptions, &info) != RC_SUCCESS) return false;
+    if (chosen != nullptr) *chosen = info.symbolNumber;
+    return true;
 }
 
 // How many of the message's first bytes the size holds.
-int32_t LongestPrefix(const WriteParams& request, int symbolNumber) {
-    int32_t fits = 0, fails = request.dataLength;
+int32_t LongestPrefix(const FailureContext& c, int symbolNumber) {
+    int32_t fits = 0, fails = c.params->dataLength;
     while (fails - fits > 1) {
         int32_t mid = fits + (fails - fits) / 2;
-        if (Fits(request, symbolNumber, mid)) fits = mid;
+        if (Fits(c, symbolNumber, mid)) fits = mid;
         else fails = mid;
     }
     return fits;
 }
 
-std::string TooLong(const FailureContext& c) {
+// The library says how many codewords were needed and what the size
+// holds; the tool adds what to change on the command line.
+std::string TooLong(const FailureContext& c, const std::string& detail) {
     const Options& o = *c.options;
-    int number = o.symbolNumber;
-    bool fixed = number >= 1 && number <= 30;
-    if (!fixed) number = o.rectangular ? kLargestRectangular : kLargestSquare;
-    const SizeInfo& size = kSizes[number - 1];
+    const NamedSize* fixedSize = SizeByNumber(o.symbolNumber);
+    bool fixed = fixedSize != nullptr;
+    int family = fixed ? fixedSize->family : o.rectangular ? QX7_FAMILY_RECTANGULAR : QX7_FAMILY_SQUARE;
+    int number = fixed ? o.symbolNumber : LargestOf(family);
+    const NamedSize& size = *SizeByNumber(number);
     std::string s = "the message (" + std::string(c.moreBytes ? "more than " : "") +
-                    Plural(c.messageBytes, "byte", "bytes") +
-                    ") needs more than the " + Num(size.dataCodewords) + " data codewords that ";
-    s += fixed ? std::string("the requested size ") + size.name
+                    Plural(c.messageBytes, "byte", "bytes") + ") ";
+    s += !detail.empty() ? detail : "needs more than the " + Num(size.dataCodewords) +
+                                        " data codewords that " + size.name + " holds";
+    s += " (";
+    s += fixed ? "the requested size " + size.name
                : std::string("even the largest ") + (o.rectangular ? "rectangular" : "square") +
-                     " size, " + size.name + ",";
-    s += " holds (a codeword carries one byte of text or binary, two digits, or up to 1.5 "
+                     " size, " + size.name;
+    s += "; a codeword carries one byte of text or binary, two digits, or up to 1.5 "
          "upper-case letters";
     if (o.append) s += "; structured append takes four for its header";
     s += ")";
     if (c.params == nullptr) return s + ". Shorten the message, or split it over several symbols with --append POS/COUNT.";
     if (fixed) {
-        int fit = SmallestFit(*c.params);
-        if (fit != 0) {
-            const SizeInfo& f = kSizes[fit - 1];
+        // The smallest size of the same group that holds it, as the library picks it.
+        int fit = 0;
+        WriteParams grouped = *c.params;
+        if (family == QX7_FAMILY_SQUARE) grouped.flags &= ~WF_RECTANGULAR;
+        else grouped.flags |= WF_RECTANGULAR;
+        FailureContext g = c;
+        g.params = &grouped;
+        if (Fits(g, 0, c.params->dataLength, &fit) && SizeByNumber(fit) != nullptr) {
+            const NamedSize& f = *SizeByNumber(fit);
+            // Its end is encoded for each size: it may need fewer codewords there.
             return s + ". The smallest size that holds it is " + f.name + " (" +
-                   Num(f.dataCodewords) + " data codewords): choose --size " + f.name +
+                   Num(f.dataCodewords) + " data codewords, the end of the message encoded for "
+                   "that size): choose --size " + f.name +
                    " or larger, leave --size out to have it chosen, or shorten the message.";
         }
-        s += ", and no size holds it";
+        s += ", and no size of its kind holds it";
     }
-    int32_t prefix = LongestPrefix(*c.params, number);
+    int32_t prefix = LongestPrefix(c, number);
     if (prefix > 0 && !fixed) {
         s += ": only its first " + Num(prefix) + " bytes fit";
     }
     s += ". ";
     if (o.rectangular) {
-        return s + "Drop --rectangular (square sizes go up to 144x144 with 1558 codewords), or "
-                   "split the message with --append.";
+        const NamedSize& square = *SizeByNumber(LargestOf(QX7_FAMILY_SQUARE));
+        return s + "Drop --rectangular (square sizes go up to " + square.name + " with " +
+               Num(square.dataCodewords) + " codewords), or split the message with --append.";
     }
     std::string symbols = prefix > 0 ? "about " + Num((static_cast<long long>(c.messageBytes) + prefix - 1) / prefix) + " symbols"
                                      : "several symbols";
     return s + "Shorten the message, or split it over " + symbols + " with --append POS/COUNT.";
 }
 
-std::string TooBig(int32_t rc, const FailureContext& c) {
+std::string TooBig(int32_t rc, const FailureContext& c, const std::string& detail) {
     bool wide = rc == RC_TOO_WIDE;
-    std::string s;
+    std::string s = detail.empty() ? std::string() : detail + ". ";
     if (c.canvasWidth > 0) {
-        s = "the symbol with its quiet zone";
-        if (c.symbolWidth > 0) s += " (" + Num(c.symbolWidth) + " x " + Num(c.symbolHeight) + " pixels)";
-        s += std::string(" is ") + (wide ? "wider" : "higher") + " than the canvas (" +
-             Num(c.canvasWidth) + " x " + Num(c.canvasHeight) +
+        std::string symbol = "the symbol with its quiet zone";
+        if (c.symbolWidth > 0) symbol += " (" + Num(c.symbolWidth) + " x " + Num(c.symbolHeight) + " pixels)";
+        s += (detail.empty() ? symbol : "The" + symbol.substr(3)) + " is " + (wide ? "wider" : "higher") +
+             " than the canvas (" + Num(c.canvasWidth) + " x " + Num(c.canvasHeight) +
              " pixels). Make --canvas larger, --module smaller, or the --size smaller.";
     } else {
-        s = std::string("the symbol would be ") + (wide ? "wider" : "higher") +
-            " than 65535 pixels. Make --module smaller or lower --dpi.";
+        if (detail.empty()) {
+            s += std::string("the symbol would be ") + (wide ? "wider" : "higher") + " than 65535 pixels. ";
+        }
+        s += "Make --module smaller or lower --dpi.";
     }
     return s;
 }
 
 }  // namespace
 
+std::string LibraryDetail() {
+    char text[512];
+    int32_t length = QX7WriteGetDetail(text, sizeof text);
+    return length > 0 ? std::string(text) : std::string();
+}
+
 std::string ExplainResult(int32_t rc, const FailureContext& c) {
+    // First, before any other call replaces it.
+    std::string detail = c.params != nullptr ? LibraryDetail() : std::string();
     std::string head = std::string(QX7ResultName(rc)) + " (" + Num(rc) + "): ";
     switch (rc) {
-        case RC_DATA_TOO_LONG: return head + TooLong(c);
+        case RC_DATA_TOO_LONG: return head + TooLong(c, detail);
         case RC_TOO_WIDE:
-        case RC_TOO_HIGH: return head + TooBig(rc, c);
+        case RC_TOO_HIGH: return head + TooBig(rc, c, detail);
         case RC_NO_RESOLUTION:
             return head + "sizes in " + UnitName(c.options->units) +
                    " need a resolution, and it is 0. Give --dpi, or use --units px.";
@@ -127,7 +144,7 @@ std::string ExplainResult(int32_t rc, const FailureContext& c) {
             return head + "the library received no message. Give the message as an argument "
                           "or with -i.";
         default:
-            return head + QX7ResultText(rc) + " This should not happen with any command line; "
+            return head + (detail.empty() ? std::string(QX7ResultText(rc)) : detail + ".") + " This should not happen with any command line; "
                           "please report it with the command you ran.";
     }
 }
@@ -138,12 +155,6 @@ std::string ExplainTooLongToRead(const Options& options) {
     context.messageBytes = kMaxMessageBytes;
     context.moreBytes = true;
     return ExplainResult(RC_DATA_TOO_LONG, context);
-}
-
-int64_t ScaleRounded(int64_t a, int64_t b, int64_t c) {
-    int64_t q = a * b * 2 / c;
-    if (q > 0) ++q;
-    return q >= 0 ? q / 2 : -((-q + 1) / 2);
 }
 
 }  // namespace qx::tool

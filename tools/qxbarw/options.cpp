@@ -54,32 +54,88 @@ bool ParsePair(const std::string& text, char separator, long lo, long hi, int& a
 
 enum class Opt {
     Input, Output, Format, Measure, Size, Rectangular, Base256, Append, FileId, Module, Dpi,
-    Units, Canvas, Align, Fg, Bg, Transparent, Depth, BitOrder, TopDown, Help, Version,
-    AllowEmpty, Batch, BatchNul, BatchNames, Jobs,
+    Units, Canvas, Align, QuietZone, Rotate, Fg, Bg, Transparent, Depth, BitOrder, TopDown, Help,
+    Version, AllowEmpty, Batch, BatchNul, BatchNames, Jobs,
 };
 
+// One row per option: parsing, the help (in this order, under its group)
+// and the tests that hold the man page and the completion to it read
+// this table. A help text may hold {sizes} or {formats}, filled in from
+// the library's size list and the format table.
 struct OptionName {
     const char* longName;
     char shortName;  // 0: none
-    bool takesValue;
+    const char* value;  // the value's name in the help; nullptr: takes none
     Opt id;
+    const char* group;
+    const char* help;
 };
 
+constexpr const char* kMessage = "Message and output";
+constexpr const char* kBatch = "Batch";
+constexpr const char* kSymbol = "Symbol";
+constexpr const char* kGeometry = "Geometry";
+constexpr const char* kColours = "Colours";
+constexpr const char* kBmp = "BMP files";
+constexpr const char* kOther = "";
+
 constexpr OptionName kOptionNames[] = {
-    {"input", 'i', true, Opt::Input},        {"output", 'o', true, Opt::Output},
-    {"format", 'f', true, Opt::Format},      {"measure", 0, false, Opt::Measure},
-    {"size", 's', true, Opt::Size},          {"rectangular", 'r', false, Opt::Rectangular},
-    {"base256", 0, false, Opt::Base256},     {"append", 0, true, Opt::Append},
-    {"file-id", 0, true, Opt::FileId},       {"module", 'm', true, Opt::Module},
-    {"dpi", 'd', true, Opt::Dpi},            {"units", 0, true, Opt::Units},
-    {"canvas", 0, true, Opt::Canvas},        {"align", 0, true, Opt::Align},
-    {"fg", 0, true, Opt::Fg},                {"bg", 0, true, Opt::Bg},
-    {"transparent", 0, false, Opt::Transparent}, {"depth", 0, true, Opt::Depth},
-    {"bit-order", 0, true, Opt::BitOrder},   {"top-down", 0, false, Opt::TopDown},
-    {"help", 'h', false, Opt::Help},         {"version", 'V', false, Opt::Version},
-    {"allow-empty", 0, false, Opt::AllowEmpty}, {"batch", 0, true, Opt::Batch},
-    {"batch-nul", 0, false, Opt::BatchNul},  {"batch-names", 0, false, Opt::BatchNames},
-    {"jobs", 'j', true, Opt::Jobs},
+    {"input", 'i', "FILE", Opt::Input, kMessage,
+     "read the message from FILE, every byte 0-255 as it is (zero bytes too); -i - reads standard input"},
+    {"allow-empty", 0, nullptr, Opt::AllowEmpty, kMessage, "draw an empty message instead of refusing it"},
+    {"output", 'o', "FILE", Opt::Output, kMessage, "write the picture to FILE; -o - writes standard output"},
+    {"format", 'f', "FMT", Opt::Format, kMessage,
+     "one of {formats}; default: from the extension of FILE, png for -o -"},
+    {"measure", 0, nullptr, Opt::Measure, kMessage,
+     "print the width and height of the symbol with its quiet zone in --units (and in pixels) "
+     "instead of drawing it"},
+    {"batch", 0, "FILE", Opt::Batch, kBatch,
+     "one message per line of FILE (- for standard input), each drawn with every option given, on "
+     "all cores; -o is then a template: %n the line number, %04n zero-padded, %s the name "
+     "(--batch-names), %% a percent sign"},
+    {"batch-nul", 0, nullptr, Opt::BatchNul, kBatch,
+     "messages end at zero bytes instead of newlines (binary messages)"},
+    {"batch-names", 0, nullptr, Opt::BatchNames, kBatch,
+     "each line is NAME<TAB>MESSAGE; %s in the template is NAME"},
+    {"jobs", 'j', "N", Opt::Jobs, kBatch, "draw on N threads (default 0: one per core)"},
+    {"size", 's', "SIZE", Opt::Size, kSymbol,
+     "fixed size, rows x columns: {sizes}; or a symbol number in that order; or auto (default: "
+     "the smallest that holds the message)"},
+    {"rectangular", 'r', nullptr, Opt::Rectangular, kSymbol, "choose the size among the rectangular ones"},
+    {"base256", 0, nullptr, Opt::Base256, kSymbol, "encode the whole message as one Base 256 field"},
+    {"append", 0, "POS/COUNT", Opt::Append, kSymbol,
+     "symbol POS of a structured-append sequence of COUNT symbols (2-16)"},
+    {"file-id", 0, "ID1,ID2", Opt::FileId, kSymbol,
+     "file identification of the sequence, each 1-254 (default 1,1)"},
+    {"module", 'm', "SIZE", Opt::Module, kGeometry,
+     "edge of one module: N or Nmil in 1/1000 inch, Nmm, Nin, or Npx in pixels (2px at least); "
+     "default 20mil. It is rounded to whole pixels at the --dpi resolution, for vector files too (their printed "
+     "size is the drawn one), with a warning when that changes it by more than 10 %"},
+    {"dpi", 'd', "N", Opt::Dpi, kGeometry,
+     "resolution in dots per inch (default 300); with 0 every module is 2 pixels, only pixel units "
+     "work and vector files are sized at 96 pixels per inch"},
+    {"units", 0, "UNIT", Opt::Units, kGeometry,
+     "px (default), hin (1/100 inch) or mm: of --canvas and of what --measure prints"},
+    {"canvas", 0, "WxH", Opt::Canvas, kGeometry,
+     "picture size in --units, decimals allowed; default: the symbol with its quiet zone and nothing more"},
+    {"align", 0, "WHERE", Opt::Align, kGeometry,
+     "the symbol's place in the canvas: top-left (default), top, top-right, left, center, right, "
+     "bottom-left, bottom, bottom-right"},
+    {"quiet-zone", 0, "N", Opt::QuietZone, kGeometry,
+     "the light margin around the symbol, in modules, 0-16 (default 2)"},
+    {"rotate", 0, "DEGREES", Opt::Rotate, kGeometry,
+     "turn the symbol clockwise by 90, 180 or 270 degrees (default 0)"},
+    {"fg", 0, "#RRGGBB", Opt::Fg, kColours, "dark modules (default #000000)"},
+    {"bg", 0, "#RRGGBB", Opt::Bg, kColours, "light modules, quiet zone and canvas (default #FFFFFF)"},
+    {"transparent", 0, nullptr, Opt::Transparent, kColours,
+     "leave light modules, quiet zone and canvas unpainted (PNG keeps the --bg colour in them at alpha 0)"},
+    {"depth", 0, "N", Opt::Depth, kBmp,
+     "bits per pixel: 1, 4, 8, 24 or 32 (default 1, or 24 with --fg or --bg)"},
+    {"bit-order", 0, "ORDER", Opt::BitOrder, kBmp,
+     "msb (default) or lsb: where the leftmost pixel lies in a byte at 1 and 4 bits; BMP readers expect msb"},
+    {"top-down", 0, nullptr, Opt::TopDown, kBmp, "store the rows from the top (negative height)"},
+    {"help", 'h', nullptr, Opt::Help, kOther, "this text"},
+    {"version", 'V', nullptr, Opt::Version, kOther, "the library's version"},
 };
 
 const OptionName* FindLong(const std::string& name) {
@@ -137,7 +193,8 @@ bool Apply(const OptionName& o, const std::string& shown, const std::string& val
         case Opt::Size:
             if (!ParseSize(value, opt.symbolNumber)) {
                 error = "unknown symbol size '" + value + "': use one of " + SizeList(", ", "; rectangular ") +
-                        " (rows x columns), a symbol number 1 to 30, or auto.";
+                        " (rows x columns), a symbol number 1 to " + std::to_string(Sizes().size()) +
+                        ", or auto.";
                 return false;
             }
             return true;
@@ -202,6 +259,18 @@ bool Apply(const OptionName& o, const std::string& shown, const std::string& val
                 return false;
             }
             opt.haveAlign = true;
+            return true;
+        case Opt::QuietZone:
+            if (!ParseInt(value, 0, 16, opt.quietZone)) {
+                error = "bad quiet zone '" + value + "': give the margin in modules, 0 to 16, such as 4.";
+                return false;
+            }
+            return true;
+        case Opt::Rotate:
+            if (!ParseInt(value, 0, 270, opt.rotation) || opt.rotation % 90 != 0) {
+                error = "bad rotation '" + value + "': use 90, 180 or 270 (degrees clockwise), or 0.";
+                return false;
+            }
             return true;
         case Opt::Fg:
         case Opt::Bg: {
@@ -308,7 +377,7 @@ bool Check(Options& opt, std::vector<std::string>& positional, std::string& erro
     }
     if (opt.rectangular && opt.symbolNumber >= 1) {
         error = "-r chooses among the rectangular sizes when the size is automatic, and --size " +
-                std::string(kSizes[opt.symbolNumber - 1].name) +
+                SizeByNumber(opt.symbolNumber)->name +
                 " fixes it: drop one of the two.";
         return false;
     }
@@ -407,10 +476,11 @@ bool ParseSize(const std::string& text, int& symbolNumber) {
         symbolNumber = -1;
         return true;
     }
-    if (ParseInt(v, 1, 30, symbolNumber)) return true;
-    for (int i = 0; i < 30; ++i) {
-        if (v == kSizes[i].name) {
-            symbolNumber = i + 1;
+    const std::vector<NamedSize>& sizes = Sizes();
+    if (ParseInt(v, 1, static_cast<long>(sizes.size()), symbolNumber)) return true;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        if (v == sizes[i].name) {
+            symbolNumber = static_cast<int>(i) + 1;
             return true;
         }
     }
@@ -503,10 +573,12 @@ const char* UnitName(int units) {
 
 std::string SizeList(const char* separator, const char* beforeRectangular) {
     std::string s;
-    for (int i = 0; i < 30; ++i) {
-        if (i == kFirstRectangular - 1) s += beforeRectangular;
-        else if (i > 0) s += separator;
-        s += kSizes[i].name;
+    int family = -1;
+    for (const NamedSize& size : Sizes()) {
+        if (family == QX7_FAMILY_SQUARE && size.family != family) s += beforeRectangular;
+        else if (family != -1) s += separator;
+        family = size.family;
+        s += size.name;
     }
     return s;
 }
@@ -533,7 +605,7 @@ bool ParseCommandLine(int argc, char** argv, Options& opt, std::string& error) {
             shown = "--" + name;
             o = FindLong(name);
             if (o != nullptr && eq != std::string::npos) {
-                if (!o->takesValue) {
+                if (o->value == nullptr) {
                     error = shown + " takes no value: write it alone.";
                     return false;
                 }
@@ -544,7 +616,7 @@ bool ParseCommandLine(int argc, char** argv, Options& opt, std::string& error) {
             shown = arg.substr(0, 2);
             o = FindShort(arg[1]);
             if (o != nullptr && arg.size() > 2) {
-                if (!o->takesValue) {
+                if (o->value == nullptr) {
                     error = "unknown option '" + arg + "': give single-letter options separately.";
                     return false;
                 }
@@ -557,7 +629,7 @@ bool ParseCommandLine(int argc, char** argv, Options& opt, std::string& error) {
                     "a message that begins with '-'.";
             return false;
         }
-        if (o->takesValue && !haveValue) {
+        if (o->value != nullptr && !haveValue) {
             if (i + 1 >= argc) {
                 error = shown + " needs a value: see qxbarw --help.";
                 return false;
@@ -607,24 +679,7 @@ void Entry(std::string& help, const char* option, const std::string& text) {
     help += head + Wrap(text, head.size());
 }
 
-}  // namespace
-
-void PrintHelp(std::FILE* out) {
-    std::string h =
-        "Usage: qxbarw [OPTIONS] -o FILE MESSAGE\n"
-        "       qxbarw [OPTIONS] -o FILE -i INPUT\n"
-        "       qxbarw [OPTIONS] -o TEMPLATE --batch LINES\n"
-        "       qxbarw [OPTIONS] --measure MESSAGE\n"
-        "Draws MESSAGE as a Data Matrix ECC 200 symbol with the Qxbar7wu library.\n"
-        "\nMessage and output\n";
-    Entry(h, "-i, --input FILE", "read the message from FILE, every byte 0-255 as it is (zero "
-                                 "bytes too); -i - reads standard input");
-    Entry(h, "    --allow-empty", "draw an empty message instead of refusing it");
-    Entry(h, "-o, --output FILE", "write the picture to FILE; -o - writes standard output");
-    Entry(h, "-f, --format FMT", "one of " + FormatNames(" ") +
-                                     "; default: from the extension of FILE, png for -o -");
-    Entry(h, "    --measure", "print the width and height of the symbol with its quiet zone in "
-                              "--units (and in pixels) instead of drawing it");
+void FormatsHelp(std::string& h) {
     h += "\nFormats\n";
     for (const FormatRow& row : kFormats) {
         std::string name = std::string(row.name) + " (." + row.extensions + ")";
@@ -639,48 +694,35 @@ void PrintHelp(std::FILE* out) {
         if (!takes.empty()) text += ";" + takes;
         Entry(h, name.c_str(), text);
     }
-    h += "\nBatch\n";
-    Entry(h, "    --batch FILE", "one message per line of FILE (- for standard input), each "
-                                 "drawn with every option given, on all cores; -o is then a "
-                                 "template: %n the line number, %04n zero-padded, %s the name "
-                                 "(--batch-names), %% a percent sign");
-    Entry(h, "    --batch-nul", "messages end at zero bytes instead of newlines (binary messages)");
-    Entry(h, "    --batch-names", "each line is NAME<TAB>MESSAGE; %s in the template is NAME");
-    Entry(h, "-j, --jobs N", "draw on N threads (default 0: one per core)");
-    h += "\nSymbol\n";
-    Entry(h, "-s, --size SIZE", "fixed size, rows x columns: " + SizeList(" ", ", rectangular ") +
-                                    "; or a symbol number 1-30 in that order; or auto (default: "
-                                    "the smallest that fits)");
-    Entry(h, "-r, --rectangular", "choose the size among the rectangular ones");
-    Entry(h, "    --base256", "encode the whole message as one Base 256 field");
-    Entry(h, "    --append POS/COUNT", "symbol POS of a structured-append sequence of COUNT symbols (2-16)");
-    Entry(h, "    --file-id ID1,ID2", "file identification of the sequence, each 1-254 (default 1,1)");
-    h += "\nGeometry\n";
-    Entry(h, "-m, --module SIZE", "edge of one module: N or Nmil in 1/1000 inch, Nmm, Nin, or Npx "
-                                  "in pixels (2px at least); default 20mil. Pixel formats round "
-                                  "it to whole pixels at --dpi and warn when that changes it by "
-                                  "more than 10 %");
-    Entry(h, "-d, --dpi N", "resolution in dots per inch (default 300); with 0 every module is 2 "
-                            "pixels and only pixel units work");
-    Entry(h, "    --units UNIT", "px (default), hin (1/100 inch) or mm: of --canvas and of what "
-                                 "--measure prints");
-    Entry(h, "    --canvas WxH", "picture size in --units, decimals allowed; default: the symbol "
-                                 "with its quiet zone and nothing more");
-    Entry(h, "    --align WHERE", "the symbol's place in the canvas: top-left (default), top, "
-                                  "top-right, left, center, right, bottom-left, bottom, bottom-right");
-    h += "\nColours\n";
-    Entry(h, "    --fg #RRGGBB", "dark modules (default #000000)");
-    Entry(h, "    --bg #RRGGBB", "light modules, quiet zone and canvas (default #FFFFFF)");
-    Entry(h, "    --transparent", "leave light modules, quiet zone and canvas unpainted (PNG keeps "
-                                  "the --bg colour in them at alpha 0)");
-    h += "\nBMP files\n";
-    Entry(h, "    --depth N", "bits per pixel: 1, 4, 8, 24 or 32 (default 1, or 24 with --fg or --bg)");
-    Entry(h, "    --bit-order ORDER", "msb (default) or lsb: where the leftmost pixel lies in a "
-                                      "byte at 1 and 4 bits; BMP readers expect msb");
-    Entry(h, "    --top-down", "store the rows from the top (negative height)");
-    h += "\n";
-    Entry(h, "-h, --help", "this text");
-    Entry(h, "-V, --version", "the library's version");
+}
+
+}  // namespace
+
+void PrintHelp(std::FILE* out) {
+    std::string h =
+        "Usage: qxbarw [OPTIONS] -o FILE MESSAGE\n"
+        "       qxbarw [OPTIONS] -o FILE -i INPUT\n"
+        "       qxbarw [OPTIONS] -o TEMPLATE --batch LINES\n"
+        "       qxbarw [OPTIONS] --measure MESSAGE\n"
+        "Draws MESSAGE as a Data Matrix ECC 200 symbol with the Qxbar7wu library.\n"
+        "";
+    const char* group = nullptr;
+    for (const OptionName& o : kOptionNames) {
+        if (group == nullptr || std::strcmp(group, o.group) != 0) {
+            if (group != nullptr && std::strcmp(group, kMessage) == 0) FormatsHelp(h);
+            group = o.group;
+            h += "\n" + std::string(group) + (*group != '\0' ? "\n" : "");
+        }
+        std::string head = o.shortName != 0 ? std::string("-") + o.shortName + ", --" : std::string("    --");
+        head += o.longName;
+        if (o.value != nullptr) head += std::string(" ") + o.value;
+        std::string text = o.help;
+        size_t at = text.find("{sizes}");
+        if (at != std::string::npos) text.replace(at, 7, SizeList(" ", ", rectangular "));
+        at = text.find("{formats}");
+        if (at != std::string::npos) text.replace(at, 9, FormatNames(" "));
+        Entry(h, head.c_str(), text);
+    }
     h +=
         "\nExamples\n"
         "  qxbarw -o hello.png \"Hello, world\"\n"
@@ -694,6 +736,7 @@ void PrintHelp(std::FILE* out) {
         "  qxbarw -o - -i data.bin --base256 > data.png\n"
         "  qxbarw -o sticker.png --canvas 30x20 --units mm --align center \"ABCDEF\"\n"
         "  qxbarw --measure --units mm --module 25 \"ABCDEF\"\n"
+        "  qxbarw -o turned.png --quiet-zone 4 --rotate 90 \"ABCDEF\"\n"
         "\n"
         "Exit status: 0 done; 1 the library refused the request (its result code is\n"
         "named, with what to change); 2 the command line or the message cannot be\n"

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // From the command line's units to what the library and the writers take:
-// the module edge in mils and pixels (or millimetres for vector output) and
-// the canvas in pixels, worked out once for every symbol drawn.
+// the module edge in mils and pixels and the canvas in pixels, worked out
+// once for every symbol drawn. What a module in mils becomes in pixels is
+// the library's to say, and it is asked.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -13,9 +14,24 @@
 namespace qx::tool {
 namespace {
 
+// The module the library draws for `mils` at this resolution, in pixels;
+// 0 if it cannot say (a module beyond any picture).
 int64_t ModulePixels(int mils, int dpi) {
-    int64_t px = ScaleRounded(mils, dpi, 1000);
-    return px < 2 ? 2 : px;
+    WriteParams params;
+    QX7WriteInit(&params, sizeof params);
+    params.data = "0";
+    params.moduleSize = static_cast<int16_t>(mils);
+    ImageDesc image = {};
+    image.xResolution = dpi;
+    image.yResolution = dpi;
+    WriteOptions options = {};
+    options.cbSize = sizeof options;
+    options.flags = QX7_OPT_QUIET_ZONE;  // no quiet zone: the largest module that fits
+    SymbolInfo info = {};
+    info.cbSize = sizeof info;
+    ImageDesc matrixImage = image;
+    if (QX7WriteMatrix(&matrixImage, &params, &options, nullptr, 0, &info) != RC_SUCCESS) return 0;
+    return info.moduleWidth;
 }
 
 // The record takes modules in mils only: find the mils that the library
@@ -68,7 +84,6 @@ int64_t ToPixels(double value, int units, int dpi) {
 int MakePlan(const Options& o, Plan& plan, std::string& error) {
     const ModuleSize& m = o.module;
     double inches = Inches(m, o.dpi);
-    plan.moduleMm = inches * 25.4;
 
     if (m.unit == ModuleUnit::Pixel) {
         if (!MilsForPixels(static_cast<int64_t>(m.value), o.dpi, plan.mils)) {
@@ -89,9 +104,8 @@ int MakePlan(const Options& o, Plan& plan, std::string& error) {
     }
     plan.modulePixels = static_cast<int>(ModulePixels(plan.mils, o.dpi));
 
-    const FormatRow* row = FindFormat(o.format);
-    bool pixels = row == nullptr || row->drawing == Drawing::Pixels || row->drawing == Drawing::Dib;
-    if (pixels && m.unit != ModuleUnit::Pixel && o.dpi > 0) {
+    // Vector files keep the drawn module too, so the warning is for all.
+    if (plan.modulePixels > 0 && m.unit != ModuleUnit::Pixel && o.dpi > 0) {
         double used = static_cast<double>(plan.modulePixels) / o.dpi;
         double change = used / inches - 1;
         if (std::fabs(change) > 0.10) {

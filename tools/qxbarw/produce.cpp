@@ -13,7 +13,6 @@ namespace {
 
 // A picture beyond this is a mistake on the command line, not a wish.
 constexpr uint64_t kMaxImageBytes = uint64_t{1} << 30;
-constexpr int64_t kMaxSide = 65535;
 
 WriteParams BaseParams(const Options& o, const Plan& plan, const std::string& message) {
     WriteParams params;
@@ -36,6 +35,22 @@ WriteParams BaseParams(const Options& o, const Plan& plan, const std::string& me
     return params;
 }
 
+}  // namespace
+
+WriteOptions BaseOptions(const Options& o) {
+    WriteOptions options = {};
+    options.cbSize = sizeof options;
+    options.sizing = QX7_SIZING_SMALLEST;
+    if (o.quietZone >= 0) {
+        options.flags |= QX7_OPT_QUIET_ZONE;
+        options.quietZone = o.quietZone;
+    }
+    options.rotation = o.rotation;
+    return options;
+}
+
+namespace {
+
 ImageDesc Resolution(int dpi) {
     ImageDesc resolution = {};
     resolution.xResolution = dpi;
@@ -50,6 +65,7 @@ bool EmptyRefused(const Options& o, const std::string& message, std::string& err
     return true;
 }
 
+// Right after the failing call: the detail text is the thread's last one.
 int Refused(int32_t rc, const FailureContext& context, std::string& error) {
     error = ExplainResult(rc, context);
     return kExitRefused;
@@ -57,36 +73,26 @@ int Refused(int32_t rc, const FailureContext& context, std::string& error) {
 
 // Sizes in hundredths of an inch or millimetres depend on a resolution:
 // the library judges that, as it would for any caller.
-int32_t CheckUnits(const Options& o, const WriteParams& params) {
+int32_t CheckUnits(const Options& o, const WriteParams& params, const WriteOptions& options) {
     if (o.units == UNITS_PIXELS) return RC_SUCCESS;
     WriteParams probe = params;
     probe.units = o.units;
     ImageDesc resolution = Resolution(o.dpi);
-    return QX7WriteGetSize(&resolution, &probe);
+    return QX7WriteGetSizeEx(&resolution, &probe, &options, nullptr);
 }
 
-// The symbol's size in pixels, after checking it against the tool's own
-// limit: a side beyond 65535 pixels is a mistaken --module or --dpi.
-int SymbolPixels(const Options& o, const Plan& plan, const WriteParams& params,
-                 FailureContext& context, Canvas& symbol, std::string& error) {
-    WriteParams geometry = params;
-    ImageDesc noResolution = Resolution(0);  // 2-pixel modules: the size in modules
-    int32_t rc = QX7WriteGetSize(&noResolution, &geometry);
-    if (rc != RC_SUCCESS) return Refused(rc, context, error);
-    int64_t w = int64_t{geometry.rectWidth} / 2 * plan.modulePixels;
-    int64_t h = int64_t{geometry.rectHeight} / 2 * plan.modulePixels;
-    if (w > kMaxSide || h > kMaxSide) {
-        error = "the symbol with its quiet zone would be " + std::to_string(w) + " x " +
-                std::to_string(h) + " pixels, and qxbarw draws at most 65535 pixels each way: "
-                "make --module smaller or lower --dpi.";
-        return kExitUsage;
-    }
+// The symbol with its quiet zone, in pixels at the resolution, as the
+// library measures it (it refuses a side beyond 65535 pixels).
+int SymbolPixels(const Options& o, const WriteParams& params, const WriteOptions& options,
+                 FailureContext& context, Canvas& symbol, SymbolInfo& info, std::string& error) {
     WriteParams sized = params;
     ImageDesc resolution = Resolution(o.dpi);
-    rc = QX7WriteGetSize(&resolution, &sized);
+    info = {};
+    info.cbSize = sizeof info;
+    int32_t rc = QX7WriteGetSizeEx(&resolution, &sized, &options, &info);
     if (rc != RC_SUCCESS) return Refused(rc, context, error);
-    symbol.width = sized.rectWidth;
-    symbol.height = sized.rectHeight;
+    symbol.width = info.extentWidth;
+    symbol.height = info.extentHeight;
     context.symbolWidth = symbol.width;
     context.symbolHeight = symbol.height;
     return kExitOk;
@@ -97,12 +103,14 @@ using PixelDrawer = int32_t (*)(const Options&, const WriteParams&, const ImageD
 
 int Raster(const Options& o, const Plan& plan, WriteParams params, FailureContext& context,
            PixelDrawer draw, std::vector<uint8_t>& file, std::string& error) {
+    const WriteOptions& options = *context.writeOptions;
     if (o.haveCanvas) {
-        int32_t rc = CheckUnits(o, params);
+        int32_t rc = CheckUnits(o, params, options);
         if (rc != RC_SUCCESS) return Refused(rc, context, error);
     }
     Canvas canvas;
-    int status = SymbolPixels(o, plan, params, context, canvas, error);
+    SymbolInfo info;
+    int status = SymbolPixels(o, params, options, context, canvas, info, error);
     if (status != kExitOk) return status;
     if (plan.haveCanvas) {
         canvas.width = plan.canvasWidth;
@@ -131,18 +139,28 @@ std::vector<uint8_t> TextWriter(const ModuleMatrix& matrix, const VectorStyle&) 
     return WriteText(matrix);
 }
 
-int FromMatrix(const Options& o, const Plan& plan, const WriteParams& params,
-               const FailureContext& context, MatrixWriter write, std::vector<uint8_t>& file,
-               std::string& error) {
+// Pixels per inch of a vector file without a resolution: the library's
+// SVG is then in CSS pixels, and EPS and PDF keep that size.
+constexpr double kCssPixelsPerInch = 96;
+
+int FromMatrix(const Options& o, const WriteParams& params, const FailureContext& context,
+               MatrixWriter write, std::vector<uint8_t>& file, std::string& error) {
     ModuleMatrix matrix;
-    int32_t rc = ReadModuleMatrix(params, matrix);
+    int32_t rc = ReadModuleMatrix(params, *context.writeOptions, Resolution(o.dpi), matrix);
     if (rc != RC_SUCCESS) return Refused(rc, context, error);
     VectorStyle style;
-    style.moduleMm = plan.moduleMm;
+    style.moduleMm = matrix.info.moduleWidth * 25.4 / (o.dpi > 0 ? o.dpi : kCssPixelsPerInch);
     style.foreColor = o.foreColor;
     style.backColor = o.backColor;
     style.transparent = o.transparent;
     file = write(matrix, style);
+    return kExitOk;
+}
+
+int Svg(const Options& o, const WriteParams& params, const FailureContext& context,
+        std::vector<uint8_t>& file, std::string& error) {
+    int32_t rc = DrawSvg(o, params, Resolution(o.dpi), Canvas{}, file);
+    if (rc != RC_SUCCESS) return Refused(rc, context, error);
     return kExitOk;
 }
 
@@ -165,19 +183,21 @@ int Produce(const Options& o, const Plan& plan, const std::string& message,
             std::vector<uint8_t>& file, std::string& error) {
     if (EmptyRefused(o, message, error)) return kExitUsage;
     WriteParams params = BaseParams(o, plan, message);
+    WriteOptions options = BaseOptions(o);
     FailureContext context;
     context.options = &o;
     context.params = &params;
+    context.writeOptions = &options;
     context.messageBytes = message.size();
     switch (o.format) {
         case Format::Png: return Raster(o, plan, params, context, DrawPng, file, error);
         case Format::Bmp: return Raster(o, plan, params, context, DrawBmp, file, error);
         case Format::Pbm:
         case Format::Pgm: return Raster(o, plan, params, context, DrawPnm, file, error);
-        case Format::Svg: return FromMatrix(o, plan, params, context, WriteSvg, file, error);
-        case Format::Eps: return FromMatrix(o, plan, params, context, WriteEps, file, error);
-        case Format::Pdf: return FromMatrix(o, plan, params, context, WritePdf, file, error);
-        case Format::Txt: return FromMatrix(o, plan, params, context, TextWriter, file, error);
+        case Format::Svg: return Svg(o, params, context, file, error);
+        case Format::Eps: return FromMatrix(o, params, context, WriteEps, file, error);
+        case Format::Pdf: return FromMatrix(o, params, context, WritePdf, file, error);
+        case Format::Txt: return FromMatrix(o, params, context, TextWriter, file, error);
         case Format::None: break;
     }
     error = "no output format was chosen: give --format.";
@@ -188,32 +208,18 @@ int Measure(const Options& o, const Plan& plan, const std::string& message, std:
             std::string& error) {
     if (EmptyRefused(o, message, error)) return kExitUsage;
     WriteParams params = BaseParams(o, plan, message);
+    WriteOptions options = BaseOptions(o);
     FailureContext context;
     context.options = &o;
     context.params = &params;
+    context.writeOptions = &options;
     context.messageBytes = message.size();
-    int32_t rc = CheckUnits(o, params);
+    int32_t rc = CheckUnits(o, params, options);
     if (rc != RC_SUCCESS) return Refused(rc, context, error);
 
-    const FormatRow* row = FindFormat(o.format);
-    if (row != nullptr && row->drawing == Drawing::Vector && o.units != UNITS_PIXELS) {
-        // Vector output keeps the module's exact size: no whole pixels.
-        WriteParams geometry = params;
-        ImageDesc noResolution = Resolution(0);
-        rc = QX7WriteGetSize(&noResolution, &geometry);
-        if (rc != RC_SUCCESS) return Refused(rc, context, error);
-        double perMm = o.units == UNITS_MILLIMETRES ? 1 : 100 / 25.4;
-        char text[160];
-        std::snprintf(text, sizeof text, "width=%.2f height=%.2f units=%s modules=%dx%d\n",
-                      geometry.rectWidth / 2 * plan.moduleMm * perMm,
-                      geometry.rectHeight / 2 * plan.moduleMm * perMm, UnitName(o.units),
-                      geometry.rectWidth / 2, geometry.rectHeight / 2);
-        line = text;
-        return kExitOk;
-    }
-
     Canvas symbol;
-    int status = SymbolPixels(o, plan, params, context, symbol, error);
+    SymbolInfo info;
+    int status = SymbolPixels(o, params, options, context, symbol, info, error);
     if (status != kExitOk) return status;
     if (plan.haveCanvas) {
         WriteParams m = params;
@@ -222,17 +228,25 @@ int Measure(const Options& o, const Plan& plan, const std::string& message, std:
         context.canvasWidth = plan.canvasWidth;
         context.canvasHeight = plan.canvasHeight;
         ImageDesc resolution = Resolution(o.dpi);
-        rc = QX7WriteGetSize(&resolution, &m);
+        rc = QX7WriteGetSizeEx(&resolution, &m, &options, nullptr);
         if (rc != RC_SUCCESS) return Refused(rc, context, error);
     }
+    // Vector files have the drawn module's size too: the same numbers,
+    // counted in modules instead of pixels.
+    const FormatRow* row = FindFormat(o.format);
+    bool vector = row != nullptr && row->drawing == Drawing::Vector;
+    std::string modules = std::to_string(info.columns + 2 * info.quietZone) + "x" +
+                          std::to_string(info.rows + 2 * info.quietZone);
     if (o.units == UNITS_PIXELS) {
         line = "width=" + std::to_string(symbol.width) + " height=" + std::to_string(symbol.height) +
-               " units=px\n";
+               " units=px" + (vector ? " modules=" + modules : std::string()) + "\n";
     } else {
         line = "width=" + Physical(symbol.width, o.units, o.dpi) +
                " height=" + Physical(symbol.height, o.units, o.dpi) + " units=" +
-               UnitName(o.units) + " pixels=" + std::to_string(symbol.width) + "x" +
-               std::to_string(symbol.height) + "\n";
+               UnitName(o.units) +
+               (vector ? " modules=" + modules
+                       : " pixels=" + std::to_string(symbol.width) + "x" + std::to_string(symbol.height)) +
+               "\n";
     }
     return kExitOk;
 }

@@ -25,30 +25,19 @@ constexpr int kExitBatch = 4;    // some lines of a batch failed; the others wer
 // More than any symbol holds, by far; a mistaken -i /dev/zero ends here.
 constexpr size_t kMaxMessageBytes = size_t{1} << 20;
 
-// The 30 sizes as callers name them (rows x columns), in symbol-number
-// order, with the data codewords each holds: what a message must fit.
-struct SizeInfo {
-    const char* name;
+// The symbol sizes, as the library lists them (QX7WriteGetSizes), in
+// symbol-number order, each with its name as callers write it ("12x12").
+struct NamedSize {
+    std::string name;
     int rows;
     int columns;
     int dataCodewords;
+    int family;  // QX7_FAMILY_*
 };
-constexpr SizeInfo kSizes[30] = {
-    {"10x10", 10, 10, 3},        {"12x12", 12, 12, 5},        {"14x14", 14, 14, 8},
-    {"16x16", 16, 16, 12},       {"18x18", 18, 18, 18},       {"20x20", 20, 20, 22},
-    {"22x22", 22, 22, 30},       {"24x24", 24, 24, 36},       {"26x26", 26, 26, 44},
-    {"32x32", 32, 32, 62},       {"36x36", 36, 36, 86},       {"40x40", 40, 40, 114},
-    {"44x44", 44, 44, 144},      {"48x48", 48, 48, 174},      {"52x52", 52, 52, 204},
-    {"64x64", 64, 64, 280},      {"72x72", 72, 72, 368},      {"80x80", 80, 80, 456},
-    {"88x88", 88, 88, 576},      {"96x96", 96, 96, 696},      {"104x104", 104, 104, 816},
-    {"120x120", 120, 120, 1050}, {"132x132", 132, 132, 1304}, {"144x144", 144, 144, 1558},
-    {"8x18", 8, 18, 5},          {"8x32", 8, 32, 10},         {"12x26", 12, 26, 16},
-    {"12x36", 12, 36, 22},       {"16x36", 16, 36, 32},       {"16x48", 16, 48, 49},
-};
-constexpr int kFirstRectangular = 25;    // symbol number of 8x18
-constexpr int kLargestSquare = 24;       // symbol number of 144x144
-constexpr int kLargestRectangular = 30;  // symbol number of 16x48
-constexpr int kQuietModules = 2;         // on every side of the symbol
+const std::vector<NamedSize>& Sizes();  // read once, then only read
+const NamedSize* SizeByNumber(int symbolNumber);  // nullptr: none
+int LargestOf(int family);  // the symbol number of the family's largest size
+constexpr int kDefaultQuietModules = 2;  // what the library leaves without --quiet-zone
 
 // The output formats. Each has one row in kFormats (formats.cpp), which
 // drives the name and extension lookup, the option checks and the help.
@@ -108,7 +97,7 @@ struct Options {
     bool measure = false;
 
     // Symbol
-    int symbolNumber = -1;  // 1..30 fixed, -1 automatic
+    int symbolNumber = -1;  // 1..Sizes().size() fixed, -1 automatic
     bool rectangular = false;
     bool base256 = false;
     bool append = false;
@@ -127,6 +116,8 @@ struct Options {
     double canvasHeight = 0;
     uint32_t alignFlags = 0;
     bool haveAlign = false;
+    int quietZone = -1;  // modules; -1: the library's default
+    int rotation = 0;    // clockwise degrees: 0, 90, 180, 270
 
     // Colours, as COLORREF words 0x00BBGGRR
     uint32_t foreColor = 0x000000u;
@@ -159,7 +150,6 @@ std::string SizeList(const char* separator, const char* beforeRectangular);
 struct Plan {
     int mils = 0;          // the record's moduleSize
     int modulePixels = 0;  // what the library makes of it at the resolution
-    double moduleMm = 0;   // the module edge of vector output
     bool haveCanvas = false;
     int canvasWidth = 0;  // pixels
     int canvasHeight = 0;
@@ -185,6 +175,7 @@ int RunBatch(const Options& options, const Plan& plan);
 struct FailureContext {
     const Options* options = nullptr;
     const WriteParams* params = nullptr;  // the request that failed, for trying other sizes
+    const WriteOptions* writeOptions = nullptr;
     size_t messageBytes = 0;
     bool moreBytes = false;  // more than messageBytes: the reading stopped there
     int symbolWidth = 0;  // pixels, with quiet zone; 0 when not known
@@ -192,12 +183,16 @@ struct FailureContext {
     int canvasWidth = 0;  // pixels; 0 without a canvas
     int canvasHeight = 0;
 };
+// Reads the library's detail text of the calling thread's last extended
+// call: call it right after the call that failed.
 std::string ExplainResult(int32_t rc, const FailureContext& context);
+std::string LibraryDetail();
 // RC_DATA_TOO_LONG for a message longer than kMaxMessageBytes, not read whole.
 std::string ExplainTooLongToRead(const Options& options);
 
-// a * b / c rounded half away from zero, as the library rounds its units.
-int64_t ScaleRounded(int64_t a, int64_t b, int64_t c);
+// The extended options every request of this run carries: the smallest
+// size, the quiet zone and the rotation from the command line.
+WriteOptions BaseOptions(const Options& options);
 
 // Drawing into pixels. Each returns a library result code; on RC_SUCCESS
 // `file` holds the complete file. The parameters come ready from the caller.
@@ -212,25 +207,30 @@ int32_t DrawBmp(const Options& options, const WriteParams& params, const ImageDe
                 const Canvas& canvas, std::vector<uint8_t>& file);
 int32_t DrawPnm(const Options& options, const WriteParams& params, const ImageDesc& resolution,
                 const Canvas& canvas, std::vector<uint8_t>& file);
+int32_t DrawSvg(const Options& options, const WriteParams& params, const ImageDesc& resolution,
+                const Canvas& canvas, std::vector<uint8_t>& file);
 
-// The symbol's modules, quiet zone left out, row by row from the top.
+// The symbol's modules as the library gives them (QX7WriteMatrix), turned,
+// quiet zone left out, row by row from the top, with what it settled.
 struct ModuleMatrix {
-    int rows = 0;
-    int columns = 0;
-    std::vector<uint8_t> dark;  // rows * columns, 1 for a dark module
-    bool At(int row, int column) const { return dark[static_cast<size_t>(row) * columns + column] != 0; }
+    SymbolInfo info = {};
+    std::vector<uint8_t> dark;  // info.rows * info.columns, 1 for a dark module
+    int Rows() const { return info.rows; }
+    int Columns() const { return info.columns; }
+    bool At(int row, int column) const { return dark[static_cast<size_t>(row) * info.columns + column] != 0; }
 };
-// Obtained by drawing through the public API; returns its result code.
-int32_t ReadModuleMatrix(const WriteParams& params, ModuleMatrix& matrix);
+int32_t ReadModuleMatrix(const WriteParams& params, const WriteOptions& options,
+                         const ImageDesc& resolution, ModuleMatrix& matrix);
 
-// Vector and text output of a matrix. moduleMm: edge of one module.
+// EPS, PDF and text output of a matrix. moduleMm: the edge of one module,
+// the library's module in pixels at the resolution (so the same printed
+// size as its SVG and --measure).
 struct VectorStyle {
     double moduleMm = 0;
     uint32_t foreColor = 0;  // COLORREF
     uint32_t backColor = 0xFFFFFF;
     bool transparent = false;
 };
-std::vector<uint8_t> WriteSvg(const ModuleMatrix& matrix, const VectorStyle& style);
 std::vector<uint8_t> WriteEps(const ModuleMatrix& matrix, const VectorStyle& style);
 std::vector<uint8_t> WritePdf(const ModuleMatrix& matrix, const VectorStyle& style);
 std::vector<uint8_t> WriteText(const ModuleMatrix& matrix);

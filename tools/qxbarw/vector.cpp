@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Vector and text files from the module matrix. Every format draws the
-// dark modules as horizontal runs merged into one path, in modules, with
-// the two-module quiet zone on every side; the file states the printed
-// size that the module edge gives.
+// EPS, PDF and text files from the library's module matrix (its SVG is the
+// library's own). Both vector formats draw the dark modules as horizontal
+// runs merged into one path, in modules, with the quiet zone the library
+// settled on every side; the file states the printed size that the module
+// edge gives.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,29 +23,22 @@ struct Run {
 
 std::vector<Run> DarkRuns(const ModuleMatrix& m) {
     std::vector<Run> runs;
-    for (int y = 0; y < m.rows; ++y) {
-        for (int x = 0; x < m.columns;) {
+    for (int y = 0; y < m.Rows(); ++y) {
+        for (int x = 0; x < m.Columns();) {
             if (!m.At(y, x)) {
                 ++x;
                 continue;
             }
             int start = x;
-            while (x < m.columns && m.At(y, x)) ++x;
-            runs.push_back({start + kQuietModules, y + kQuietModules, x - start});
+            while (x < m.Columns() && m.At(y, x)) ++x;
+            runs.push_back({start + m.info.quietZone, y + m.info.quietZone, x - start});
         }
     }
     return runs;
 }
 
-int TotalColumns(const ModuleMatrix& m) { return m.columns + 2 * kQuietModules; }
-int TotalRows(const ModuleMatrix& m) { return m.rows + 2 * kQuietModules; }
-
-std::string Hex(uint32_t colorRef) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", colorRef & 0xFF, (colorRef >> 8) & 0xFF,
-                  (colorRef >> 16) & 0xFF);
-    return text;
-}
+int TotalColumns(const ModuleMatrix& m) { return m.Columns() + 2 * m.info.quietZone; }
+int TotalRows(const ModuleMatrix& m) { return m.Rows() + 2 * m.info.quietZone; }
 
 // "r g b" from 0 to 1, as PostScript and PDF take colours.
 std::string Components(uint32_t colorRef) {
@@ -58,6 +52,27 @@ void Append(std::vector<uint8_t>& out, const std::string& text) {
 
 }  // namespace
 
+// The library's SVG document: the same bytes any caller gets.
+int32_t DrawSvg(const Options& o, const WriteParams& base, const ImageDesc& resolution, const Canvas&,
+                std::vector<uint8_t>& file) {
+    WriteParams p = base;
+    if (o.haveColors) {
+        p.flags |= WF_COLORS;
+        p.foreColor = o.foreColor;
+        p.backColor = o.backColor;
+    }
+    if (o.transparent) p.flags |= WF_TRANSPARENT;
+    WriteOptions options = BaseOptions(o);
+    size_t length = 0;
+    int32_t rc = QX7WriteSVG(&resolution, &p, &options, nullptr, 0, &length);
+    if (rc != RC_OUTPUT_TOO_SMALL) return rc == RC_SUCCESS ? RC_NO_MEMORY : rc;
+    std::vector<char> text(length + 1);
+    rc = QX7WriteSVG(&resolution, &p, &options, text.data(), text.size(), &length);
+    if (rc != RC_SUCCESS) return rc;
+    file.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
+    return RC_SUCCESS;
+}
+
 std::string Decimal(double value, int places) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", places, value);
@@ -68,25 +83,6 @@ std::string Decimal(double value, int places) {
     }
     if (s == "-0") s = "0";
     return s;
-}
-
-std::vector<uint8_t> WriteSvg(const ModuleMatrix& m, const VectorStyle& style) {
-    int c = TotalColumns(m), r = TotalRows(m);
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-                      Decimal(c * style.moduleMm, 4) + "mm\" height=\"" +
-                      Decimal(r * style.moduleMm, 4) + "mm\" viewBox=\"0 0 " + std::to_string(c) +
-                      " " + std::to_string(r) + "\" shape-rendering=\"crispEdges\">\n";
-    if (!style.transparent) {
-        svg += "<rect width=\"" + std::to_string(c) + "\" height=\"" + std::to_string(r) +
-               "\" fill=\"" + Hex(style.backColor) + "\"/>\n";
-    }
-    svg += "<path fill=\"" + Hex(style.foreColor) + "\" d=\"";
-    for (const Run& run : DarkRuns(m)) {
-        std::string n = std::to_string(run.length);
-        svg += "M" + std::to_string(run.x) + " " + std::to_string(run.y) + "h" + n + "v1h-" + n + "z";
-    }
-    svg += "\"/>\n</svg>\n";
-    return std::vector<uint8_t>(svg.begin(), svg.end());
 }
 
 std::vector<uint8_t> WriteEps(const ModuleMatrix& m, const VectorStyle& style) {
@@ -160,9 +156,9 @@ std::vector<uint8_t> WritePdf(const ModuleMatrix& m, const VectorStyle& style) {
 
 std::vector<uint8_t> WriteText(const ModuleMatrix& m) {
     std::vector<uint8_t> text;
-    text.reserve(static_cast<size_t>(m.rows) * (m.columns + 1));
-    for (int y = 0; y < m.rows; ++y) {
-        for (int x = 0; x < m.columns; ++x) text.push_back(m.At(y, x) ? '1' : '0');
+    text.reserve(static_cast<size_t>(m.Rows()) * (m.Columns() + 1));
+    for (int y = 0; y < m.Rows(); ++y) {
+        for (int x = 0; x < m.Columns(); ++x) text.push_back(m.At(y, x) ? '1' : '0');
         text.push_back('\n');
     }
     return text;

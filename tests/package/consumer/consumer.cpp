@@ -12,15 +12,16 @@ int main() {
                      static_cast<unsigned>(QX7_VERSION));
         return 1;
     }
+    // The C++ layer sizes to the smallest symbol: 12x12, 32 pixels with its quiet zone.
     qx::Result<qx::Image> image = qx::Image::make("ABCDEF");
-    if (!image || image->width() != 36 || image->height() != 36 || image->data()[0] != 255 ||
-        image->data()[4 * 36 + 4] != 0) {
-        std::fprintf(stderr, "Image::make: %s\n", image.error().message().c_str());
+    if (!image || image->width() != 32 || image->height() != 32 || image->data()[0] != 255 ||
+        image->data()[4 * 32 + 4] != 0) {
+        std::fprintf(stderr, "Image::make: %s\n", image.message().c_str());
         return 1;
     }
-    std::vector<unsigned char> small(36 * 36 - 1);
+    std::vector<unsigned char> small(32 * 32 - 1);
     qx::Layout layout;
-    layout.width = layout.height = 36;
+    layout.width = layout.height = 32;
     if (qx::draw(small.data(), small.size(), layout, "ABCDEF", qx::Options()) !=
         qx::result::buffer_too_small) {
         std::fprintf(stderr, "a short buffer was not refused\n");
