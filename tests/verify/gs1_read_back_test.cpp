@@ -273,13 +273,14 @@ TEST(Gs1ReadBack, EveryWayOfSizing) {
     QX7WriteInit(&p, sizeof p);
     p.data = c.input.data();
     p.dataLength = int32_t(c.input.size());
+    // FNC1, 13 digit pairs, A B C 12 3, FNC1, 21, X Y Z 98 7: 26 codewords.
     p.symbolNumber = 3;  // 14x14 holds 8
     ImageDesc image;
     std::memset(&image, 0, sizeof image);
     image.xResolution = 300;
     const WriteOptions o = Gs1Options(QX7_CONTENT_GS1);
     EXPECT_EQ(QX7WriteGetSizeEx(&image, &p, &o, nullptr), RC_DATA_TOO_LONG);
-    EXPECT_EQ(Detail(), "needs 28 data codewords; 14x14 holds 8");
+    EXPECT_EQ(Detail(), "needs 26 data codewords; 14x14 holds 8");
 }
 
 // A Digital Link URI is plain text: no FNC1, read as ]d1.
