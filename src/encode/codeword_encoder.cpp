@@ -351,11 +351,16 @@ int EncodeStream(uint8_t* output, const V* bytes, int capacity, int length, cons
 
 }  // namespace
 
+int EncodeAfterPrefix(uint8_t* output, const uint8_t* bytes, int capacity, int length,
+                      const uint8_t* prefix, int prefixLength, EdifactExit* exit) {
+    return EncodeStream(output, bytes, capacity, length, prefix, prefixLength, exit);
+}
+
 int EncodeCodewordsNotingExit(uint8_t* output, const uint8_t* bytes, int capacity, int length,
                               const uint8_t* appendHeader, EdifactExit* exit) {
     uint8_t header[kAppendHeaderCodewords];
     const int n = WriteAppendHeader(header, appendHeader);
-    return EncodeStream(output, bytes, capacity, length, header, n, exit);
+    return EncodeAfterPrefix(output, bytes, capacity, length, header, n, exit);
 }
 
 int EncodeValuesNotingExit(uint8_t* output, const uint16_t* values, int capacity, int length,

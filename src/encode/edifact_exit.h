@@ -17,4 +17,9 @@ struct EdifactExit {
 int EncodeCodewordsNotingExit(uint8_t* output, const uint8_t* bytes, int capacity, int length,
                               const uint8_t* appendHeader, EdifactExit* exit);
 
+// The same behind prefixLength codewords of any kind (structured append,
+// reader programming, a macro, an ECI designator), copied to output first.
+int EncodeAfterPrefix(uint8_t* output, const uint8_t* bytes, int capacity, int length,
+                      const uint8_t* prefix, int prefixLength, EdifactExit* exit);
+
 }  // namespace qx
