@@ -179,12 +179,14 @@ typedef void *QX7_HANDLE;
 #define RC_DATA_TOO_LONG         47
 #define RC_BAD_STRUCTURED_APPEND 53
 #define RC_NO_MEMORY             92
-/* Returned only by the extended functions; 70..79 are kept for later ones. */
+/* Returned only by the extended functions; 70..79 for what the options
+   ask beyond the original symbol. */
 #define RC_BAD_OPTIONS           60
 #define RC_BUFFER_TOO_SMALL      61
 #define RC_BAD_VALUE             62
 #define RC_OUTPUT_TOO_SMALL      63
 #define RC_BAD_GS1               70
+#define RC_CONFLICTING_OPTIONS   71
 
 /* Defaults that QX7WriteInit writes. */
 #define QX7_DEFAULT_SYMBOL_NUMBER (-1)
@@ -475,8 +477,10 @@ QX7_API int32_t QX7_CALL qxbarw_GetVersion(void);
    shorter than a row or a pixel buffer shorter than the image
    (RC_BUFFER_TOO_SMALL), and an options record they do not know
    (RC_BAD_OPTIONS). Order: RC_NO_IMAGE, the options, the negative values,
-   then the original checks in their order, then the pixel format against
-   the depth and the buffer's length, all before anything is encoded. On
+   then the original checks in their order, then options that cannot go
+   with the request (RC_CONFLICTING_OPTIONS), then the pixel format
+   against the depth and the buffer's length, all before anything is
+   encoded. On
    failure nothing is drawn or written (nor are the caller's output
    buffers, beyond what a function says), and QX7WriteGetDetail gives a
    sentence with the numbers, such as "needs 1,612 data codewords; 144x144
@@ -494,10 +498,10 @@ QX7_API int32_t QX7_CALL qxbarw_GetVersion(void);
 /* WriteOptions.flags */
 #define QX7_OPT_QUIET_ZONE       0x0001u /* quietZone is used (else 2 modules) */
 #define QX7_OPT_ALPHA            0x0002u /* RGBA/BGRA: the colours' high byte is alpha (else 255) */
-#define QX7_OPT_ECI              0x0004u /* reserved: an ECI designator first (not in this build) */
-#define QX7_OPT_UTF8_ECI         0x0008u /* reserved: ECI 26 for bytes above 127 (not in this build) */
-#define QX7_OPT_READER_INIT      0x0010u /* reserved: reader programming (not in this build) */
-#define QX7_OPT_MACRO            0x0020u /* reserved: macro headers (not in this build) */
+#define QX7_OPT_ECI              0x0004u /* the ECI designator `eci` in front of the data */
+#define QX7_OPT_UTF8_ECI         0x0008u /* ECI 26 (UTF-8) when a byte is above 127 */
+#define QX7_OPT_READER_INIT      0x0010u /* reader programming: codeword 234 first */
+#define QX7_OPT_MACRO            0x0020u /* "[)>" RS "05"/"06" GS ... RS EOT as codeword 236/237 */
 #define QX7_OPT_GS1_GS_SEPARATOR 0x0040u /* GS1: the GS byte (29) instead of FNC1 between elements */
 #define QX7_OPT_GS1_NO_CHECK     0x0080u /* GS1: syntax only, no AI table, content or pair checks */
 
@@ -509,12 +513,12 @@ QX7_API int32_t QX7_CALL qxbarw_GetVersion(void);
 #define QX7_ENCODATION_ORIGINAL 0
 #define QX7_ENCODATION_MINIMAL  1
 
-/* WriteOptions.sizeSet (reserved: only 0 in this build) */
+/* WriteOptions.sizeSet: the sizes an automatic size is chosen from */
 #define QX7_SIZES_AS_PARAMS      0 /* square, or rectangular with WF_RECTANGULAR */
-#define QX7_SIZES_SQUARE         1
-#define QX7_SIZES_RECTANGULAR    2
-#define QX7_SIZES_RECTANGULAR_DMRE 3
-#define QX7_SIZES_ALL            4
+#define QX7_SIZES_SQUARE         1 /* the 24 square sizes */
+#define QX7_SIZES_RECTANGULAR    2 /* the 6 original rectangular sizes */
+#define QX7_SIZES_RECTANGULAR_DMRE 3 /* those and the 18 DMRE sizes */
+#define QX7_SIZES_ALL            4 /* all 48 */
 
 /* WriteOptions.pixelFormat */
 #define QX7_PIXELS_NATIVE 0 /* as the originals: palette indexes, colour words as they are */
@@ -537,9 +541,36 @@ QX7_API int32_t QX7_CALL qxbarw_GetVersion(void);
                sizes are affected: with SMALLEST they are the smallest size
                of the group for which the message, its end written for
                that size, fits; never larger than the original's choice.
-   encodation, sizeSet, symbolRows, symbolColumns, eci
-               reserved for later versions: must be 0 (else RC_BAD_OPTIONS,
+   encodation  reserved for later versions: must be 0 (else RC_BAD_OPTIONS,
                "... is not supported by this build").
+   sizeSet     QX7_SIZES_*: the sizes an automatic size is chosen from (a
+               symbolNumber of 1..30 stays that fixed size). Among them the
+               choice takes the smallest symbol area that holds the message;
+               of equal areas a square or original rectangular size before
+               a DMRE one (every reader reads those); then the smaller
+               capacity. So 8x96, 8x120, 8x144, 12x64, 12x88, 20x64 and 8x80,
+               which another size beats in area and capacity alike, are
+               reached only by their dimensions. Other values: RC_BAD_OPTIONS.
+   symbolRows, symbolColumns
+               both 0, or the rows and columns of one of the 48 sizes
+               (QX7WriteGetSizes), which is then used whatever symbolNumber
+               and sizeSet say; rows x columns that are no size:
+               RC_BAD_OPTIONS. libdmtx reads no DMRE size; zxing-cpp does.
+   eci         0..999999 (else RC_BAD_OPTIONS), read only with QX7_OPT_ECI:
+               the ECI designator written in front of the data, telling
+               the reader how to interpret the bytes (3 Latin-1, 26 UTF-8).
+               QX7_OPT_UTF8_ECI writes ECI 26 when the message has a byte
+               above 127 and no designator otherwise; QX7_OPT_ECI wins when
+               both are set.
+               QX7_OPT_READER_INIT makes the symbol a reader-programming
+               symbol; with structured append it gives RC_CONFLICTING_OPTIONS.
+               QX7_OPT_MACRO writes a message that starts with "[)>" RS "05"
+               GS (or "06") and ends with RS EOT as one macro codeword and
+               its inner part, which readers expand back; not with
+               structured append or reader programming, where the message
+               is written as it is. Order in the symbol: the structured-
+               append header, reader programming or the macro, the ECI
+               designator, the data.
    content     QX7_CONTENT_*. GS1 (bracketed): "(01)09506000134352(17)261231
                (10)ABC123", or with square brackets "[01]..." (one style per
                string); inside data a backslash makes the next ( ) [ ] or the
@@ -557,7 +588,10 @@ QX7_API int32_t QX7_CALL qxbarw_GetVersion(void);
                checked. A string that fails: RC_BAD_GS1, with a detail text
                such as "AI (01): check digit is 3, should be 2". Not with
                WF_BASE256 (RC_BAD_OPTIONS). The GS1 flags need a GS1
-               content (else RC_BAD_OPTIONS).
+               content (else RC_BAD_OPTIONS). QX7_OPT_ECI and
+               QX7_OPT_READER_INIT with a GS1 content give
+               RC_CONFLICTING_OPTIONS; QX7_OPT_MACRO and QX7_OPT_UTF8_ECI
+               do nothing there (GS1 data is ASCII and no macro).
    quietZone   the light margin on every side, in modules, 0..16; read
                only with QX7_OPT_QUIET_ZONE, else 2.
    rotation    0, 90, 180 or 270: the symbol turned clockwise by that many
@@ -577,14 +611,14 @@ typedef struct WriteOptions {
     uint32_t flags;         /*  4 QX7_OPT_* */
     int32_t  sizing;        /*  8 QX7_SIZING_* */
     int32_t  encodation;    /* 12 QX7_ENCODATION_* (reserved: 0) */
-    int32_t  sizeSet;       /* 16 QX7_SIZES_* (reserved: 0) */
-    int16_t  symbolRows;    /* 20 a fixed size by dimensions (reserved: 0) */
-    int16_t  symbolColumns; /* 22 (reserved: 0) */
+    int32_t  sizeSet;       /* 16 QX7_SIZES_* */
+    int16_t  symbolRows;    /* 20 a fixed size by dimensions, or 0 */
+    int16_t  symbolColumns; /* 22 */
     int32_t  quietZone;     /* 24 modules 0..16, with QX7_OPT_QUIET_ZONE */
     int32_t  rotation;      /* 28 0, 90, 180, 270 clockwise */
     int32_t  pixelFormat;   /* 32 QX7_PIXELS_* */
     int32_t  content;       /* 36 QX7_CONTENT_* */
-    int32_t  eci;           /* 40 (reserved: 0) */
+    int32_t  eci;           /* 40 0..999999, with QX7_OPT_ECI */
     uint32_t reserved[4];   /* 44 must be 0 */
 } WriteOptions;
 
@@ -595,7 +629,8 @@ typedef struct WriteOptions {
                           without the quiet zone.
    symbolRows, symbolColumns
                           the size itself, unrotated (rows x columns).
-   symbolNumber           1..30, as WriteParams.symbolNumber counts.
+   symbolNumber           1..30, as WriteParams.symbolNumber counts; 0 for
+                          a DMRE size, which has no number.
    dataCodewords          the size's data capacity.
    usedCodewords          the message's codewords, before padding.
    eccCodewords           error-correction codewords.
@@ -636,8 +671,9 @@ typedef struct SymbolInfo {
 #define QX7_FAMILY_RECTANGULAR 1
 #define QX7_FAMILY_DMRE        2
 
-/* One symbol size, as QX7WriteGetSizes lists them; entry i is
-   WriteParams.symbolNumber i + 1. */
+/* One symbol size, as QX7WriteGetSizes lists them: 48 entries; entry i
+   below 30 is WriteParams.symbolNumber i + 1, entries 30..47 the DMRE
+   sizes, named by their rows and columns in WriteOptions. */
 typedef struct SizeInfo {
     int32_t rows;          /*  0 modules down */
     int32_t columns;       /*  4 modules across */
@@ -720,7 +756,8 @@ QX7_API int32_t QX7_CALL QX7WriteGetDetail(char *buffer, int32_t bufferBytes);
 QX7_API int32_t QX7_CALL QX7WriteGetSizes(SizeInfo *sizes, int32_t count);
 /*
      Fills up to count entries (sizes may be null with count 0) with the
-   symbol sizes in symbolNumber order and returns how many there are (30).
+   symbol sizes, the 30 in symbolNumber order and then the 18 DMRE sizes,
+   and returns how many there are (48).
    Uses no thread context.
 */
 
@@ -769,6 +806,7 @@ static inline const char *QX7ResultName(int32_t rc)
     case RC_BAD_VALUE:              return "RC_BAD_VALUE";
     case RC_OUTPUT_TOO_SMALL:       return "RC_OUTPUT_TOO_SMALL";
     case RC_BAD_GS1:                return "RC_BAD_GS1";
+    case RC_CONFLICTING_OPTIONS:    return "RC_CONFLICTING_OPTIONS";
     default:                        return "RC_UNKNOWN";
     }
 }
@@ -820,6 +858,8 @@ static inline const char *QX7ResultText(int32_t rc)
         return "The buffer for the modules, the SVG document or the text is too small; the length needed was reported.";
     case RC_BAD_GS1:
         return "The GS1 element string is malformed or breaks a rule of its Application Identifiers; the detail text names the AI and the rule.";
+    case RC_CONFLICTING_OPTIONS:
+        return "The request asks for what one symbol cannot carry together, such as reader programming with structured append.";
     default:
         return "The value is not one of the library's result codes.";
     }

@@ -2,7 +2,6 @@
 """to_svg and qxbarw -f svg write the same text for the same request, and
 to_svg is the library's own SVG (QX7WriteSVG through ctypes)."""
 import os
-import re
 import subprocess
 import warnings
 
@@ -33,7 +32,6 @@ CASES = [
 @pytest.mark.skipif(not TOOL, reason="QXBARW names no qxbarw to compare with")
 @pytest.mark.parametrize("arguments,options", CASES, ids=[" ".join(c[0]) or "defaults" for c in CASES])
 def test_to_svg_is_the_tools_svg(arguments, options, tmp_path):
-    size = re.compile(r' width="[^"]*" height="[^"]*"')
     for message in ("LOT 4711-0815", "\u00e9t\u00e9 2024"):
         out = tmp_path / "symbol.svg"
         subprocess.run([TOOL, "-o", str(out), *arguments, "--", message], check=True)
@@ -41,9 +39,6 @@ def test_to_svg_is_the_tools_svg(arguments, options, tmp_path):
         with warnings.catch_warnings():
             warnings.simplefilter("ignore", qxbar7wu.RoundingWarning)
             ours = qxbar7wu.to_svg(message, **options)
-        if ours != tool and size.sub("", ours) == size.sub("", tool):
-            # A tool that still states the module asked for rather than the pixels drawn.
-            pytest.xfail("qxbarw does not yet write the library's SVG for a module of fractional pixels")
         assert ours == tool
 
 

@@ -56,15 +56,19 @@ extern "C" QX7_API int32_t QX7_CALL QX7WriteGetSizeEx(const ImageDesc* image, Wr
     return rc;
 }
 
+static_assert(QX7_FAMILY_SQUARE == kFamilySquare && QX7_FAMILY_RECTANGULAR == kFamilyRectangular &&
+                  QX7_FAMILY_DMRE == kFamilyDmre,
+              "the table's families are the public ones");
+
 extern "C" QX7_API int32_t QX7_CALL QX7WriteGetSizes(SizeInfo* sizes, int32_t count) {
-    for (int i = 0; sizes != nullptr && i < count && i < kSymbolCount; ++i) {
+    for (int i = 0; sizes != nullptr && i < count && i < kAllSymbolCount; ++i) {
         const SymbolSize& s = SymbolSizeTable[i];
         sizes[i].rows = s.symbolRows;
         sizes[i].columns = s.symbolColumns;
         sizes[i].dataCodewords = s.dataCodewords;
-        sizes[i].family = i < kSquareCount ? QX7_FAMILY_SQUARE : QX7_FAMILY_RECTANGULAR;
+        sizes[i].family = s.family;
     }
-    return kSymbolCount;
+    return kAllSymbolCount;
 }
 
 extern "C" QX7_API int32_t QX7_CALL QX7WriteInit(WriteParams* params, uint32_t size) {

@@ -3,15 +3,16 @@
 
 #include "api/detail_text.h"
 #include "api/units.h"
+#include "encode/prefix_codewords.h"
+#include "encode/size_sets.h"
 #include "raster/pixel_formats.h"
 
 namespace qx {
 namespace {
 
 constexpr uint32_t kGs1Flags = QX7_OPT_GS1_GS_SEPARATOR | QX7_OPT_GS1_NO_CHECK;
-constexpr uint32_t kKnownFlags = QX7_OPT_QUIET_ZONE | QX7_OPT_ALPHA | kGs1Flags;
-constexpr uint32_t kLaterFlags = QX7_OPT_ECI | QX7_OPT_UTF8_ECI | QX7_OPT_READER_INIT |
-                                 QX7_OPT_MACRO;
+constexpr uint32_t kKnownFlags = QX7_OPT_QUIET_ZONE | QX7_OPT_ALPHA | QX7_OPT_ECI |
+                                 QX7_OPT_UTF8_ECI | QX7_OPT_READER_INIT | QX7_OPT_MACRO | kGs1Flags;
 constexpr int32_t kMostQuietModules = 16;
 
 const char* FormatName(int32_t format) {
@@ -37,16 +38,23 @@ int ReadWriteOptions(ThreadContext& c, const WriteOptions* o) {
     if (o->cbSize != sizeof(WriteOptions))
         return Fail(c, RC_BAD_OPTIONS, "options: cbSize %u, this library knows %u",
                     static_cast<unsigned>(o->cbSize), static_cast<unsigned>(sizeof(WriteOptions)));
-    if (o->flags & kLaterFlags) return Later(c, "a flag of a later version");
-    if (o->flags & ~(kKnownFlags | kLaterFlags))
+    if (o->flags & ~kKnownFlags)
         return Fail(c, RC_BAD_OPTIONS, "options: unknown flags 0x%X",
-                    static_cast<unsigned>(o->flags & ~(kKnownFlags | kLaterFlags)));
+                    static_cast<unsigned>(o->flags & ~kKnownFlags));
     if (o->sizing != QX7_SIZING_ORIGINAL && o->sizing != QX7_SIZING_SMALLEST)
         return Fail(c, RC_BAD_OPTIONS, "options: sizing %d is neither 0 nor 1",
                     static_cast<int>(o->sizing));
     if (o->encodation != 0) return Later(c, "encodation");
-    if (o->sizeSet != 0) return Later(c, "sizeSet");
-    if (o->symbolRows != 0 || o->symbolColumns != 0) return Later(c, "symbolRows x symbolColumns");
+    if (o->sizeSet < QX7_SIZES_AS_PARAMS || o->sizeSet > QX7_SIZES_ALL)
+        return Fail(c, RC_BAD_OPTIONS, "options: sizeSet %d is not 0..4",
+                    static_cast<int>(o->sizeSet));
+    r.sizeSet = o->sizeSet;
+    if (o->symbolRows != 0 || o->symbolColumns != 0) {
+        r.fixedIndex = SizeByDimensions(o->symbolRows, o->symbolColumns);
+        if (r.fixedIndex < 0)
+            return Fail(c, RC_BAD_OPTIONS, "options: %dx%d is no symbol size",
+                        static_cast<int>(o->symbolRows), static_cast<int>(o->symbolColumns));
+    }
     if (o->content < QX7_CONTENT_BYTES || o->content > QX7_CONTENT_GS1_RAW)
         return Fail(c, RC_BAD_OPTIONS, "options: content %d is not 0..2",
                     static_cast<int>(o->content));
@@ -55,7 +63,16 @@ int ReadWriteOptions(ThreadContext& c, const WriteOptions* o) {
     r.content = o->content;
     r.gs1GsSeparator = (o->flags & QX7_OPT_GS1_GS_SEPARATOR) != 0;
     r.gs1NoCheck = (o->flags & QX7_OPT_GS1_NO_CHECK) != 0;
-    if (o->eci != 0) return Later(c, "eci");
+    r.eci = (o->flags & QX7_OPT_ECI) != 0;
+    if (r.eci) {
+        if (EciDesignatorLength(o->eci) < 0)
+            return Fail(c, RC_BAD_OPTIONS, "options: eci %s is outside 0..%s",
+                        Grouped(o->eci).text, Grouped(kMaxEci).text);
+        r.eciValue = o->eci;
+    }
+    r.utf8Eci = (o->flags & QX7_OPT_UTF8_ECI) != 0;
+    r.readerInit = (o->flags & QX7_OPT_READER_INIT) != 0;
+    r.macro = (o->flags & QX7_OPT_MACRO) != 0;
     for (int i = 0; i < 4; ++i)
         if (o->reserved[i] != 0) return Fail(c, RC_BAD_OPTIONS, "options: reserved[%d] is not 0", i);
     if (o->flags & QX7_OPT_QUIET_ZONE) {
@@ -77,6 +94,25 @@ int ReadWriteOptions(ThreadContext& c, const WriteOptions* o) {
         return Fail(c, RC_BAD_OPTIONS, "options: QX7_OPT_ALPHA needs pixelFormat RGBA or BGRA");
     r.smallest = o->sizing == QX7_SIZING_SMALLEST;
     c.options = r;
+    return RC_SUCCESS;
+}
+
+int SettleOptions(ThreadContext& c) {
+    const RequestOptions& o = c.options;
+    if (o.fixedIndex >= 0) {
+        c.symbolIndex = o.fixedIndex;
+    } else if (c.symbolIndex < 0 && o.sizeSet != QX7_SIZES_AS_PARAMS) {
+        c.symbolIndex = AutoSelector(o.sizeSet);
+    }
+    PrefixRequest request;
+    request.structuredAppend = c.structuredAppend != 0;
+    request.readerProgramming = o.readerInit;
+    // GS1 data carries FNC1 first: no reader programming, no ECI designator.
+    request.gs1 = o.content != QX7_CONTENT_BYTES;
+    request.eci = o.eci && request.gs1;
+    request.eciValue = o.eciValue;
+    const PrefixError error = CheckPrefixes(request);
+    if (error != kPrefixOk) return Fail(c, RC_CONFLICTING_OPTIONS, "%s", PrefixErrorText(error));
     return RC_SUCCESS;
 }
 

@@ -23,6 +23,10 @@ int ReadWriteOptions(ThreadContext& context, const WriteOptions* options);
 int BeginExtended(ThreadContext& context, const ImageDesc* image, const WriteParams* params,
                   const WriteOptions* options);
 
+// After validation: the size the options name or the set they choose
+// from, and the prefix rules (RC_CONFLICTING_OPTIONS).
+int SettleOptions(ThreadContext& context);
+
 // Negative rectangle values, module size and resolutions: RC_BAD_VALUE.
 int CheckValues(ThreadContext& context, const WriteParams& params, const ImageDesc& image);
 

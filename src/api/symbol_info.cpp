@@ -50,7 +50,7 @@ void FillSymbolInfo(const ThreadContext& c, SymbolInfo& info) {
     info.columns = TurnedColumns(c.symbolIndex, c.options.rotation);
     info.symbolRows = size.symbolRows;
     info.symbolColumns = size.symbolColumns;
-    info.symbolNumber = c.symbolIndex + 1;
+    info.symbolNumber = c.symbolIndex < kOriginalSymbolCount ? c.symbolIndex + 1 : 0;
     info.dataCodewords = size.dataCodewords;
     info.usedCodewords = c.usedCodewords;
     info.eccCodewords = size.eccCodewords;

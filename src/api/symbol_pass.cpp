@@ -7,7 +7,9 @@
 #include "api/gs1_request.h"
 
 #include "ecc/reed_solomon.h"
+#include "encode/codewords.h"
 #include "encode/message_encoder.h"
+#include "encode/prefix_codewords.h"
 #include "encode/symbol_size_table.h"
 #include "qxbar7wu.h"
 #include "platform/platform.h"
@@ -29,9 +31,43 @@ struct SizeName {
     }
 };
 
-int DescribeTooLong(ThreadContext& c, int requested) {
-    const int needed = CodewordsNeeded(c.base256Only != 0, c.dataLength, c.codewords, c.data,
-                                       c.structuredAppend ? c.appendHeader : nullptr);
+// The request's lead codewords and the part of the message that is data.
+struct LeadAndData {
+    uint8_t codewords[kMostLeadCodewords];
+    Lead lead;
+    const uint8_t* data;
+    int length;
+};
+
+bool HasHighByte(const uint8_t* bytes, int length) {
+    for (int i = 0; i < length; ++i)
+        if (bytes[i] > 127) return true;
+    return false;
+}
+
+void PlanLead(const ThreadContext& c, LeadAndData& out) {
+    int n = WriteAppendHeader(out.codewords, c.structuredAppend ? c.appendHeader : nullptr);
+    out.data = c.data;
+    out.length = c.dataLength;
+    const RequestOptions& o = c.options;
+    if (o.readerInit || o.macro || o.eci || o.utf8Eci) {
+        PrefixRequest request;
+        request.structuredAppend = c.structuredAppend != 0;
+        request.readerProgramming = o.readerInit;
+        request.macroRecognition = o.macro;
+        request.eci = o.eci || (o.utf8Eci && HasHighByte(c.data, c.dataLength));
+        request.eciValue = o.eci ? o.eciValue : kEciUtf8;
+        const PrefixPlan plan = PlanPrefixes(request, c.data, c.dataLength);
+        for (int i = 0; i < plan.count; ++i) out.codewords[n++] = plan.codewords[i];
+        out.data = c.data + plan.dataStart;
+        out.length = plan.dataLength;
+    }
+    out.lead.codewords = out.codewords;
+    out.lead.count = n;
+}
+
+int DescribeTooLong(ThreadContext& c, const LeadAndData& d, int requested) {
+    const int needed = CodewordsNeeded(c.base256Only != 0, d.length, c.codewords, d.data, d.lead);
     int index = requested;
     if (index < 0) {
         const CandidateList list = SizeCandidates(requested);
@@ -48,15 +84,17 @@ int DescribeTooLong(ThreadContext& c, int requested) {
 
 int EncodeMessage(ThreadContext& c) {
     if (c.options.content != QX7_CONTENT_BYTES) return EncodeGs1Message(c);
-    const uint8_t* header = c.structuredAppend ? c.appendHeader : nullptr;
+    LeadAndData d;
+    PlanLead(c, d);
     int used = 0;
     const int index =
         c.options.smallest
-            ? ChooseSmallestAndEncode(c.symbolIndex, c.base256Only != 0, c.dataLength, c.codewords,
-                                      c.data, header, &used)
-            : ChooseSymbolAndEncode(c.symbolIndex, c.base256Only != 0, c.dataLength, c.codewords,
-                                    c.data, header, &used);
-    if (index < 0) return c.options.extended ? DescribeTooLong(c, c.symbolIndex) : RC_DATA_TOO_LONG;
+            ? ChooseSmallestAndEncode(c.symbolIndex, c.base256Only != 0, d.length, c.codewords,
+                                      d.data, d.lead, &used)
+            : ChooseSymbolAndEncode(c.symbolIndex, c.base256Only != 0, d.length, c.codewords,
+                                    d.data, d.lead, &used);
+    if (index < 0)
+        return c.options.extended ? DescribeTooLong(c, d, c.symbolIndex) : RC_DATA_TOO_LONG;
     c.symbolIndex = index;
     c.usedCodewords = used;
     return RC_SUCCESS;
@@ -137,7 +175,7 @@ int RunSymbolPass(ThreadContext& c, SymbolPass pass) {
                                         c.rectLeft, c.rectTop, c.rectWidth, c.rectHeight);
     if (rc != RC_SUCCESS || pass == SymbolPass::Measure) return rc;
 
-    if (c.symbolIndex < 0 || c.symbolIndex >= kSymbolCount) return RC_DATA_TOO_LONG;
+    if (c.symbolIndex < 0 || c.symbolIndex >= kAllSymbolCount) return RC_DATA_TOO_LONG;
     RasterTarget target{c.bits, c.stride, c.imageHeight, c.bitsPerPixel, c.lsbFirst};
     SymbolInk ink{c.forePixel, c.backPixel, c.noBackground != 0};
     if (c.options.rotation == 0 && c.options.quietZone >= kQuietModules) {

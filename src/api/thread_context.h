@@ -19,6 +19,13 @@ struct RequestOptions {
     int32_t pixelFormat = 0;  // PixelFormat
     bool alpha = false;
     bool smallest = false;    // automatic size: the smallest that holds the message
+    int32_t sizeSet = 0;      // QX7_SIZES_*: 0 as WriteParams says
+    int32_t fixedIndex = -1;  // a size named by rows and columns, 0..47, or -1
+    bool eci = false;         // an ECI designator in front of the data
+    int32_t eciValue = 0;
+    bool utf8Eci = false;     // ECI 26 when a byte is above 127
+    bool readerInit = false;  // reader programming
+    bool macro = false;       // macro 05/06 recognised
     int32_t content = 0;      // QX7_CONTENT_*: bytes, or a GS1 element string
     bool gs1GsSeparator = false;
     bool gs1NoCheck = false;

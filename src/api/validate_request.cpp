@@ -5,6 +5,7 @@
 
 #include "raster/pixel_depths.h"
 #include "api/detail_text.h"
+#include "api/request_options.h"
 #include "api/units.h"
 #include "encode/symbol_size_table.h"
 
@@ -124,7 +125,7 @@ int ValidateRequest(ThreadContext& c, const WriteParams* params, const ImageDesc
     } else {
         c.symbolIndex = (c.flags & WF_RECTANGULAR) ? kAutoRectangular : kAutoSquare;
     }
-    return RC_SUCCESS;
+    return c.options.extended ? SettleOptions(c) : RC_SUCCESS;
 }
 
 }  // namespace qx

@@ -18,6 +18,7 @@ constexpr uint8_t kMacro05 = 236;
 constexpr uint8_t kMacro06 = 237;
 constexpr uint8_t kEciDesignator = 241;
 constexpr int32_t kMaxEci = 999999;
+constexpr int32_t kEciUtf8 = 26;
 constexpr int kMostEciCodewords = 4;    // 241 and three
 constexpr int kMostPrefixCodewords = 1 + kMostEciCodewords;
 

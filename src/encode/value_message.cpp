@@ -38,7 +38,7 @@ int ChooseSizeForValues(int symbolIndex, bool smallest, const ValueMessage& m, u
     int index = -1;
     int count = -1;
     if (symbolIndex >= 0) {
-        if (symbolIndex >= kSymbolCount) return -1;
+        if (symbolIndex >= kAllSymbolCount) return -1;
         index = symbolIndex;
         count = Encode(m, buffer, Capacity(index), nullptr);
         if (count <= 0) return -1;

@@ -76,7 +76,9 @@ std::string Detail(const Api& api) {
     return text;
 }
 
-bool NewCode(int32_t rc) { return rc >= RC_BAD_OPTIONS && rc <= RC_OUTPUT_TOO_SMALL; }
+bool NewCode(int32_t rc) {
+    return (rc >= RC_BAD_OPTIONS && rc <= RC_OUTPUT_TOO_SMALL) || rc == RC_CONFLICTING_OPTIONS;
+}
 
 bool HasNegativeValue(const qxcorpus::Request& r) {
     return r.rectLeft < 0 || r.rectTop < 0 || r.rectWidth < 0 || r.rectHeight < 0 ||
@@ -338,11 +340,11 @@ TEST(ExtendedApi, MatrixInfoAloneAndTooSmallABuffer) {
 
 TEST(ExtendedApi, SizeListAndMeasureAgree) {
     for (const Api* api : kBothNames) {
-        SizeInfo sizes[40];
+        SizeInfo sizes[50];
         std::memset(sizes, 0xEE, sizeof sizes);
-        ASSERT_EQ(api->GetSizes(nullptr, 0), 30);
-        ASSERT_EQ(api->GetSizes(sizes, 40), 30);
-        EXPECT_EQ(sizes[30].rows, static_cast<int32_t>(0xEEEEEEEE)) << "only the sizes are written";
+        ASSERT_EQ(api->GetSizes(nullptr, 0), 48);
+        ASSERT_EQ(api->GetSizes(sizes, 50), 48);
+        EXPECT_EQ(sizes[48].rows, static_cast<int32_t>(0xEEEEEEEE)) << "only the sizes are written";
         ImageDesc image;
         std::memset(&image, 0, sizeof image);
         for (int i = 0; i < 30; ++i) {
@@ -358,6 +360,22 @@ TEST(ExtendedApi, SizeListAndMeasureAgree) {
         EXPECT_EQ(sizes[0].rows, 10);
         EXPECT_EQ(sizes[23].dataCodewords, 1558);
         EXPECT_EQ(sizes[24].rows * 100 + sizes[24].columns, 818);
+        // The DMRE sizes, reached by their dimensions, measure as listed.
+        for (int i = 30; i < 48; ++i) {
+            WriteParams p = Params("1");
+            WriteOptions o = Options();
+            o.symbolRows = static_cast<int16_t>(sizes[i].rows);
+            o.symbolColumns = static_cast<int16_t>(sizes[i].columns);
+            SymbolInfo info = Info();
+            ASSERT_EQ(api->GetSizeEx(&image, &p, &o, &info), RC_SUCCESS);
+            EXPECT_EQ(sizes[i].family, QX7_FAMILY_DMRE);
+            EXPECT_EQ(sizes[i].rows, info.symbolRows);
+            EXPECT_EQ(sizes[i].columns, info.symbolColumns);
+            EXPECT_EQ(sizes[i].dataCodewords, info.dataCodewords);
+            EXPECT_EQ(info.symbolNumber, 0) << "a DMRE size has no number";
+        }
+        EXPECT_EQ(sizes[30].rows * 100 + sizes[30].columns, 848);
+        EXPECT_EQ(sizes[47].dataCodewords, 118);
     }
 }
 
@@ -391,22 +409,48 @@ const Refusal kRefusals[] = {
      RC_BAD_OPTIONS, "options: reserved[2] is not 0"},
     {"unknown flag", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.flags = 0x1000; },
      RC_BAD_OPTIONS, "options: unknown flags 0x1000"},
-    {"a later flag", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.flags = QX7_OPT_READER_INIT; },
-     RC_BAD_OPTIONS, "options: a flag of a later version is not supported by this build"},
+    {"GS separator without GS1", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.flags = QX7_OPT_GS1_GS_SEPARATOR; },
+     RC_BAD_OPTIONS, "options: the GS1 flags need content GS1 or GS1_RAW"},
     {"encodation", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.encodation = 1; },
      RC_BAD_OPTIONS, "options: encodation is not supported by this build"},
-    {"size set", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.sizeSet = 3; },
-     RC_BAD_OPTIONS, "options: sizeSet is not supported by this build"},
-    {"size by dimensions", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.symbolRows = 8; },
-     RC_BAD_OPTIONS, "options: symbolRows x symbolColumns is not supported by this build"},
+    {"size set 5", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.sizeSet = 5; },
+     RC_BAD_OPTIONS, "options: sizeSet 5 is not 0..4"},
+    {"size set -1", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.sizeSet = -1; },
+     RC_BAD_OPTIONS, "options: sizeSet -1 is not 0..4"},
+    {"rows without columns", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.symbolRows = 8; },
+     RC_BAD_OPTIONS, "options: 8x0 is no symbol size"},
+    {"rows x columns no size", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) {
+         o.symbolRows = 8; o.symbolColumns = 40; },
+     RC_BAD_OPTIONS, "options: 8x40 is no symbol size"},
+    {"columns x rows turned", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) {
+         o.symbolRows = 48; o.symbolColumns = 8; },
+     RC_BAD_OPTIONS, "options: 48x8 is no symbol size"},
     {"content", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.content = 3; },
      RC_BAD_OPTIONS, "options: content 3 is not 0..2"},
     {"GS1 flag without GS1", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.flags = QX7_OPT_GS1_NO_CHECK; },
      RC_BAD_OPTIONS, "options: the GS1 flags need content GS1 or GS1_RAW"},
     {"GS1 content, not an element string", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.content = 1; },
      RC_BAD_GS1, "character 1: an element string starts with '(' or '['"},
-    {"eci", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.eci = 26; },
-     RC_BAD_OPTIONS, "options: eci is not supported by this build"},
+    {"reader programming with GS1", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) {
+         o.flags = QX7_OPT_READER_INIT; o.content = 1; },
+     RC_CONFLICTING_OPTIONS, "reader programming cannot be combined with GS1 data"},
+    {"ECI with GS1", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) {
+         o.flags = QX7_OPT_ECI; o.eci = 3; o.content = 1; },
+     RC_CONFLICTING_OPTIONS, "an ECI designator cannot be combined with GS1 data"},
+    {"eci above the range", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) {
+         o.flags = QX7_OPT_ECI; o.eci = 1000000; },
+     RC_BAD_OPTIONS, "options: eci 1,000,000 is outside 0..999,999"},
+    {"eci below the range", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) {
+         o.flags = QX7_OPT_ECI; o.eci = -1; },
+     RC_BAD_OPTIONS, "options: eci -1 is outside 0..999,999"},
+    {"reader programming with structured append", [](ImageDesc&, WriteParams& p, WriteOptions& o, size_t&) {
+         o.flags = QX7_OPT_READER_INIT; p.flags |= WF_STRUCTURED_APPEND; p.appendCount = 2;
+         p.appendPosition = 1; p.appendFileId1 = 1; p.appendFileId2 = 1; },
+     RC_CONFLICTING_OPTIONS, "reader programming cannot be combined with structured append"},
+    {"DMRE size too small", [](ImageDesc&, WriteParams& p, WriteOptions& o, size_t&) {
+         o.symbolRows = 8; o.symbolColumns = 48; p.data = "12345678901234567890123456789012345678";
+         p.dataLength = 38; },
+     RC_DATA_TOO_LONG, "needs 19 data codewords; 8x48 holds 18"},
     {"negative width", [](ImageDesc&, WriteParams& p, WriteOptions&, size_t&) { p.rectWidth = -5; },
      RC_BAD_VALUE, "rectWidth -5 is negative"},
     {"negative left", [](ImageDesc&, WriteParams& p, WriteOptions&, size_t&) { p.rectLeft = -1; },

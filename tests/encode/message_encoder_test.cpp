@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "encode/codeword_encoder.h"
 #include "encode/codeword_reader.h"
@@ -77,6 +78,37 @@ TEST(ChooseSymbolAndEncode, ReferenceSizes) {
     for (const SizeCase& c : cases) CheckChooses(c);
 }
 
+// Any lead (here reader programming and ECI 26) stands in front of the
+// data, and Base 256 positions count it: the field's latch at position 4,
+// its length at 5, as if the lead were a structured-append header.
+TEST(ChooseSymbolAndEncode, LeadCodewordsShiftBase256Positions) {
+    const uint8_t lead[] = {234, 241, 27};
+    const uint8_t bytes[] = {233, 233, 233};
+    const struct {
+        int symbolIndex;
+        int wantIndex;
+        std::vector<int> codewords;
+    } cases[] = {
+        {kAutoSquare, 2, {234, 241, 27, 231, 239, 107, 1, 150}},
+        // 8x48 by index, as a size given by its dimensions reaches it: pads follow.
+        {kFirstDmre, kFirstDmre, {234, 241, 27, 231, 239, 107, 1, 150, 129}},
+    };
+    for (const auto& c : cases) {
+        Buffer buffer;
+        int used = 0;
+        ASSERT_EQ(ChooseSymbolAndEncode(c.symbolIndex, false, 3, buffer.bytes, bytes, Lead{lead, 3}, &used),
+                  c.wantIndex);
+        EXPECT_EQ(used, 8);
+        for (size_t k = 0; k < c.codewords.size(); ++k)
+            EXPECT_EQ(buffer.bytes[k], c.codewords[k]) << k;
+    }
+    // Whole-message Base 256 behind the same lead: one codeword larger.
+    Buffer buffer;
+    ASSERT_EQ(ChooseSymbolAndEncode(kAutoSquare, true, 3, buffer.bytes, bytes, Lead{lead, 3}), 2);
+    const int want[] = {234, 241, 27, 231, 236, 107, 1, 150};  // length 0: to the end of 14x14
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(buffer.bytes[k], want[k]) << k;
+}
+
 TEST(ChooseSymbolAndEncode, RefusesWhatDoesNotFit) {
     Buffer buffer{};
     // One Base 256 field of 1557 bytes needs 1559 codewords (latch, length,
@@ -96,7 +128,8 @@ TEST(ChooseSymbolAndEncode, RefusesWhatDoesNotFit) {
     EXPECT_EQ(ChooseSymbolAndEncode(kAutoRectangular, false, Length(tooLongRect), buffer.bytes,
                                     Data(tooLongRect), nullptr),
               -1);
-    EXPECT_EQ(ChooseSymbolAndEncode(30, false, 1, buffer.bytes, Data("A"), nullptr), -1);
+    // Beyond the 48 sizes (the original records never pass more than 29).
+    EXPECT_EQ(ChooseSymbolAndEncode(kAllSymbolCount, false, 1, buffer.bytes, Data("A"), nullptr), -1);
 }
 
 TEST(PadCodewords, FillsFromCountToCapacity) {

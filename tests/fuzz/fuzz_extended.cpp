@@ -4,7 +4,10 @@
 // QX7WriteMatrix and QX7WriteSVG into fenced buffers of any length, and
 // the detail text after each, with bytes or GS1 element strings as
 // content. Failures draw and write nothing; without
-// options, or with a zero-filled record, the picture is QX7Write's.
+// options, or with a zero-filled record, the picture is QX7Write's. The
+// size sets, sizes by dimensions, ECI, reader programming and macros are
+// drawn too: a size named by its dimensions is the size drawn, and a
+// matrix is as large as the size measured.
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
@@ -20,6 +23,10 @@ struct OptionFields {
     uint16_t matrixBytes = 0;  // the module buffer's length
     uint16_t svgBytes = 0;     // the SVG buffer's length
     WriteOptions raw{};        // used as it is with shape bit 2
+    uint8_t sizeSet = 0;       // % 6: 5 is no set
+    uint8_t size = 0;          // bit 7: by dimensions, (size & 63) % 50 (48, 49: no size)
+    uint8_t prefixes = 0;      // QX7_OPT_ECI, _UTF8_ECI, _READER_INIT, _MACRO as bits 0..3
+    uint32_t eci = 0;          // % 1000003, less one: -1..1000001
 };
 
 void VisitOptions(Input& in, OptionFields& o) {
@@ -27,6 +34,20 @@ void VisitOptions(Input& in, OptionFields& o) {
     in.Read(o.sizing); in.Read(o.flags); in.Read(o.shortBy); in.Read(o.matrixBytes);
     in.Read(o.svgBytes);
     if (o.shape & 4) in.Read(o.raw);
+    in.Read(o.sizeSet); in.Read(o.size); in.Read(o.prefixes); in.Read(o.eci);
+}
+
+// The rows and columns of size n of the list, or a pair that is no size.
+void SizeOf(int n, int16_t& rows, int16_t& columns) {
+    SizeInfo sizes[48];
+    const int count = QX7WriteGetSizes(sizes, 48);
+    if (n < count) {
+        rows = static_cast<int16_t>(sizes[n].rows);
+        columns = static_cast<int16_t>(sizes[n].columns);
+    } else {
+        rows = static_cast<int16_t>(n == count ? 8 : 0);
+        columns = static_cast<int16_t>(n == count ? 40 : 12);
+    }
 }
 
 WriteOptions OptionsOf(const OptionFields& f) {
@@ -44,6 +65,10 @@ WriteOptions OptionsOf(const OptionFields& f) {
     o.rotation = kTurns[f.rotation % 6];
     o.pixelFormat = f.pixelFormat % 5;
     o.sizing = f.sizing % 3;
+    o.sizeSet = f.sizeSet % 6;
+    if (f.size & 0x80u) SizeOf((f.size & 63) % 50, o.symbolRows, o.symbolColumns);
+    o.flags |= static_cast<uint32_t>(f.prefixes & 0xFu) << 2;
+    o.eci = static_cast<int32_t>(f.eci % 1000003u) - 1;
     return o;
 }
 
@@ -114,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (given == nullptr || Zero(options)) {
         // The original on the same pixels, unless the extended call refused
         // what the original takes.
-        if (rc < RC_BAD_OPTIONS || rc > RC_OUTPUT_TOO_SMALL) {
+        if ((rc < RC_BAD_OPTIONS || rc > RC_OUTPUT_TOO_SMALL) && rc != RC_CONFLICTING_OPTIONS) {
             std::memcpy(lowest, pixels.before().data(), total);
             const int original = QX7Write(&image, &params);
             QXFUZZ_CHECK(original == rc, "QX7WriteEx without options differs from QX7Write", rc);
@@ -135,6 +160,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     info.cbSize = sizeof info;
     const int matrixRc = QX7WriteMatrix(&image, &params, given, modules.data(), modules.size(), &info);
     CheckDetail(matrixRc);
+    if (matrixRc == RC_SUCCESS && given != nullptr && (given->symbolRows | given->symbolColumns))
+        QXFUZZ_CHECK(info.symbolRows == given->symbolRows && info.symbolColumns == given->symbolColumns,
+                     "the size named by its dimensions is not the size drawn", info.symbolRows);
+    if (matrixRc == RC_SUCCESS && measuredRc == RC_SUCCESS)
+        QXFUZZ_CHECK(info.symbolRows == measured.symbolRows &&
+                         info.symbolColumns == measured.symbolColumns &&
+                         info.usedCodewords == measured.usedCodewords,
+                     "matrix and measure settle different symbols", info.usedCodewords);
     if (matrixRc == RC_SUCCESS) {
         const size_t n = static_cast<size_t>(info.rows) * static_cast<size_t>(info.columns);
         QXFUZZ_CHECK(n <= modules.size(), "matrix larger than its buffer", static_cast<long>(n));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "encode/size_sets.h"
 #include "qxbar7wu.h"
 #include "support/pixels.h"
 
@@ -40,7 +41,10 @@ Drawn Draw(const Request& request, int modulePixels) {
     image.planes = 1;
     image.bitsPerPixel = 8;
     image.xResolution = 1000;
-    d.rc = QX7WriteGetSize(&image, &p);
+    SymbolInfo info{};
+    info.cbSize = sizeof info;
+    d.rc = request.extended ? QX7WriteGetSizeEx(&image, &p, &request.options, &info)
+                            : QX7WriteGetSize(&image, &p);
     if (d.rc != RC_SUCCESS) return d;
     d.width = p.rectWidth;
     d.height = p.rectHeight;
@@ -54,7 +58,8 @@ Drawn Draw(const Request& request, int modulePixels) {
     image.bits = pixels.data();
     p.rectWidth = 0;
     p.rectHeight = 0;
-    d.rc = QX7Write(&image, &p);
+    d.rc = request.extended ? QX7WriteEx(&image, &p, &request.options, pixels.size())
+                            : QX7Write(&image, &p);
     if (d.rc != RC_SUCCESS) return d;
     // The upper-left module of every symbol is dark.
     const uint32_t dark = pixels[static_cast<size_t>(2 * modulePixels) * d.width + 2 * modulePixels];
@@ -126,7 +131,16 @@ namespace {
     const Drawn d = Draw(request, modulePixels);
     if (d.rc != RC_SUCCESS)
         return ::testing::AssertionFailure() << request.name << ": drawing gave " << d.rc;
-    const qxtest::ReadBack r = qxtest::DecodeWithBoth(d.grey, d.width, d.height);
+    // libdmtx finds no DMRE symbol (a reader fact) and spends its whole
+    // time budget looking: zxing-cpp alone reads those.
+    const int index = qx::SizeByDimensions(d.rows, d.columns);
+    const bool dmre = index >= 0 && qx::SymbolSizeTable[index].family == qx::kFamilyDmre;
+    qxtest::ReadBack r;
+    if (dmre) {
+        r.zxing = qxtest::DecodeWithZxing(d.grey, d.width, d.height);
+    } else {
+        r = qxtest::DecodeWithBoth(d.grey, d.width, d.height);
+    }
 
     Expectation z;
     z.bytes = request.message;
@@ -142,6 +156,18 @@ namespace {
     m.rows = d.rows;
     m.columns = d.columns;
     qxtest::Decoded dmtx = r.dmtx;
+    if (request.extended) {
+        if (dmre) return ZxingOnly(request, d, r, z);
+        // libdmtx may hand a one-codeword ECI designator back as a data
+        // byte in front of the message (not always): take it off.
+        const WriteOptions& o = request.options;
+        const bool high = std::any_of(request.message.begin(), request.message.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) > 127; });
+        const int eci = (o.flags & QX7_OPT_ECI) ? o.eci : (o.flags & QX7_OPT_UTF8_ECI) && high ? 26 : -1;
+        if (eci >= 0 && eci < 127 && dmtx.ok && dmtx.bytes.size() == m.bytes.size() + 1 &&
+            static_cast<unsigned char>(dmtx.bytes[0]) == eci)
+            dmtx.bytes.erase(0, 1);
+    }
     if (request.flags & WF_STRUCTURED_APPEND) {
         // libdmtx reads the header's three codewords as ASCII data: 1..128 as
         // a byte, 130..229 as two digits, 254 as nothing. The message must

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "qxbar7wu.h"
 #include "support/decode.h"
 
 namespace qxverify {
@@ -22,6 +23,8 @@ struct Request {
     int appendCount = 0;
     int fileId1 = 0;
     int fileId2 = 0;
+    bool extended = false;  // drawn by QX7WriteEx with these options
+    WriteOptions options{};
 };
 
 // An 8-bit picture of the symbol, dark modules 0, as QX7Write drew it.

@@ -60,6 +60,44 @@ TEST(ReadBackSweep, StructuredAppendLimits) { ExpectAllReadBack(StructuredAppend
 
 TEST(ReadBackSweep, WholeMessageBase256) { ExpectAllReadBack(Base256Corpus()); }
 
+// The random and short-run messages again through QX7WriteEx with the
+// options beyond the original symbol: the DMRE and all-48 size sets under
+// both sizings, UTF-8 and Latin-1 ECI designators, and macro messages.
+// zxing-cpp reads every symbol exactly, libdmtx every one that is no DMRE
+// size.
+std::vector<Request> WithNewOptions(std::vector<Request> corpus) {
+    static const std::string kHeader = std::string("[)>\x1E") + "05\x1D";
+    static const std::string kTrailer = "\x1E\x04";
+    for (size_t i = 0; i < corpus.size(); ++i) {
+        Request& r = corpus[i];
+        r.extended = true;
+        WriteOptions& o = r.options;
+        o.cbSize = sizeof o;
+        o.sizing = static_cast<int32_t>(i / 4 % 2);
+        o.sizeSet = i % 2 == 0 ? QX7_SIZES_RECTANGULAR_DMRE : QX7_SIZES_ALL;
+        switch (i % 4) {
+        case 1: o.flags = QX7_OPT_UTF8_ECI; break;
+        case 2: o.flags = QX7_OPT_ECI; o.eci = 3; break;
+        case 3:
+            o.flags = QX7_OPT_MACRO;
+            r.message = kHeader + r.message + kTrailer;
+            break;
+        default: break;
+        }
+        r.name += " (options " + std::to_string(i % 8) + ")";
+        // Too long for the DMRE set: all 48; too long for a fixed size
+        // with the macro header: automatic.
+        if (Draw(r, 2).rc == RC_DATA_TOO_LONG) o.sizeSet = QX7_SIZES_ALL;
+        if (Draw(r, 2).rc == RC_DATA_TOO_LONG) r.symbolNumber = 0;
+    }
+    return corpus;
+}
+
+TEST(ReadBackSweep, RandomMessagesWithTheNewOptions) {
+    ExpectAllReadBack(WithNewOptions(RandomCorpus(4242u, 100)));
+    ExpectAllReadBack(WithNewOptions(ShortRunsCorpus(4343u, 150)));
+}
+
 constexpr int kRandomChunks = 8;
 constexpr int kRandomPerChunk = 50;
 

@@ -145,7 +145,7 @@ TEST(Dll, EveryExtendedEntryPointRemovesItsOwnArguments) {
     char svg[4096];
     size_t svgLength = 0;
     char detail[64];
-    SizeInfo sizes[30];
+    SizeInfo sizes[48];
 
     for (const char* const* names : {qxwin::kPrimaryNames, qxwin::kSecondNames}) {
         WriteParams params;
@@ -167,7 +167,7 @@ TEST(Dll, EveryExtendedEntryPointRemovesItsOwnArguments) {
             {11, {Arg(&image), Arg(&params), Arg(&options), Arg(svg), sizeof svg, Arg(&svgLength)}, 6,
              RC_SUCCESS},
             {12, {Arg(detail), sizeof detail}, 2, 0},
-            {13, {Arg(sizes), 30}, 2, 30},
+            {13, {Arg(sizes), 48}, 2, 48},
         };
         for (const Call& call : calls) {
             SCOPED_TRACE(names[call.entry]);
