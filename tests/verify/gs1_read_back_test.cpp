@@ -219,6 +219,9 @@ TEST(Gs1ReadBack, EveryWayOfSizing) {
     const ValidCase& c = kValid[0];
     WriteOptions smallest = Gs1Options(QX7_CONTENT_GS1);
     smallest.sizing = QX7_SIZING_SMALLEST;
+    WriteOptions dmre = Gs1Options(QX7_CONTENT_GS1);
+    dmre.symbolRows = 16;
+    dmre.symbolColumns = 64;
     const struct {
         const char* what;
         WriteOptions options;
@@ -229,6 +232,7 @@ TEST(Gs1ReadBack, EveryWayOfSizing) {
         {"rectangular", Gs1Options(QX7_CONTENT_GS1), WF_RECTANGULAR, 0, 16, 36},
         {"fixed 26x26", Gs1Options(QX7_CONTENT_GS1), 0, 9, 26, 26},
         {"smallest square", smallest, 0, 0, 22, 22},
+        {"DMRE 16x64 by its dimensions", dmre, 0, 0, 16, 64},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -239,11 +243,12 @@ TEST(Gs1ReadBack, EveryWayOfSizing) {
         p.flags = k.flags | WF_ALIGN_HCENTER | WF_ALIGN_VCENTER;
         p.moduleSize = 4;
         if (k.symbolNumber) p.symbolNumber = k.symbolNumber;
-        std::vector<uint8_t> grey(200 * 200, 0xFF);
+        std::vector<uint8_t> grey(300 * 200, 0xFF);
         ImageDesc image;
         std::memset(&image, 0, sizeof image);
-        image.width = image.height = 200;
-        image.stride = 200;
+        image.width = 300;
+        image.height = 200;
+        image.stride = 300;
         image.planes = 1;
         image.bitsPerPixel = 8;
         image.bits = grey.data();
@@ -260,11 +265,15 @@ TEST(Gs1ReadBack, EveryWayOfSizing) {
         ASSERT_EQ(QX7WriteEx(&image, &p, &o, grey.size()), RC_SUCCESS) << Detail();
         Picture pic;
         pic.grey = grey;
-        pic.width = pic.height = 200;
+        pic.width = 300;
+        pic.height = 200;
         const ZXing::Result r = ReadZxing(pic);
         ASSERT_TRUE(r.isValid());
-        EXPECT_EQ(r.symbologyIdentifier(), "]d2");
+        // A reader fact: zxing-cpp reports a DMRE symbol with FNC1 first
+        // as ]d8, not ]d2.
+        EXPECT_EQ(r.symbologyIdentifier(), k.columns == 64 ? "]d8" : "]d2");
         EXPECT_EQ(Escaped(Bytes(r)), Escaped(c.raw));
+        if (k.columns == 64) continue;  // libdmtx reads no DMRE size
         const qxtest::Decoded d = qxtest::DecodeWithDmtxFnc1(pic.grey, pic.width, pic.height, 29);
         ASSERT_TRUE(d.ok);
         EXPECT_EQ(Escaped(d.bytes), Escaped(GS + c.raw));
