@@ -508,9 +508,9 @@ QX7_API int32_t QX7_CALL qxbarw_GetVersion(void);
 #define QX7_SIZING_ORIGINAL 0 /* as WriteParams.symbolNumber says, chosen as the originals do */
 #define QX7_SIZING_SMALLEST 1 /* automatic size: the smallest size that holds the message */
 
-/* WriteOptions.encodation (reserved: only 0 in this build) */
-#define QX7_ENCODATION_ORIGINAL 0
-#define QX7_ENCODATION_MINIMAL  1
+/* WriteOptions.encodation */
+#define QX7_ENCODATION_ORIGINAL 0 /* the originals' look-ahead */
+#define QX7_ENCODATION_MINIMAL  1 /* the shortest codeword stream for the size */
 
 /* WriteOptions.sizeSet: the sizes an automatic size is chosen from */
 #define QX7_SIZES_AS_PARAMS      0 /* square, or rectangular with WF_RECTANGULAR */
@@ -540,7 +540,14 @@ QX7_API int32_t QX7_CALL qxbarw_GetVersion(void);
                sizes are affected: with SMALLEST they are the smallest size
                of the group for which the message, its end written for
                that size, fits; never larger than the original's choice.
-   encodation, content
+   encodation  QX7_ENCODATION_ORIGINAL or QX7_ENCODATION_MINIMAL. With
+               MINIMAL the codewords are the fewest that any way of
+               switching modes gives, with the end written for the size:
+               a fixed size holds every message the original encoding fits
+               there, and an automatic size (with either sizing) is the
+               first size of the group that holds that shortest stream,
+               never larger than the original's. WF_BASE256 is unaffected.
+   sizeSet, symbolRows, symbolColumns, content, eci
                reserved for later versions: must be 0 (else RC_BAD_OPTIONS,
                "... is not supported by this build").
    sizeSet     QX7_SIZES_*: the sizes an automatic size is chosen from (a
@@ -589,7 +596,7 @@ typedef struct WriteOptions {
     uint32_t cbSize;        /*  0 sizeof(WriteOptions) */
     uint32_t flags;         /*  4 QX7_OPT_* */
     int32_t  sizing;        /*  8 QX7_SIZING_* */
-    int32_t  encodation;    /* 12 QX7_ENCODATION_* (reserved: 0) */
+    int32_t  encodation;    /* 12 QX7_ENCODATION_* */
     int32_t  sizeSet;       /* 16 QX7_SIZES_* */
     int16_t  symbolRows;    /* 20 a fixed size by dimensions, or 0 */
     int16_t  symbolColumns; /* 22 */

@@ -45,7 +45,9 @@ int ReadWriteOptions(ThreadContext& c, const WriteOptions* o) {
     if (o->sizing != QX7_SIZING_ORIGINAL && o->sizing != QX7_SIZING_SMALLEST)
         return Fail(c, RC_BAD_OPTIONS, "options: sizing %d is neither 0 nor 1",
                     static_cast<int>(o->sizing));
-    if (o->encodation != 0) return Later(c, "encodation");
+    if (o->encodation != QX7_ENCODATION_ORIGINAL && o->encodation != QX7_ENCODATION_MINIMAL)
+        return Fail(c, RC_BAD_OPTIONS, "options: encodation %d is neither 0 nor 1",
+                    static_cast<int>(o->encodation));
     if (o->sizeSet < QX7_SIZES_AS_PARAMS || o->sizeSet > QX7_SIZES_ALL)
         return Fail(c, RC_BAD_OPTIONS, "options: sizeSet %d is not 0..4",
                     static_cast<int>(o->sizeSet));
@@ -87,6 +89,7 @@ int ReadWriteOptions(ThreadContext& c, const WriteOptions* o) {
     if (r.alpha && r.pixelFormat != QX7_PIXELS_RGBA && r.pixelFormat != QX7_PIXELS_BGRA)
         return Fail(c, RC_BAD_OPTIONS, "options: QX7_OPT_ALPHA needs pixelFormat RGBA or BGRA");
     r.smallest = o->sizing == QX7_SIZING_SMALLEST;
+    r.minimal = o->encodation == QX7_ENCODATION_MINIMAL;
     c.options = r;
     return RC_SUCCESS;
 }

@@ -8,6 +8,7 @@
 #include "ecc/reed_solomon.h"
 #include "encode/codewords.h"
 #include "encode/message_encoder.h"
+#include "encode/minimal_message.h"
 #include "encode/prefix_codewords.h"
 #include "encode/symbol_size_table.h"
 #include "qxbar7wu.h"
@@ -65,15 +66,31 @@ void PlanLead(const ThreadContext& c, LeadAndData& out) {
     out.lead.count = n;
 }
 
+// The whole-message Base 256 field is asked for as such: the shortest
+// encodation has nothing to choose there.
+bool UsesMinimal(const ThreadContext& c) { return c.options.minimal && c.base256Only == 0; }
+
+int EncodeMinimalMessage(ThreadContext& c, const LeadAndData& d, int* used) {
+    if (!BytesToValues(c.minimal, d.data, d.length)) return -1;
+    return ChooseMinimalAndEncode(c.minimal, c.symbolIndex, d.length, d.lead, c.codewords, used);
+}
+
 int DescribeTooLong(ThreadContext& c, const LeadAndData& d, int requested) {
-    const int needed = CodewordsNeeded(c.base256Only != 0, d.length, c.codewords, d.data, d.lead);
+    const int needed =
+        UsesMinimal(c) ? MinimalCodewordsNeeded(c.minimal, d.length, d.lead)
+                       : CodewordsNeeded(c.base256Only != 0, d.length, c.codewords, d.data, d.lead);
     int index = requested;
     if (index < 0) {
         const CandidateList list = SizeCandidates(requested);
         index = list.index[list.count - 1];
     }
     const char* what = needed < 0 ? "more than " : "";
-    const int shown = needed < 0 ? kCodewordBufferSize - 8 : needed;
+    int shown = needed < 0 ? kCodewordBufferSize - 8 : needed;
+    if (UsesMinimal(c) && d.length > kMinimalMaxValues) {
+        // Not planned at all: a codeword holds at most two digits.
+        what = "at least ";
+        shown = d.length / 2 + d.length % 2 + d.lead.count;
+    }
     return Fail(c, RC_DATA_TOO_LONG, "needs %s%s data codewords; %s holds %s", what,
                 Grouped(shown).text, SizeName(index).text,
                 Grouped(SymbolSizeTable[index].dataCodewords).text);
@@ -86,7 +103,8 @@ int EncodeMessage(ThreadContext& c) {
     PlanLead(c, d);
     int used = 0;
     const int index =
-        c.options.smallest
+        UsesMinimal(c) ? EncodeMinimalMessage(c, d, &used)
+        : c.options.smallest
             ? ChooseSmallestAndEncode(c.symbolIndex, c.base256Only != 0, d.length, c.codewords,
                                       d.data, d.lead, &used)
             : ChooseSymbolAndEncode(c.symbolIndex, c.base256Only != 0, d.length, c.codewords,

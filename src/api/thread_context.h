@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "encode/minimal_message.h"
 #include "encode/symbol_size_table.h"
 #include "platform/platform.h"
 #include "raster/color_select.h"
@@ -14,6 +15,7 @@ namespace qx {
 // How the request is drawn beyond WriteParams: what the original entry
 // points ask for, or what an options record asks for.
 struct RequestOptions {
+    bool minimal = false;     // the shortest encodation instead of the look-ahead
     int32_t quietZone = 2;
     int32_t rotation = 0;     // clockwise degrees
     int32_t pixelFormat = 0;  // PixelFormat
@@ -68,6 +70,7 @@ struct ThreadContext {
     RequestOptions options;       // set by validation
     int32_t usedCodewords;        // after sizing: before padding
     char detail[kDetailBytes];    // the last extended call's detail text
+    MinimalWork minimal;          // the shortest encodation's table and values
 };
 
 // The calling thread's context, created on first use; null when it cannot be.

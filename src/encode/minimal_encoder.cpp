@@ -117,7 +117,7 @@ struct FieldStarts {
 }  // namespace
 
 int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int capacity,
-                int prefixLength) {
+                int prefixLength, bool deepDigitsInAscii) {
     if (length < 0 || length > kMinimalMaxValues || prefixLength > capacity ||
         length > 2 * (capacity - prefixLength))
         return -1;
@@ -131,6 +131,9 @@ int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int cap
     FieldStarts starts;
     starts.queue = table.window;
     int16_t* const ascii = table.asciiCost;
+    // The digit run around the current value: [runStart, runEnd).
+    int runStart = 0, runEnd = 0;
+    bool afterDeep = false;  // the previous value was deep in a run: only ASCII is reached here
 
     for (int i = 0;; ++i) {
         int16_t* cur = rows[i % 3];
@@ -140,6 +143,7 @@ int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int cap
 
         // Leaving a mode at this position, into ASCII.
         for (int base : {kC40State, kTextState, kX12State}) {
+            if (afterDeep) break;
             const int n = cur[base];
             Relax(cur, by, kAsciiState, SetModeLeavesByItself(capacity - n) ? n : n + 1, capacity,
                   uint8_t(kInPlace | base));
@@ -149,12 +153,16 @@ int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int cap
                   SetModeLeavesByItself(capacity - padded) ? padded : padded + 1, capacity,
                   uint8_t(kInPlace | (base + 2)));
         }
-        const int edifact = cur[kEdifactState];
-        Relax(cur, by, kAsciiState, EdifactLeavesByItself(capacity - edifact) ? edifact : edifact + 1,
-              capacity, uint8_t(kInPlace | kEdifactState));
-        // The fourth value is the unlatch 31.
-        Relax(cur, by, kAsciiState, cur[kEdifactState + 3] + 3, capacity,
-              uint8_t(kInPlace | (kEdifactState + 3)));
+        if (!afterDeep) {
+            const int edifact = cur[kEdifactState];
+            Relax(cur, by, kAsciiState,
+                  EdifactLeavesByItself(capacity - edifact) ? edifact : edifact + 1, capacity,
+                  uint8_t(kInPlace | kEdifactState));
+            // The fourth value is the unlatch 31.
+            Relax(cur, by, kAsciiState, cur[kEdifactState + 3] + 3, capacity,
+                  uint8_t(kInPlace | (kEdifactState + 3)));
+        }
+        afterDeep = false;
 
         if (i > 0) {
             const int last = i - 1;
@@ -195,14 +203,50 @@ int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int cap
 
         if (i == length) break;
 
+        const uint16_t v = values[i];
+        if (v > kValueFnc1) return -1;
+        const ValueCost vc = kValueCosts.cost[v];
+        if (deepDigitsInAscii && (vc.flags & kDigitValue)) {
+            if (i >= runEnd) {
+                runStart = i;
+                runEnd = i + 1;
+                while (runEnd < length && IsDigitValue(values[runEnd])) ++runEnd;
+            }
+            if (i - runStart >= kDeepDigits && runEnd - i > kDeepDigits) {
+                // Deep in the run: ASCII alone, a digit or a pair.
+                Relax(rows[(i + 1) % 3], table.reachedBy[i + 1], kAsciiState, cur[kAsciiState] + 1,
+                      capacity, uint8_t(kByValue | kAsciiState));
+                Relax(after2, table.reachedBy[i + 2], kAsciiState, cur[kAsciiState] + 1, capacity,
+                      uint8_t(kByDigitPair | kAsciiState));
+                afterDeep = true;
+                // The rest of the deep stretch in one tight loop: ASCII
+                // costs alone (no field ends there either), every other
+                // state left unreached for the first position after it.
+                const int stop = runEnd - kDeepDigits;
+                if (i + 1 < stop) {
+                    for (int q = i + 1; q < stop; ++q) {
+                        const int16_t here = rows[q % 3][kAsciiState];
+                        ascii[q] = here;
+                        Relax(rows[(q + 1) % 3], table.reachedBy[q + 1], kAsciiState, here + 1,
+                              capacity, uint8_t(kByValue | kAsciiState));
+                        rows[(q + 2) % 3][kAsciiState] = kUnreached;
+                        Relax(rows[(q + 2) % 3], table.reachedBy[q + 2], kAsciiState, here + 1,
+                              capacity, uint8_t(kByDigitPair | kAsciiState));
+                    }
+                    for (int r = 0; r < 3; ++r)
+                        for (int st = 1; st < kMinimalStates; ++st) rows[r][st] = kUnreached;
+                    // The loop's next pass resets the row two ahead of stop.
+                    i = stop - 1;
+                }
+                continue;
+            }
+        }
+
         // Latching from ASCII.
         for (int base : {kC40State, kTextState, kX12State, kEdifactState})
             Relax(cur, by, base, cur[kAsciiState] + 1, capacity, uint8_t(kInPlace | kAsciiState));
 
         // Writing value i.
-        const uint16_t v = values[i];
-        if (v > kValueFnc1) return -1;
-        const ValueCost vc = kValueCosts.cost[v];
         int16_t* next = rows[(i + 1) % 3];
         uint8_t* nextBy = table.reachedBy[i + 1];
         Relax(next, nextBy, kAsciiState, cur[kAsciiState] + vc.ascii, capacity,
@@ -415,7 +459,9 @@ int ChooseMinimalSize(uint8_t* output, MinimalTable& table, const uint16_t* valu
                       const uint8_t* prefix, int prefixLength, const int* capacities,
                       int capacityCount, int* count) {
     if (capacityCount <= 0) return -1;
-    const int largest = capacities[capacityCount - 1];
+    int largest = capacities[0];
+    for (int k = 1; k < capacityCount; ++k)
+        if (capacities[k] > largest) largest = capacities[k];
     // Planned against the largest capacity, the stream sees no end unless
     // it nearly fills it.
     const int free = PlanMinimal(table, values, length, largest, prefixLength);

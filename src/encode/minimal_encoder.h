@@ -38,8 +38,17 @@ struct MinimalTable {
 // writes first. Fills table.modeOf and returns the stream's codeword count
 // (prefix included), or -1 when nothing fits. values: 0..255 bytes,
 // kValueFnc1.
+//
+// Deep inside a long run of digits (kDeepDigits digits of it on both
+// sides) only ASCII is followed: digit pairs at half a codeword each beat
+// every other mode there (C40, Text and X12 take two thirds, EDIFACT three
+// quarters, Base 256 one), and leaving and re-entering a mode costs two
+// codewords, which a stretch of twelve digits in ASCII pays back. Held
+// exact against the full search (deepDigitsInAscii false) by a differential
+// test.
+constexpr int kDeepDigits = 24;
 int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int capacity,
-                int prefixLength);
+                int prefixLength, bool deepDigitsInAscii = true);
 
 // Writes the planned stream: prefix, then the codewords; output must hold
 // capacity + 8. Returns the codewords written.
@@ -56,8 +65,9 @@ int EncodeMinimal(uint8_t* output, const uint16_t* values, int length, int capac
 // stream planned without an end in sight bounds every size's: sizes below
 // that count - 1 cannot hold the message, sizes from that count + 3 take
 // the same stream. Only the one or two sizes in between are planned again.
-// capacities: ascending. Returns the index of the smallest that holds the
-// message, with its stream in output and its length in *count, or -1.
+// capacities: in the order to try them (a size set's order). Returns the
+// index of the first that holds the message, with its stream in output and
+// its length in *count, or -1.
 int ChooseMinimalSize(uint8_t* output, MinimalTable& table, const uint16_t* values, int length,
                       const uint8_t* prefix, int prefixLength, const int* capacities,
                       int capacityCount, int* count);

@@ -188,6 +188,88 @@ TEST(ExtendedApi, SmallestSizingIsTheSmallestFixedSizeThatHoldsTheMessage) {
     EXPECT_EQ(info.rows, 14);
 }
 
+// The shortest encodation against the look-ahead, through the extended
+// entry points: never a larger automatic size, never more codewords in a
+// fixed one, and its automatic size (with either sizing) is the smallest
+// fixed size that it fills; with and without structured append.
+TEST(ExtendedApi, MinimalEncodationIsNeverLongerAndSizesAsItsSmallestFixedSize) {
+    const Api& api = qxapi::Primary();
+    ImageDesc image;
+    std::memset(&image, 0, sizeof image);
+    std::vector<std::string> messages = RandomMessages();
+    messages.push_back("371743170523893qlasshbcnisgh");  // 18x18 here, 20x20 with the look-ahead
+    int smaller = 0, shorter = 0;
+    for (uint32_t flags : {0u, static_cast<uint32_t>(WF_RECTANGULAR),
+                           static_cast<uint32_t>(WF_STRUCTURED_APPEND)}) {
+        for (const std::string& m : messages) {
+            SCOPED_TRACE(testing::Message() << "flags " << flags << " message \"" << m << "\"");
+            WriteParams p = Params("");
+            p.data = m.empty() ? "" : m.data();
+            p.dataLength = static_cast<int32_t>(m.size());
+            p.flags = flags;
+            p.appendPosition = 2;
+            p.appendCount = 3;
+            p.appendFileId1 = 17;
+            p.appendFileId2 = 200;
+            auto measure = [&](int32_t encodation, int32_t sizing, int number, SymbolInfo* info) {
+                WriteOptions o = Options();
+                o.encodation = encodation;
+                o.sizing = sizing;
+                WriteParams q = p;
+                q.symbolNumber = static_cast<int16_t>(number);
+                return api.GetSizeEx(&image, &q, &o, info);
+            };
+            const int first = flags & WF_RECTANGULAR ? 25 : 1, last = flags & WF_RECTANGULAR ? 30 : 24;
+            int fixed = 0;
+            SymbolInfo fixedInfo = Info();
+            for (int n = first; n <= last && fixed == 0; ++n)
+                if (measure(QX7_ENCODATION_MINIMAL, QX7_SIZING_ORIGINAL, n, &fixedInfo) == RC_SUCCESS)
+                    fixed = n;
+            SymbolInfo original = Info();
+            const int32_t originalRc = measure(QX7_ENCODATION_ORIGINAL, QX7_SIZING_ORIGINAL, 0, &original);
+            for (int32_t sizing : {QX7_SIZING_ORIGINAL, QX7_SIZING_SMALLEST}) {
+                SymbolInfo info = Info();
+                const int32_t rc = measure(QX7_ENCODATION_MINIMAL, sizing, 0, &info);
+                if (fixed == 0) {
+                    EXPECT_EQ(rc, RC_DATA_TOO_LONG);
+                    EXPECT_NE(originalRc, RC_SUCCESS);
+                    continue;
+                }
+                ASSERT_EQ(rc, RC_SUCCESS) << Detail(api);
+                EXPECT_EQ(info.symbolNumber, fixed);
+                EXPECT_EQ(info.usedCodewords, fixedInfo.usedCodewords);
+                if (originalRc != RC_SUCCESS) continue;
+                EXPECT_LE(info.symbolNumber, original.symbolNumber);
+                if (sizing == QX7_SIZING_ORIGINAL && info.symbolNumber < original.symbolNumber) ++smaller;
+            }
+            if (originalRc != RC_SUCCESS) continue;
+            // In the look-ahead's own size the shortest stream is no longer.
+            SymbolInfo same = Info();
+            ASSERT_EQ(measure(QX7_ENCODATION_MINIMAL, QX7_SIZING_ORIGINAL, original.symbolNumber, &same),
+                      RC_SUCCESS);
+            SymbolInfo look = Info();
+            ASSERT_EQ(measure(QX7_ENCODATION_ORIGINAL, QX7_SIZING_ORIGINAL, original.symbolNumber, &look),
+                      RC_SUCCESS);
+            EXPECT_LE(same.usedCodewords, look.usedCodewords);
+            if (same.usedCodewords < look.usedCodewords) ++shorter;
+        }
+    }
+    EXPECT_GT(smaller, 0);
+    EXPECT_GT(shorter, 0);
+
+    // The case of the issue: 18x18, where the look-ahead takes 20x20.
+    WriteParams p = Params("371743170523893qlasshbcnisgh");
+    WriteOptions o = Options();
+    o.encodation = QX7_ENCODATION_MINIMAL;
+    SymbolInfo info = Info();
+    ASSERT_EQ(api.GetSizeEx(&image, &p, &o, &info), RC_SUCCESS);
+    EXPECT_EQ(info.rows, 18);
+    o.encodation = 0;
+    p = Params("371743170523893qlasshbcnisgh");
+    ASSERT_EQ(api.GetSizeEx(&image, &p, &o, &info), RC_SUCCESS);
+    EXPECT_EQ(info.rows, 20);
+}
+
 // The module at (row, column) of the drawn symbol, 1 dark.
 int DrawnModule(const Picture& pic, const SymbolInfo& info, int row, int column) {
     const int x = info.extentLeft + (info.quietZone + column) * info.moduleWidth + info.moduleWidth / 2;
@@ -411,8 +493,8 @@ const Refusal kRefusals[] = {
      RC_BAD_OPTIONS, "options: unknown flags 0x1000"},
     {"a later flag", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.flags = QX7_OPT_GS1_NO_CHECK; },
      RC_BAD_OPTIONS, "options: a flag of a later version is not supported by this build"},
-    {"encodation", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.encodation = 1; },
-     RC_BAD_OPTIONS, "options: encodation is not supported by this build"},
+    {"encodation 2", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.encodation = 2; },
+     RC_BAD_OPTIONS, "options: encodation 2 is neither 0 nor 1"},
     {"size set 5", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.sizeSet = 5; },
      RC_BAD_OPTIONS, "options: sizeSet 5 is not 0..4"},
     {"size set -1", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.sizeSet = -1; },
@@ -505,6 +587,19 @@ TEST(ExtendedApi, DetailTextsWithTheNumbersUsersNeed) {
     p.flags = WF_RECTANGULAR;
     EXPECT_EQ(api.GetSizeEx(&image, &p, nullptr, nullptr), RC_DATA_TOO_LONG);
     EXPECT_EQ(Detail(api), "needs 1,612 data codewords; 16x48 holds 49");
+    // The shortest encodation counts its own stream: 1,559 digit pairs,
+    // and beyond what any symbol could hold, what the digits need at least.
+    WriteOptions minimal = Options();
+    minimal.encodation = QX7_ENCODATION_MINIMAL;
+    p.flags = 0;
+    p.dataLength = 3117;
+    EXPECT_EQ(api.GetSizeEx(&image, &p, &minimal, nullptr), RC_DATA_TOO_LONG);
+    EXPECT_EQ(Detail(api), "needs at least 1,559 data codewords; 144x144 holds 1,558");
+    p.dataLength = 3115;
+    p.symbolNumber = 23;
+    EXPECT_EQ(api.GetSizeEx(&image, &p, &minimal, nullptr), RC_DATA_TOO_LONG);
+    EXPECT_EQ(Detail(api), "needs 1,558 data codewords; 132x132 holds 1,304");
+    p.symbolNumber = 0;
 
     WriteParams big = Params("ABCDEF", 5000);
     EXPECT_EQ(api.GetSizeEx(&image, &big, nullptr, nullptr), RC_TOO_WIDE);

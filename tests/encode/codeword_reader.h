@@ -147,6 +147,10 @@ private:
             }
         }
         if (pos_ - start <= 1) ++r_.emptySegments;  // nothing, or only the unlatch
+        // A shift that the segment's end cuts off shifts nothing: both
+        // readers drop it, and the look-ahead's end rule for one value left
+        // over relies on that (the byte is then written again in ASCII).
+        upperShift_ = false;
         mode_ = kAscii;
     }
 

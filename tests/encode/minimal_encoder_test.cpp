@@ -327,3 +327,49 @@ TEST(MinimalLongRun, DifferentialFigures) {
 
 }  // namespace
 }  // namespace qx
+
+namespace qx {
+namespace {
+
+// Deep in long digit runs the search follows ASCII alone: held against the
+// full search on messages of long digit runs between short runs of every
+// other class (and FNC1), at the largest capacity and the capacities around
+// the stream's own length, where the end rules decide. Same length always,
+// and the stream reads back.
+TEST(MinimalEncoder, DeepDigitRunsInAsciiAreAsShortAsTheFullSearch) {
+    std::mt19937 rng(2424);
+    const char* others[] = {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz",
+                            "*>\r ABC", "!\"#$%&'()*+,-./:;<=>?@[\\]^_", "\x80\xC4\xE9\xFF\x01"};
+    int messages = 0, deepRuns = 0;
+    for (int k = 0; k < 1500; ++k) {
+        std::vector<uint16_t> v;
+        const int pieces = 1 + int(rng() % 6);
+        for (int p = 0; p < pieces; ++p) {
+            const int digits = int(rng() % 3 == 0 ? rng() % 20 : 40 + rng() % 160);
+            if (digits >= 2 * kDeepDigits + 2) ++deepRuns;
+            for (int d = 0; d < digits; ++d) v.push_back(uint16_t('0' + rng() % 10));
+            const char* set = others[rng() % 5];
+            const size_t n = std::string(set).size();
+            const int run = int(rng() % 9);
+            for (int c = 0; c < run; ++c)
+                v.push_back(rng() % 23 == 0 ? kValueFnc1 : uint16_t(uint8_t(set[rng() % n])));
+        }
+        if (v.empty()) v.push_back('7');
+        const bool prefix = k % 5 == 0;
+        const int free = PlanMinimal(Table(), v.data(), int(v.size()), kMaxSquareCapacity, prefix ? 4 : 0,
+                                     false);
+        ASSERT_GT(free, 0);
+        for (int capacity : {kMaxSquareCapacity, free - 2, free - 1, free, free + 1, free + 2}) {
+            const int full = PlanMinimal(Table(), v.data(), int(v.size()), capacity, prefix ? 4 : 0, false);
+            int pruned = 0;
+            ASSERT_TRUE(WritesAndReadsBack(v, capacity, prefix, &pruned));
+            ASSERT_EQ(pruned, full) << "capacity " << capacity << ", message " << k;
+        }
+        ++messages;
+    }
+    EXPECT_GT(deepRuns, 1000);
+    EXPECT_EQ(messages, 1500);
+}
+
+}  // namespace
+}  // namespace qx

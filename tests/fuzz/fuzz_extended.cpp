@@ -2,11 +2,12 @@
 // The extended entry points with arbitrary options records: QX7WriteEx
 // into fenced memory with any buffer length, QX7WriteGetSizeEx,
 // QX7WriteMatrix and QX7WriteSVG into fenced buffers of any length, and
-// the detail text after each. Failures draw and write nothing; without
-// options, or with a zero-filled record, the picture is QX7Write's. The
-// size sets, sizes by dimensions, ECI, reader programming and macros are
-// drawn too: a size named by its dimensions is the size drawn, and a
-// matrix is as large as the size measured.
+// the detail text after each, and the shortest encodation against the
+// look-ahead. Failures draw and write nothing; without options, or with a
+// zero-filled record, the picture is QX7Write's. The size sets, sizes by
+// dimensions, ECI, reader programming and macros are drawn too: a size
+// named by its dimensions is the size drawn, and a matrix is as large as
+// the size measured.
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
@@ -64,6 +65,7 @@ WriteOptions OptionsOf(const OptionFields& f) {
     if (f.size & 0x80u) SizeOf((f.size & 63) % 50, o.symbolRows, o.symbolColumns);
     o.flags |= static_cast<uint32_t>(f.prefixes & 0xFu) << 2;
     o.eci = static_cast<int32_t>(f.eci % 1000003u) - 1;
+    o.encodation = f.sizing / 3 % 3;
     return o;
 }
 
@@ -148,6 +150,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteParams m = params;
     const int measuredRc = QX7WriteGetSizeEx(&image, &m, given, &measured);
     CheckDetail(measuredRc);
+    if (given != nullptr && options.encodation == QX7_ENCODATION_MINIMAL && measuredRc == RC_SUCCESS) {
+        // The shortest encodation never takes a larger symbol than the
+        // look-ahead, nor more codewords in the same one.
+        WriteOptions look = options;
+        look.encodation = QX7_ENCODATION_ORIGINAL;
+        SymbolInfo other{};
+        other.cbSize = sizeof other;
+        WriteParams o = params;
+        if (QX7WriteGetSizeEx(&image, &o, &look, &other) == RC_SUCCESS) {
+            const long area = long{measured.symbolRows} * measured.symbolColumns;
+            QXFUZZ_CHECK(area <= long{other.symbolRows} * other.symbolColumns,
+                         "minimal encodation took a larger symbol", area);
+            if (area == long{other.symbolRows} * other.symbolColumns)
+                QXFUZZ_CHECK(measured.usedCodewords <= other.usedCodewords,
+                             "minimal encodation took more codewords", measured.usedCodewords);
+        }
+    }
 
     Fenced modules(of.matrixBytes);
     std::memset(modules.data(), 0x77, modules.size());

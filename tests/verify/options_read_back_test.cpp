@@ -370,5 +370,54 @@ TEST(OptionsReadBack, BothReadersExpandTheMacros) {
     EXPECT_EQ(Escaped(Bytes(r)), Escaped(m05));
 }
 
+// The shortest encodation writes the same lead codewords as the look-ahead
+// (ECI, reader programming, a macro, behind structured append too): the
+// readers give the same content back, from no more codewords.
+TEST(OptionsReadBack, MinimalEncodationKeepsEveryLead) {
+    const std::string m05 = std::string("[)>\x1E") + "05\x1D" "1JUN123456789\x1D" "25SABC" + "\x1E\x04";
+    const std::string longUtf8 = kUtf8 + " \xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4 lot 4711";
+    WriteParams appended;
+    QX7WriteInit(&appended, sizeof appended);
+    appended.appendCount = 2;
+    appended.appendPosition = 2;
+    appended.appendFileId1 = 9;
+    appended.appendFileId2 = 200;
+    const struct {
+        const char* name;
+        std::string message;
+        uint32_t optionFlags;
+        uint32_t paramFlags;
+    } cases[] = {
+        {"UTF-8 under ECI 26", longUtf8, QX7_OPT_UTF8_ECI, 0},
+        {"UTF-8 under ECI 26 behind structured append", longUtf8, QX7_OPT_UTF8_ECI, WF_STRUCTURED_APPEND},
+        {"reader programming", "PROGRAM 0042 abc", QX7_OPT_READER_INIT, 0},
+        {"macro 05", m05, QX7_OPT_MACRO, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteOptions look = Options(c.optionFlags);
+        WriteOptions shortest = look;
+        shortest.encodation = QX7_ENCODATION_MINIMAL;
+        const WriteParams* base = c.paramFlags ? &appended : nullptr;
+        const Drawn a = Draw(c.message, look, c.paramFlags, base);
+        const Drawn b = Draw(c.message, shortest, c.paramFlags, base);
+        ASSERT_EQ(a.rc, RC_SUCCESS);
+        ASSERT_EQ(b.rc, RC_SUCCESS);
+        EXPECT_LE(b.info.usedCodewords, a.info.usedCodewords);
+        const ZXing::Result ra = ReadZxing(a);
+        const ZXing::Result rb = ReadZxing(b);
+        ASSERT_TRUE(ra.isValid());
+        ASSERT_TRUE(rb.isValid());
+        EXPECT_EQ(Escaped(rb.text()), Escaped(ra.text()));
+        EXPECT_EQ(rb.hasECI(), ra.hasECI());
+        EXPECT_EQ(rb.readerInit(), ra.readerInit());
+        if (c.optionFlags != QX7_OPT_UTF8_ECI) {
+            const qxtest::Decoded dmtx = qxtest::DecodeWithDmtx(b.grey, b.width, b.height);
+            ASSERT_TRUE(dmtx.ok);
+            EXPECT_EQ(Escaped(dmtx.bytes), Escaped(c.message));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qxverify

@@ -156,3 +156,40 @@ TEST(ReaderFacts, LibdmtxMisreadsSomeSymbolsWithFourPixelModules) {
 
 }  // namespace
 }  // namespace qxverify
+
+namespace qxverify {
+namespace {
+
+// A Text segment whose last whole pair ends in Shift 2 and the upper shift
+// of the last byte: that byte's third value cannot make a pair, so the
+// look-ahead encoder writes 254 and the whole byte again in ASCII (235 33).
+// The upper shift in the pair is left hanging at the unlatch. Both readers
+// drop a shift that a mode's end cuts off and read the message exactly, at
+// the size chosen automatically and at the fixed size of that capacity.
+TEST(ReaderFacts, BothReadersDropAnUpperShiftLeftAtAnUnlatch) {
+    const uint8_t bytes[] = {89,  56,  87,  87,  55,  69,  80,  51,  72,  86,  82,  70,  81,  85,
+                             79,  66,  66,  83,  55,  105, 102, 107, 104, 114, 122, 113, 106, 99,
+                             110, 98,  100, 108, 102, 111, 114, 65,  56,  123, 160, 160};
+    const std::string message(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    uint8_t cw[qx::kCodewordBufferSize];
+    int used = 0;
+    const int index = qx::ChooseSymbolAndEncode(-1, false, static_cast<int>(message.size()), cw,
+                                                bytes, nullptr, &used);
+    ASSERT_GE(index, 0);
+    ASSERT_GE(used, 5);
+    // ... Shift 2, upper shift in the last pair, then 254 235 33.
+    EXPECT_EQ(cw[used - 3], 254);
+    EXPECT_EQ(cw[used - 2], 235);
+    EXPECT_EQ(cw[used - 1], 33);
+    const int pair = cw[used - 5] * 256 + cw[used - 4] - 1;
+    EXPECT_EQ(pair % 40, 30);
+    EXPECT_EQ(pair / 40 % 40, 1);
+    for (int number : {0, index + 1}) {
+        SCOPED_TRACE(number);
+        const Request r{"hanging upper shift", message, number};
+        EXPECT_TRUE(ReadsBack(r));
+    }
+}
+
+}  // namespace
+}  // namespace qxverify

@@ -124,6 +124,38 @@ TEST_P(ShortRunSweep, MixedShortRunsFromAFixedSeed) {
 
 INSTANTIATE_TEST_SUITE_P(Chunks, ShortRunSweep, ::testing::Range(0, kShortRunChunks));
 
+// The shortest encodation of every request above: each symbol reads back
+// exactly on both readers, at the size it chose or was given.
+std::vector<Request> Minimal(std::vector<Request> corpus) {
+    for (Request& r : corpus) {
+        r.extended = true;
+        r.options.cbSize = sizeof r.options;
+        r.options.encodation = QX7_ENCODATION_MINIMAL;
+    }
+    return corpus;
+}
+
+TEST(MinimalSweep, EveryFixedAndAutomaticSize) {
+    ExpectAllReadBack(Minimal(SizeCorpus()));
+    ExpectAllReadBack(Minimal(AutomaticSizeCorpus()));
+}
+
+TEST(MinimalSweep, ModesEndsStructuredAppendAndBase256) {
+    ExpectAllReadBack(Minimal(ModeCorpus()));
+    ExpectAllReadBack(Minimal(EndPhaseCorpus()));
+    ExpectAllReadBack(Minimal(StructuredAppendCorpus()));
+    ExpectAllReadBack(Minimal(Base256Corpus()));
+}
+
+class MinimalRandomSweep : public ::testing::TestWithParam<int> {};
+
+TEST_P(MinimalRandomSweep, RandomMessagesAndShortRuns) {
+    ExpectAllReadBack(Minimal(RandomCorpus(2024u + GetParam(), kRandomPerChunk)));
+    ExpectAllReadBack(Minimal(ShortRunsCorpus(7000u + GetParam(), kShortRunsPerChunk)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, MinimalRandomSweep, ::testing::Range(0, kRandomChunks));
+
 // QX_VERIFY_LONG=n runs n more random messages and n more of short runs
 // (seed QX_VERIFY_SEED, 1 by default); without it this test does nothing.
 TEST(LongSweep, RandomMessages) {

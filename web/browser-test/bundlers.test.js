@@ -56,6 +56,10 @@ async function checkPage(dist, what) {
     assert.deepEqual(problems, [], what);
     await readsBack(asImageData(result.page), 'BUNDLED PAGE', `${what}: page canvas`);
     await readsBack(asImageData(result.worker), 'IN A WORKER', `${what}: OffscreenCanvas in a worker`);
+    // Rectangular, turned upright, with a 3-module quiet zone (12 pixels).
+    assert.ok(result.worker.height > result.worker.width, `${what}: ${result.worker.width}x${result.worker.height} is turned`);
+    assert.deepEqual(result.worker.data.slice((12 * result.worker.width + 11) * 4, (12 * result.worker.width + 13) * 4),
+      [255, 255, 255, 255, 0, 0, 0, 255], `${what}: quiet zone, then the first module`);
     await readsBack(asImageData(result.echoed), 'TRANSFERRED', `${what}: picture transferred to the worker`);
     assert.equal(result.transferred, 0, `${what}: the transferred buffer left the page`);
     await readsBack(asImageData(result.after), 'AFTER TRANSFER', `${what}: drawn after the transfer`);

@@ -61,6 +61,14 @@ test('typed messages and options show as a symbol that reads back', async () => 
   let picture = asImageData(await canvasPicture());
   await readsBack(picture, message, 'canvas');
   assert.match(await page.textContent('#measure'), /^\d+ × \d+ modules · \d+ × \d+ px · [\d.]+ × [\d.]+ mm at 96 dpi$/);
+  // The capacity indicator: the library's codeword counts, as measure() gives them.
+  const counts = await page.evaluate(async (text) => {
+    const { measure } = await import('/src/index.js');
+    const m = measure(text);
+    return `${m.usedCodewords} of ${m.dataCodewords} codewords (${m.size})`;
+  }, message);
+  assert.equal(await page.textContent('#capacity-text'), counts);
+  assert.match(counts, /^\d+ of \d+ codewords/);
 
   await set('#rectangular', (l) => l.check());
   await set('#color', (l) => l.fill('#1a3d7c'));
@@ -75,6 +83,25 @@ test('typed messages and options show as a symbol that reads back', async () => 
   const k = (12 * picture.width + 12) * 4;
   assert.deepEqual([...picture.data.subarray(k, k + 4)], [0x1a, 0x3d, 0x7c, 255]);
   assert.match(await page.textContent('#measure'), / px · [\d.]+ × [\d.]+ mm at 300 dpi$/);
+
+  // A DMRE size from the picker.
+  await set('#size', (l) => l.selectOption('26x48'));
+  picture = asImageData(await canvasPicture());
+  assert.equal(JSON.parse((await readsBack(picture, message, 'DMRE canvas')).extra).Version, '26x48');
+  assert.match(await page.textContent('#capacity-text'), /codewords \(26x48\)$/);
+  await set('#size', (l) => l.selectOption('auto'));
+
+  // Turned, and with a wide quiet zone: 4 modules of 6 pixels.
+  await set('#rotate', (l) => l.selectOption('90'));
+  await set('#quietZone', (l) => l.fill('4'));
+  picture = asImageData(await canvasPicture());
+  await readsBack(picture, message, 'turned canvas with a wide quiet zone');
+  assert.ok(picture.height > picture.width, `${picture.width}x${picture.height} is turned`);
+  const q = (24 * picture.width + 23) * 4, d = (24 * picture.width + 24) * 4;
+  assert.deepEqual([...picture.data.subarray(q, q + 4)], [255, 255, 255, 255], 'quiet zone');
+  assert.deepEqual([...picture.data.subarray(d, d + 4)], [0x1a, 0x3d, 0x7c, 255], 'first module');
+  await set('#rotate', (l) => l.selectOption('0'));
+  await set('#quietZone', (l) => l.fill('2'));
 
   mkdirSync(artifacts, { recursive: true });
   await page.screenshot({ path: `${artifacts}demo.png` });
@@ -115,7 +142,11 @@ test('an over-long message shows its reason and keeps the last symbol', async ()
   await set('#message', (l) => l.fill('9'.repeat(3200)));
   const error = page.locator('#error');
   assert.equal(await error.isVisible(), true);
-  assert.equal(await error.textContent(), sentence('RC_DATA_TOO_LONG'));
+  // The code beside the sentence, and the library's numbers.
+  assert.equal(await page.textContent('#error-code'), 'RC_DATA_TOO_LONG');
+  const text = await page.textContent('#error-text');
+  assert.ok(text.startsWith(`${sentence('RC_DATA_TOO_LONG')} (`), text);
+  assert.match(text, /\(needs 1,600 data codewords; \d+x\d+ holds [\d,]+\)$/);
   assert.equal(await error.getAttribute('data-code'), 'RC_DATA_TOO_LONG');
   assert.deepEqual(await canvasPicture(), before);
   await readsBack(asImageData(before), 'kept', 'kept symbol');
@@ -123,9 +154,31 @@ test('an over-long message shows its reason and keeps the last symbol', async ()
   assert.equal(await page.locator('#symbol.stale').count(), 1);
   assert.equal(await page.locator('#download-png').isDisabled(), true);
   assert.equal(await page.locator('#download-svg').isDisabled(), true);
+  assert.equal(await page.locator('#copy-png').isDisabled(), true);
+  assert.equal(await page.locator('#copy-svg').isDisabled(), true);
   await set('#message', (l) => l.fill('fits again'));
   assert.equal(await error.isVisible(), false);
   assert.equal(await page.locator('#symbol.stale').count(), 0);
   const png = await downloaded('#download-png');
   await readsBack(new Uint8Array(png.bytes), 'fits again', 'PNG download after the refusal');
+});
+
+test('copy to the clipboard: the SVG as text, the PNG as an image, both read back', async () => {
+  await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
+  const message = 'copy me';
+  await set('#message', (l) => l.fill(message));
+  await page.click('#copy-svg');
+  await page.waitForFunction(() => document.getElementById('copied').textContent !== '');
+  assert.equal(await page.textContent('#copied'), 'SVG copied');
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  const svg = await downloaded('#download-svg');
+  assert.equal(copied, svg.bytes.toString('utf8'), 'the copied SVG is the downloaded one');
+  await page.click('#copy-png');
+  await page.waitForFunction(() => document.getElementById('copied').textContent === 'PNG copied');
+  const png = await page.evaluate(async () => {
+    const items = await navigator.clipboard.read();
+    const blob = await items[0].getType('image/png');
+    return Array.from(new Uint8Array(await blob.arrayBuffer()));
+  });
+  await readsBack(Uint8Array.from(png), message, 'PNG from the clipboard');
 });

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The demo page: every change redraws the symbol into the canvas's own
-// ImageData; a refused request shows its reason, keeps the last symbol
-// greyed out and disables the downloads until a request is drawn again.
+// ImageData and shows how full the symbol is; a refused request shows its
+// code and reason, keeps the last symbol greyed out and disables the
+// downloads and copies until a request is drawn again.
 import { draw, measure, toSVG, toPNG, symbolSizes, version } from '../src/index.js';
 
 const $ = (id) => document.getElementById(id);
@@ -9,12 +10,21 @@ const canvas = $('symbol');
 const context = canvas.getContext('2d');
 
 $('version').textContent = version;
-for (const s of symbolSizes()) $('size').add(new Option(s.name, String(s.number)));
+// The size picker: the library's sizes by family.
+const FAMILIES = { square: 'square', rectangular: 'rectangular', dmre: 'rectangular extensions (DMRE)' };
+for (const [family, label] of Object.entries(FAMILIES)) {
+  const group = document.createElement('optgroup');
+  group.label = label;
+  for (const s of symbolSizes().filter((k) => k.family === family)) group.append(new Option(s.name, s.name));
+  $('size').append(group);
+}
 
 function options() {
   const o = {
-    size: $('size').value === 'auto' ? 'auto' : Number($('size').value),
+    size: $('size').value,
     rectangular: $('rectangular').checked,
+    // An automatic size among the DMRE sizes too: with the rectangular ones, or with all.
+    sizes: $('dmre').checked ? ($('rectangular').checked ? 'rectangular-dmre' : 'all') : 'default',
     base256: $('base256').checked,
     moduleSize: Number($('moduleSize').value),
     unit: $('unit').value,
@@ -22,6 +32,8 @@ function options() {
     color: $('color').value,
     background: $('background').value,
     transparent: $('transparent').checked,
+    quietZone: Number($('quietZone').value),
+    rotate: Number($('rotate').value),
   };
   if ($('append').checked) {
     o.structuredAppend = {
@@ -34,7 +46,8 @@ function options() {
 
 function showError(e) {
   $('error').hidden = false;
-  $('error').textContent = e.message;
+  $('error-code').textContent = e.code || '';
+  $('error-text').textContent = e.message;
   $('error').dataset.code = e.code || '';
   setStale(true);
 }
@@ -42,8 +55,7 @@ function showError(e) {
 // The picture on show is not the request's: no download may offer it.
 function setStale(stale) {
   canvas.classList.toggle('stale', stale);
-  $('download-png').disabled = stale;
-  $('download-svg').disabled = stale;
+  for (const id of ['download-png', 'download-svg', 'copy-png', 'copy-svg']) $(id).disabled = stale;
 }
 
 function update() {
@@ -56,9 +68,12 @@ function update() {
     canvas.height = picture.height;
     context.putImageData(new ImageData(picture.data, picture.width, picture.height), 0, 0);
     $('measure').textContent = `${m.rows} × ${m.columns} modules · ${m.width} × ${m.height} px · ` +
-      `${m.widthMm.toFixed(2)} × ${m.heightMm.toFixed(2)} mm at ${o.dpi} dpi`;
+      `${m.widthMm.toFixed(2)} × ${m.heightMm.toFixed(2)} mm at ${Math.round(o.dpi)} dpi`;
+    $('capacity-meter').value = m.usedCodewords / m.dataCodewords;
+    $('capacity-text').textContent = `${m.usedCodewords} of ${m.dataCodewords} codewords (${m.size})`;
     $('error').hidden = true;
-    $('error').textContent = '';
+    $('error-code').textContent = '';
+    $('error-text').textContent = '';
     setStale(false);
   } catch (e) {
     showError(e);
@@ -91,6 +106,21 @@ $('download-svg').addEventListener('click', () => {
     showError(e);
   }
 });
+
+// Copies, drawn afresh as well: the PNG as an image, the SVG as text.
+async function copy(what, write) {
+  $('copied').textContent = '';
+  try {
+    await write();
+    $('copied').textContent = `${what} copied`;
+  } catch (e) {
+    if (e.code) showError(e);
+    else $('copied').textContent = `${what} not copied: ${e.message}`;
+  }
+}
+$('copy-png').addEventListener('click', () => copy('PNG', () => navigator.clipboard.write([
+  new ClipboardItem({ 'image/png': new Blob([toPNG($('message').value, options())], { type: 'image/png' }) })])));
+$('copy-svg').addEventListener('click', () => copy('SVG', () => navigator.clipboard.writeText(toSVG($('message').value, options()))));
 
 for (const element of document.querySelectorAll('input, select, textarea')) {
   element.addEventListener('input', update);

@@ -4,14 +4,13 @@
 // measured, or written out as SVG or PNG. The entry points (index.js,
 // browser.js) add init(), which starts the module.
 import { lib, reserve, views, region, touched, scrub, restart, MAX_PICTURE_BYTES } from './module.js';
-import { setParams, setImage, getSize, write, RC_SUCCESS, WF_ALIGN_RIGHT, WF_ALIGN_HCENTER,
-  WF_ALIGN_BOTTOM, WF_ALIGN_VCENTER } from './records.js';
+import { setParams, setImage, setOptions, getSizeEx, writeEx, writeMatrix, writeSVG, svgLength, readInfo,
+  RC_SUCCESS, RC_OUTPUT_TOO_SMALL } from './records.js';
 import { parseOptions, DEFAULTS, show } from './options.js';
 import { Qxbar7wuError, OptionError, fail } from './errors.js';
 import { symbolSizes as sizeTable } from './sizes.js';
 import { painted, guessable, paintGuessed, remember, firstWidth, widestWidth } from './paint.js';
-import { svgFromModules } from './svg.js';
-import { pngFromBits, base64 } from './png.js';
+import { pngFromModules, base64 } from './png.js';
 import { bytesOf } from './bytes.js';
 import { PACKAGE_VERSION } from './version.js';
 
@@ -21,7 +20,6 @@ export { DEFAULTS, Qxbar7wuError, OptionError, MAX_PICTURE_BYTES };
 export const version = PACKAGE_VERSION;
 
 const encoder = new TextEncoder();
-const size = [0, 0];
 // Longer messages never fit a symbol: refused before anything is reserved.
 const MAX_MESSAGE = 65536;
 
@@ -62,8 +60,9 @@ function room(messageBytes, pixelBytes) {
 // an empty message is one of length 0 to the library as well.
 function putMessage(message, request) {
   let length;
+  request.isString = typeof message === 'string';
   if (typeof message === 'string') {
-    if (message.length > MAX_MESSAGE) fail(RC_DATA_TOO_LONG);
+    if (message.length > MAX_MESSAGE) tooLong(message.length, 'characters');
     room(message.length * 3 + 1, 0);
     const { u8 } = views();
     length = encoder.encodeInto(message, u8.subarray(region.message, region.message + message.length * 3)).written;
@@ -72,7 +71,7 @@ function putMessage(message, request) {
     const bytes = bytesOf(message);
     if (!bytes) throw new OptionError(`message must be a string, a Uint8Array or a Uint8ClampedArray, not ${show(message)}`);
     length = bytes.length;
-    if (length > MAX_MESSAGE) fail(RC_DATA_TOO_LONG);
+    if (length > MAX_MESSAGE) tooLong(length, 'bytes');
     room(length + 1, 0);
     const { u8 } = views();
     u8.set(bytes, region.message);
@@ -84,14 +83,19 @@ function putMessage(message, request) {
   return length;
 }
 const RC_DATA_TOO_LONG = 47;
+function tooLong(n, what) {
+  throw new Qxbar7wuError(RC_DATA_TOO_LONG, undefined, `message of ${n.toLocaleString('en-US')} ${what}, more than any symbol holds`);
+}
 
-// Width and height in pixels of the symbol with its quiet zone, in a
-// target rectangle of rw x rh pixels (0: unbounded).
-function sizeOf(request, length, flags, left, top, rw, rh) {
-  setParams(request, length, flags, left, top, rw, rh);
+// What the library settles for the request (SymbolInfo): the size, the
+// module, the quiet zone and the extent in a virtual picture.
+function sizeOf(request, length) {
+  setParams(request, length, request.flags, 0, 0, 0, 0);
   setImage(request, 1, 1, 4, 32);
-  const rc = getSize(size);
+  setOptions(request);
+  const rc = getSizeEx();
   if (rc !== RC_SUCCESS) fail(rc);
+  return readInfo();
 }
 
 // Paints the symbol (w x h pixels) at the top left of the pixel area.
@@ -99,7 +103,8 @@ function paint(request, length, w, h) {
   room(0, w * h * 4);
   setParams(request, length, request.flags, 0, 0, 0, 0);
   setImage(request, w, h, w * 4, 32);
-  const rc = write();
+  setOptions(request);
+  const rc = writeEx(w * h * 4);
   if (rc !== RC_SUCCESS) fail(rc);
   painted.width = w;
   painted.height = h;
@@ -107,27 +112,23 @@ function paint(request, length, w, h) {
 }
 
 // Paints the symbol into the pixel area (painted tells its size and the
-// stride there), in a target rectangle of rw x rh pixels (0: unbounded)
-// whose corner lies inside the picture unless outLeft or outTop. Before
-// painting a transparent symbol, under(w, h) puts in what its light
-// modules must leave; without it they stay clear.
-function paintSymbol(request, message, outLeft, outTop, rw, rh, under) {
-  const m = outLeft || outTop ? 0 : guessable(request);
+// stride there).
+function paintSymbol(request, message) {
+  const m = guessable(request);
   const length = putMessage(message, request);
   if (m) {
-    let rc = paintGuessed(request, length, m, rw, rh, firstWidth(m));
-    if (rc === -1) rc = paintGuessed(request, length, m, rw, rh, widestWidth(m));
+    let rc = paintGuessed(request, length, m, 0, 0, firstWidth(request, m));
+    if (rc === -1) rc = paintGuessed(request, length, m, 0, 0, widestWidth(request, m));
     if (rc === RC_SUCCESS) {
-      remember(m, painted.width);
+      remember(request, m, painted.width);
       return;
     }
     if (rc !== -1) fail(rc);
   }
-  sizeOf(request, length, request.flags, outLeft ? 0xffff : 0, outTop ? 0xffff : 0, rw, rh);
-  const w = size[0], h = size[1];
+  const info = sizeOf(request, length);
+  const w = info.extentWidth, h = info.extentHeight;
   room(0, w * h * 4);
-  if (under) under(w, h);
-  else if (request.transparent) views().u8.fill(0, region.pixels, region.pixels + w * h * 4);
+  if (request.transparent) views().u8.fill(0, region.pixels, region.pixels + w * h * 4);
   paint(request, length, w, h);
 }
 
@@ -196,44 +197,31 @@ export function drawInto(imageData, message, options) {
     }
     if (message === undefined) throw new OptionError('drawInto needs a message');
     const { W, H, data } = targetOf(imageData);
-    try {
-      return drawIntoTarget(request, message, W, H, data);
-    } catch (e) {
-      // The library knows only that the rectangle starts outside; a
-      // negative corner is said as such.
-      if (e.code === 'RC_TOO_WIDE' && request.rectLeft < 0) e.message = `qxbar7wu: rect.left ${request.rectLeft} is negative; the target rectangle must start inside the picture`;
-      if (e.code === 'RC_TOO_HIGH' && request.rectTop < 0) e.message = `qxbar7wu: rect.top ${request.rectTop} is negative; the target rectangle must start inside the picture`;
-      throw e;
-    }
+    return drawIntoTarget(request, message, W, H, data);
   });
 }
 
+// The library places the symbol in the caller's picture (the rectangle
+// clipped, the alignment applied) and says where; it is then painted
+// into the pixel area and copied there.
 function drawIntoTarget(request, message, W, H, data) {
-  // The target rectangle, clipped to the picture as the library clips it;
-  // a rectangle that starts outside is handed on as one that starts
-  // outside any picture, so that the library reports it in its own order.
-  const left = request.rectLeft, top = request.rectTop;
-  const leftOut = left < 0 || left >= W, topOut = top < 0 || top >= H;
-  let rw = request.rectWidth, rh = request.rectHeight;
-  if (!leftOut && (rw === 0 || rw > W - left)) rw = W - left;
-  if (!topOut && (rh === 0 || rh > H - top)) rh = H - top;
-  const a = request.alignFlags;
-  let x = 0, y = 0;
-  const place = (w, h) => {
-    x = left + ((a & WF_ALIGN_RIGHT) ? rw - w : (a & WF_ALIGN_HCENTER) ? Math.floor((rw - w) / 2) : 0);
-    y = top + ((a & WF_ALIGN_BOTTOM) ? rh - h : (a & WF_ALIGN_VCENTER) ? Math.floor((rh - h) / 2) : 0);
-  };
-  // Transparent: light modules keep what the picture had under them.
-  const under = request.transparent ? (w, h) => {
-    place(w, h);
+  const length = putMessage(message, request);
+  setParams(request, length, request.flags | request.alignFlags,
+    request.rectLeft, request.rectTop, request.rectWidth, request.rectHeight);
+  setImage(request, W, H, W * 4, 32);
+  setOptions(request);
+  const rc = writeMatrix(0, 0);
+  if (rc !== RC_SUCCESS) fail(rc);
+  const { extentLeft: x, extentTop: y, extentWidth: w, extentHeight: h } = readInfo();
+  room(0, w * h * 4);
+  if (request.transparent) {
+    // Light modules keep what the picture had under them.
     const { u8 } = views();
     for (let r = 0, s = (y * W + x) * 4, d = region.pixels; r < h; r++, s += W * 4, d += w * 4) {
       u8.set(data.subarray(s, s + w * 4), d);
     }
-  } : null;
-  paintSymbol(request, message, leftOut, topOut, rw, rh, under);
-  const w = painted.width, h = painted.height;
-  if (!under) place(w, h);
+  }
+  paint(request, length, w, h);
   copyOut(data, (y * W + x) * 4, W * 4);
   return { left: x, top: y, width: w, height: h };
 }
@@ -242,62 +230,88 @@ export function measure(message, options) {
   return run(() => {
     const request = parseOptions(options);
     const length = putMessage(message, request);
-    sizeOf(request, length, request.flags, 0, 0, 0, 0);
-    const width = size[0], height = size[1];
-    const modules = moduleMatrixSize(request, length);
-    const mm = 25.4 / request.dpi;
+    const info = sizeOf(request, length);
     return {
-      width, height, columns: modules.columns, rows: modules.rows,
-      widthMm: width * mm, heightMm: height * mm,
-      widthIn: width / request.dpi, heightIn: height / request.dpi,
+      width: info.extentWidth, height: info.extentHeight, columns: info.columns, rows: info.rows,
+      widthMm: info.widthMicrometres / 1000, heightMm: info.heightMicrometres / 1000,
+      widthIn: info.widthMicrometres / 25400, heightIn: info.heightMicrometres / 25400,
+      ...symbolOf(info),
     };
   });
 }
 
-// The same request with 2-pixel modules, the library's smallest.
-function moduleRequest(request) {
-  return { ...request, moduleSize: 2, xResolution: 1000, flags: request.flags, foreColor: 0, backColor: -1 };
+// What measure() and matrix() say of the symbol beyond its extent.
+function symbolOf(info) {
+  return {
+    size: `${info.symbolRows}x${info.symbolColumns}`, moduleSize: info.moduleWidth, quietZone: info.quietZone,
+    dataCodewords: info.dataCodewords, usedCodewords: info.usedCodewords, eccCodewords: info.eccCodewords,
+  };
 }
 
-function moduleMatrixSize(request, length) {
-  sizeOf(moduleRequest(request), length, request.flags, 0, 0, 0, 0);
-  return { columns: size[0] / 2 - 4, rows: size[1] / 2 - 4 };
-}
-
-// The symbol at one bit a pixel in the pixel area (1: dark), `stride`
-// bytes a row; returns its width, height and stride.
-function paintBits(request, length) {
-  sizeOf(request, length, request.flags, 0, 0, 0, 0);
-  const w = size[0], h = size[1];
-  // The same limit as the RGBA picture of the same size.
-  if (w * h * 4 > MAX_PICTURE_BYTES) throw tooLarge();
-  const stride = Math.ceil(w / 32) * 4;
-  room(0, stride * h);
-  // A transparent symbol leaves its light pixels as they were: clear.
-  views().u8.fill(0, region.pixels, region.pixels + stride * h);
+// The module matrix in the pixel area, one byte a module (1 dark), after
+// rotation, without the quiet zone; returns the library's SymbolInfo.
+function modulesOf(request, length) {
   setParams(request, length, request.flags, 0, 0, 0, 0);
-  setImage(request, w, h, stride, 1);
-  const rc = write();
+  setImage(request, 0, 0, 0, 32);
+  setOptions(request);
+  let rc = writeMatrix(0, 0);
   if (rc !== RC_SUCCESS) fail(rc);
-  return { w, h, stride };
+  const info = readInfo();
+  const bytes = info.rows * info.columns;
+  room(0, bytes);
+  rc = writeMatrix(region.pixels, bytes);
+  if (rc !== RC_SUCCESS) fail(rc);
+  return info;
 }
 
+/** The module matrix: rows x columns bytes, 1 dark, 0 light, as drawn (turned), without the quiet zone. */
+export function matrix(message, options) {
+  return run(() => {
+    const request = parseOptions(options);
+    const length = putMessage(message, request);
+    const info = modulesOf(request, length);
+    const modules = views().u8.slice(region.pixels, region.pixels + info.rows * info.columns);
+    return { rows: info.rows, columns: info.columns, modules, ...symbolOf(info) };
+  });
+}
+
+// The library's SVG document; its resolution gives the size in millimetres.
 export function toSVG(message, options) {
   return run(() => {
     const request = parseOptions(options);
     const length = putMessage(message, request);
-    const { w, h, stride } = paintBits(moduleRequest(request), length);
-    return svgFromModules(views().u8, region.pixels, stride, w >> 1, h >> 1, request);
+    setParams(request, length, request.flags, 0, 0, 0, 0);
+    setImage(request, 0, 0, 0, 32);
+    setOptions(request);
+    // One call when the document fits the room of the last one (or 16 KB),
+    // a second one sized as the library says when not.
+    room(0, svgRoom);
+    let rc = writeSVG(region.pixels, svgRoom);
+    let bytes = svgLength();
+    if (rc === RC_OUTPUT_TOO_SMALL) {
+      svgRoom = Math.min(bytes + 1, 256 * 1024);
+      room(0, bytes + 1);
+      rc = writeSVG(region.pixels, bytes + 1);
+      bytes = svgLength();
+    }
+    if (rc !== RC_SUCCESS) fail(rc);
+    return ascii.decode(views().u8.subarray(region.pixels, region.pixels + bytes));
   });
 }
+const ascii = new TextDecoder('latin1');
+let svgRoom = 16 * 1024;
 
 /** The symbol as PNG file bytes: two colours (alpha kept) at the picture's pixel size. */
 export function toPNG(message, options) {
   return run(() => {
     const request = parseOptions(options);
     const length = putMessage(message, request);
-    const { w, h, stride } = paintBits({ ...request, foreColor: 0, backColor: -1 }, length);
-    return pngFromBits(views().u8, region.pixels, stride, w, h, request);
+    const info = modulesOf(request, length);
+    const w = (info.columns + 2 * info.quietZone) * info.moduleWidth;
+    const h = (info.rows + 2 * info.quietZone) * info.moduleHeight;
+    // The same limit as the RGBA picture of the same size.
+    if (w * h * 4 > MAX_PICTURE_BYTES) throw tooLarge();
+    return pngFromModules(views().u8, region.pixels, info, request);
   });
 }
 

@@ -24,7 +24,7 @@ function notReady() {
 }
 
 exports.init = init;
-for (const name of ['draw', 'drawInto', 'drawToCanvas', 'measure', 'toSVG', 'toPNG', 'toDataURL', 'symbolSizes']) {
+for (const name of ['draw', 'drawInto', 'drawToCanvas', 'measure', 'matrix', 'toSVG', 'toPNG', 'toDataURL', 'symbolSizes']) {
   exports[name] = function () {
     if (!api) throw notReady();
     return api[name].apply(undefined, arguments);

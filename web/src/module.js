@@ -75,6 +75,7 @@ function instantiate(module) {
   messageCap = 0;
   pixelCap = 0;
   lib = exp;
+  scratch.at = exp.malloc(SCRATCH_BYTES);
   refreshViews();
   place(INITIAL_MESSAGE, INITIAL_PIXELS);
 }
@@ -104,10 +105,18 @@ export function restart() {
 }
 
 // Byte offsets inside the region. The records have their 32-bit layout
-// here; the pixel area is 16-byte aligned.
+// here (WriteParams, ImageDesc, WriteOptions, SymbolInfo, one size_t);
+// the pixel area is 16-byte aligned.
 export const PARAMS = 0;
 export const IMAGE = 56;
-const MESSAGE = 112;
+export const OPTIONS = 112;
+export const INFO = 176;
+export const LENGTH = 248;
+const MESSAGE = 256;
+// A block of its own for the detail text and the size list, which are
+// read between calls and hold nothing of a message.
+export const SCRATCH_BYTES = 2048;
+export const scratch = { at: 0 };
 const INITIAL_MESSAGE = 4096;
 const INITIAL_PIXELS = 64 * 1024;
 // Above this the region goes back to its first size after the call, so

@@ -1,20 +1,23 @@
 // SPDX-License-Identifier: MIT
-// JavaScript options to the fields of the library's request record.
-// Module sizes in pixels or millimetres are handed to the library as
-// pixels (1000 dots per inch makes a thousandth of an inch one pixel);
-// sizes in mils go to it as they are, with the caller's resolution.
+// JavaScript options to the fields of the library's records. The library
+// takes module sizes in thousandths of an inch (mils) at the caller's
+// resolution (dpi, in whole dots per inch), and so knows the physical
+// size that measure() and toSVG() report: millimetres are turned into
+// mils, pixels into the mils that the library turns back into exactly
+// those pixels.
 import {
   WF_STRUCTURED_APPEND, WF_ALIGN_RIGHT, WF_ALIGN_HCENTER, WF_ALIGN_BOTTOM, WF_ALIGN_VCENTER,
   WF_BASE256, WF_COLORS, WF_TRANSPARENT, WF_RECTANGULAR,
 } from './records.js';
-import { symbolNumberOf } from './sizes.js';
-import { OptionError } from './errors.js';
+import { sizeNamed, symbolSizes } from './sizes.js';
+import { OptionError, Qxbar7wuError } from './errors.js';
 
 export const DEFAULTS = Object.freeze({
   size: 'auto', rectangular: false, base256: false, structuredAppend: null,
   moduleSize: 4, unit: 'px', dpi: 96,
   color: '#000000', background: '#ffffff', transparent: false,
-  align: 'left', valign: 'top', allowEmpty: false,
+  align: 'left', valign: 'top', allowEmpty: false, quietZone: 2, rotate: 0,
+  sizes: 'default', eci: null, utf8Eci: true, readerInit: false, macro: true,
 });
 
 export { OptionError };
@@ -34,7 +37,8 @@ export function show(value) {
 
 // The option names, each with the nearest known one for a typo.
 export const OPTION_KEYS = ['size', 'rectangular', 'base256', 'structuredAppend', 'moduleSize', 'unit', 'dpi',
-  'color', 'background', 'transparent', 'align', 'valign', 'rect', 'allowEmpty'];
+  'color', 'background', 'transparent', 'align', 'valign', 'rect', 'allowEmpty', 'quietZone', 'rotate',
+  'sizes', 'eci', 'utf8Eci', 'readerInit', 'macro'];
 const APPEND_KEYS = ['position', 'count', 'fileId', 'fileId1', 'fileId2'];
 const RECT_KEYS = ['left', 'top', 'width', 'height'];
 
@@ -125,13 +129,32 @@ function byteField(value, min, max, what) {
   return value >= min && value <= max ? value : 0;
 }
 
-function symbolNumber(size) {
-  if (size === undefined || size === null || size === 'auto') return -1;
-  if (Number.isInteger(size) && size >= 1 && size <= 30) return size;
-  const n = typeof size === 'string' ? symbolNumberOf(size) : 0;
-  if (!n) throw new OptionError(`size must be 'auto', a size such as '16x16' or '8x18', or 1 to 30, not ${show(size)}`);
-  return n;
+// A size: { number } for the record's symbolNumber (-1 automatic), or
+// { rows, columns } for a size the record reaches only by dimensions (DMRE).
+function symbolSize(size) {
+  if (size === undefined || size === null || size === 'auto') return { number: -1, rows: 0, columns: 0 };
+  const count = symbolSizes().filter((s) => s.number > 0).length;
+  if (Number.isInteger(size) && size >= 1 && size <= count) return { number: size, rows: 0, columns: 0 };
+  const found = typeof size === 'string' ? sizeNamed(size) : null;
+  if (!found) throw new OptionError(`size must be 'auto', a size such as '16x16', '8x18' or '8x48', or 1 to ${count}, not ${show(size)}`);
+  return found.number > 0 ? { number: found.number, rows: 0, columns: 0 } : { number: -1, rows: found.rows, columns: found.columns };
 }
+
+// The sets an automatic size is chosen from, as the options record numbers them.
+const SIZE_SETS = Object.assign(Object.create(null), { default: 0, square: 1, rectangular: 2, 'rectangular-dmre': 3, all: 4 });
+
+// The mils the library turns into exactly `pixels` at `dpi` (its rounding:
+// half up), else the nearest (above 1000 dpi not every pixel count is a
+// whole number of mils).
+function milsFor(pixels, dpi) {
+  const guess = Math.round((pixels * 1000) / dpi);
+  for (const m of [guess, guess - 1, guess + 1]) {
+    if (m >= 1 && Math.floor((m * dpi) / 1000 + 0.5) === pixels) return m;
+  }
+  return Math.max(guess, 1);
+}
+
+const ROTATIONS = [0, 90, 180, 270];
 
 const H_ALIGN = Object.assign(Object.create(null), { left: 0, center: WF_ALIGN_HCENTER, right: WF_ALIGN_RIGHT });
 const V_ALIGN = Object.assign(Object.create(null), { top: 0, middle: WF_ALIGN_VCENTER, bottom: WF_ALIGN_BOTTOM });
@@ -191,28 +214,24 @@ export function parseOptions(options, extraKeys = NO_KEYS) {
   const dpi = positive(pick(o.dpi, DEFAULTS.dpi), 'dpi');
   const size = positive(pick(o.moduleSize, DEFAULTS.moduleSize), 'moduleSize');
   const unit = pick(o.unit, DEFAULTS.unit);
-  let moduleSize, xResolution, moduleMm;
+  const xResolution = Math.round(dpi);
+  if (xResolution < 1) throw new OptionError(`dpi must be at least 0.5 (it is taken in whole dots per inch), not ${show(dpi)}`);
+  if (xResolution > 0x1fffffff) throw new OptionError(`dpi ${dpi} is too large`);
+  let moduleSize;
   switch (unit) {
-    case 'px':
-      moduleSize = Math.round(size);
-      xResolution = 1000;
-      moduleMm = (size * 25.4) / dpi;
-      break;
-    case 'mm':
-      moduleSize = Math.round((size * dpi) / 25.4);
-      xResolution = 1000;
-      moduleMm = size;
-      break;
-    case 'mils':
-      moduleSize = Math.round(size);
-      xResolution = Math.round(dpi);
-      moduleMm = (moduleSize * 254) / 10000;
-      break;
+    case 'px': moduleSize = milsFor(Math.round(size), xResolution); break;
+    case 'mm': moduleSize = Math.round((size * 1000) / 25.4); break;
+    case 'mils': moduleSize = Math.round(size); break;
     default:
       throw new OptionError(`unit must be 'px', 'mm' or 'mils', not ${show(unit)}`);
   }
-  if (moduleSize > 32767) throw new OptionError(`moduleSize ${size} ${unit} is too large`);
-  if (xResolution > 0x1fffffff) throw new OptionError(`dpi ${dpi} is too large`);
+  if ((unit === 'mm' ? (size * dpi) / 25.4 : size) > 32767) throw new OptionError(`moduleSize ${size} ${unit} is too large`);
+  if (moduleSize > 32767) {
+    throw new Qxbar7wuError('ERR_QX_TOO_LARGE', `qxbar7wu: moduleSize ${size} ${unit} at ${xResolution} dpi is more than 32,767 thousandths of an inch, the largest module`);
+  }
+  const quietZone = o.quietZone === undefined ? -1 : integer(o.quietZone, 'quietZone', -1, 0, 16);
+  const rotate = pick(o.rotate, 0);
+  if (!ROTATIONS.includes(rotate)) throw new OptionError(`rotate must be 0, 90, 180 or 270, not ${show(rotate)}`);
 
   const align = pick(o.align, DEFAULTS.align), valign = pick(o.valign, DEFAULTS.valign);
   const h = typeof align === 'string' ? H_ALIGN[align] : undefined;
@@ -230,13 +249,23 @@ export function parseOptions(options, extraKeys = NO_KEYS) {
     rectWidth = integer(rect.width, 'rect.width', 0, 0);
     rectHeight = integer(rect.height, 'rect.height', 0, 0);
   }
+  const sizeSet = SIZE_SETS[typeof o.sizes === 'string' ? o.sizes : ''];
+  if (o.sizes !== undefined && sizeSet === undefined) {
+    throw new OptionError(`sizes must be 'default', 'square', 'rectangular', 'rectangular-dmre' or 'all', not ${show(o.sizes)}`);
+  }
+  const eci = o.eci === undefined || o.eci === null ? -1 : integer(o.eci, 'eci', -1, 0, 999999);
+  const utf8Eci = o.utf8Eci === undefined ? true : boolean(o.utf8Eci, 'utf8Eci');
+  const readerInit = boolean(o.readerInit, 'readerInit');
+  const macro = o.macro === undefined ? true : boolean(o.macro, 'macro');
+  const symbol = symbolSize(o.size);
   const extra = Object.create(null);
   for (const key of extraKeys) extra[key] = o[key];
   return {
     flags, alignFlags: h | v, transparent, allowEmpty,
     appendPosition, appendCount, fileId1, fileId2,
-    symbolNumber: symbolNumber(o.size), moduleSize, xResolution, dpi, moduleMm,
-    fore, back, foreColor: fore.word, backColor: back.word,
+    symbolNumber: symbol.number, symbolRows: symbol.rows, symbolColumns: symbol.columns, sizeSet: sizeSet || 0,
+    eci, utf8Eci, readerInit, macro, isString: false, moduleSize, xResolution, dpi, quietZone, rotate,
+    fore, back, foreColor: fore.word, backColor: back.word, alpha: fore.a !== 255 || back.a !== 255,
     rectLeft, rectTop, rectWidth, rectHeight, extra,
   };
 }

@@ -14,39 +14,48 @@
 // fit (RC_TOO_WIDE). Pictures above 4 MB are not used: such symbols are
 // measured first and then drawn.
 import { reserve, views, region, touched } from './module.js';
-import { setParams, setImage, write, RC_SUCCESS } from './records.js';
-import { modulePixels, symbolExtents } from './sizes.js';
+import { setParams, setImage, setOptions, writeEx, RC_SUCCESS } from './records.js';
+import { modulePixels, symbolExtents, quietZoneOf } from './sizes.js';
 
 export const RC_TOO_WIDE = 44;
 const MAX_BYTES = 4 * 1024 * 1024;
 
 let guessModule = 0;
 let guessWidth = 0;
+let guessQuiet = -1;
+let guessRotate = 0;
 
 // The painted symbol: width and height in pixels, stride in bytes.
 export const painted = { width: 0, height: 0, stride: 0 };
 
 // After any opaque drawing: the next symbol at this module size is
 // guessed as wide.
-export function remember(m, width) {
+export function remember(request, m, width) {
   guessModule = m;
+  guessQuiet = request.quietZone;
+  guessRotate = request.rotate;
   guessWidth = width;
 }
 
 // Before the message is put in place: the module size in pixels when the
 // one-call path may be tried, else 0.
 export function guessable(request) {
-  if (request.transparent) return 0;
-  return modulePixels(request);
+  // A mark the colour of the dark modules could not be told from them
+  // where the symbol's own edge row is drawn (no quiet zone).
+  if (request.transparent || (request.foreColor ^ 1) === request.backColor) return 0;
+  const m = modulePixels(request);
+  return quietZoneOf(request) >= 0 ? m : 0;
 }
+
+const extentsOf = (request) => symbolExtents(quietZoneOf(request), request.rotate);
 
 // The first width to try, then the widest symbol's.
-export function firstWidth(m) {
-  return m === guessModule ? guessWidth : widestWidth(m);
+export function firstWidth(request, m) {
+  return m === guessModule && request.quietZone === guessQuiet && request.rotate === guessRotate ? guessWidth : widestWidth(request, m);
 }
 
-export function widestWidth(m) {
-  const { widths } = symbolExtents();
+export function widestWidth(request, m) {
+  const { widths } = extentsOf(request);
   return widths[widths.length - 1] * m;
 }
 
@@ -55,7 +64,7 @@ export function widestWidth(m) {
 // narrow or would be too large. rw x rh: the target rectangle in pixels
 // (0: unbounded), its corner inside the picture.
 export function paintGuessed(request, length, m, rw, rh, W) {
-  const { widths, heights } = symbolExtents();
+  const { widths, heights } = extentsOf(request);
   const H = heights[heights.length - 1] * m + 1;
   if (W * H * 4 > MAX_BYTES) return -1;
   if (!reserve(0, W * H * 4)) return -1;
@@ -67,7 +76,8 @@ export function paintGuessed(request, length, m, rw, rh, W) {
   const rectWidth = rw > 0 && rw < W ? rw : 0;
   setParams(request, length, request.flags, 0, 0, rectWidth, rh > 0 && rh < H ? rh : 0);
   setImage(request, W, H, W * 4, 32);
-  const rc = write();
+  setOptions(request);
+  const rc = writeEx(W * H * 4);
   if (rc === RC_TOO_WIDE && rectWidth === 0) return -1;
   if (rc !== RC_SUCCESS) return rc;
   const after = views().u32;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// PNG files of a symbol from the library's one-bit pixels: a two-colour
+// PNG files of a symbol from the library's module matrix: a two-colour
 // palette (alpha in tRNS), rows that repeat a row above sent as "up"
 // rows of zeros, and a small deflate of its own (fixed codes, runs as
 // matches one byte back), the same synchronous code in Node and browsers.
@@ -128,22 +128,38 @@ function chunk(parts, type, data) {
   parts.push(c);
 }
 
-// bits: one bit a pixel, most significant first, 1 dark; w x h pixels,
-// stride bytes a row. request: the parsed options (colours, transparency).
-export function pngFromBits(bits, offset, stride, w, h, request) {
+// modules: one byte a module at offset (1 dark), info: the library's
+// SymbolInfo of it (rows, columns, quiet zone, module pixels); request:
+// the parsed options (colours, transparency). One bit a pixel, most
+// significant first, 1 dark; each module row's pixel row is built once and
+// its repeats sent as "up" rows of zeros.
+export function pngFromModules(modules, offset, info, request) {
+  const q = info.quietZone, mw = info.moduleWidth, mh = info.moduleHeight;
+  const w = (info.columns + 2 * q) * mw, h = (info.rows + 2 * q) * mh;
   const rowBytes = Math.ceil(w / 8);
   const raw = new Uint8Array((rowBytes + 1) * h);
-  for (let y = 0, at = 0; y < h; y++, at += rowBytes + 1) {
-    const row = offset + y * stride;
-    let same = y > 0;
-    for (let k = 0; same && k < rowBytes; k++) same = bits[row + k] === bits[row - stride + k];
-    if (same) {
-      raw[at] = 2;   // up: the row above again, all zeros
-    } else {
-      raw.set(bits.subarray(row, row + rowBytes), at + 1);
-      // Padding bits past the last pixel are light.
-      if (w & 7) raw[at + rowBytes] &= (0xff00 >> (w & 7)) & 0xff;
+  const line = new Uint8Array(rowBytes);
+  let at = 0;
+  const upRows = (n) => { for (let k = 0; k < n; k++, at += rowBytes + 1) raw[at] = 2; };
+  // The quiet zone's rows: all light (zeros), after the first all "up".
+  if (q > 0) {
+    at += rowBytes + 1;
+    upRows(q * mh - 1);
+  }
+  for (let r = 0; r < info.rows; r++) {
+    line.fill(0);
+    const row = offset + r * info.columns;
+    for (let c = 0; c < info.columns; c++) {
+      if (!modules[row + c]) continue;
+      for (let x = (q + c) * mw, end = x + mw; x < end; x++) line[x >> 3] |= 0x80 >> (x & 7);
     }
+    raw.set(line, at + 1);
+    at += rowBytes + 1;
+    upRows(mh - 1);
+  }
+  if (q > 0) {
+    at += rowBytes + 1;   // light again: a row of zeros, filter none
+    upRows(q * mh - 1);
   }
   const light = request.transparent ? { r: 0, g: 0, b: 0, a: 0 } : request.back, dark = request.fore;
   const parts = [Uint8Array.of(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a)];
@@ -158,8 +174,8 @@ export function pngFromBits(bits, offset, stride, w, h, request) {
   chunk(parts, 'IDAT', deflate(raw));
   chunk(parts, 'IEND', new Uint8Array(0));
   const png = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
-  let at = 0;
-  for (const p of parts) { png.set(p, at); at += p.length; }
+  let to = 0;
+  for (const p of parts) { png.set(p, to); to += p.length; }
   return png;
 }
 

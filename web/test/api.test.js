@@ -11,32 +11,43 @@ import { readsBack } from './support/reader.js';
 import { sentence } from './support/header.js';
 
 
-test('version is the package\'s, on the library\'s; the 30 sizes come from the library', () => {
+test('version is the package\'s, on the library\'s; the 48 sizes come from the library', () => {
   const pkg = JSON.parse(readFileSync(new URL('../package.json', import.meta.url), 'utf8'));
   assert.equal(version, pkg.version);
   const v = lib.QX7WriteGetVersion();
   assert.equal(version.split('.').slice(0, 2).join('.'), `${v >>> 16}.${v & 0xffff}`);
   const sizes = symbolSizes();
-  assert.equal(sizes.length, 30);
-  assert.deepEqual(sizes[0], { number: 1, rows: 10, columns: 10, name: '10x10', rectangular: false });
-  assert.deepEqual(sizes[23], { number: 24, rows: 144, columns: 144, name: '144x144', rectangular: false });
-  assert.deepEqual(sizes.filter((s) => s.rectangular).map((s) => s.name), ['8x18', '8x32', '12x26', '12x36', '16x36', '16x48']);
+  assert.equal(sizes.length, 48);
+  // DMRE sizes have no number: they are asked for by name.
+  assert.deepEqual(sizes.filter((s) => s.family === 'dmre').map((s) => s.number), new Array(18).fill(0));
+  assert.ok(sizes.some((s) => s.name === '8x48' && s.family === 'dmre'));
+  assert.deepEqual(sizes[0], { number: 1, rows: 10, columns: 10, name: '10x10', rectangular: false, dataCodewords: 3, family: 'square' });
+  assert.deepEqual(sizes[23], { number: 24, rows: 144, columns: 144, name: '144x144', rectangular: false, dataCodewords: 1558, family: 'square' });
+  assert.deepEqual(sizes[29], { number: 30, rows: 16, columns: 48, name: '16x48', rectangular: true, dataCodewords: 49, family: 'rectangular' });
+  assert.deepEqual(sizes.filter((s) => s.family === 'rectangular').map((s) => s.name), ['8x18', '8x32', '12x26', '12x36', '16x36', '16x48']);
 });
 
-test('the symbol size: automatic, rectangular, by name or number', () => {
+test('the symbol size: automatic (the smallest that holds the message), rectangular, by name or number', () => {
   const cases = [
-    [{}, '14x14'],
-    [{ rectangular: true }, '8x32'],
-    [{ size: 'auto' }, '14x14'],
+    [{}, '12x12'],
+    [{ rectangular: true }, '8x18'],
+    [{ size: 'auto' }, '12x12'],
     [{ size: '16x16' }, '16x16'],
     [{ size: '12 x 36' }, '12x36'],
     [{ size: 25 }, '8x18'],
     [{ size: 30, rectangular: false }, '16x48'],
     [{ size: '20x20', rectangular: true }, '20x20'],
+    [{ size: '8x48' }, '8x48'],
+    [{ size: '26 x 40', rotate: 90 }, '26x40'],
+    [{ sizes: 'square', rectangular: true }, '12x12'],
+    [{ sizes: 'rectangular' }, '8x18'],
+    [{ sizes: 'rectangular-dmre' }, '8x18'],
+    [{ sizes: 'all' }, '12x12'],   // 144 modules as 8x18; the square first
   ];
   for (const [options, name] of cases) {
     const m = measure('ABCDEF', options);
-    assert.equal(`${m.rows}x${m.columns}`, name, JSON.stringify(options));
+    assert.equal(m.size, name, JSON.stringify(options));
+    assert.equal(`${m.rows}x${m.columns}`, options.rotate ? name.split('x').reverse().join('x') : name, JSON.stringify(options));
   }
 });
 
@@ -47,7 +58,7 @@ test('Base 256 takes the whole message as bytes', () => {
 
 test('module sizes in px, mm and mils, and the physical size reported', () => {
   const cases = [
-    // options, pixels a module; 14x14 + quiet zone = 18 modules
+    // options, pixels a module; 12x12 + quiet zone = 16 modules
     [{ moduleSize: 1 }, 2],            // the library's smallest module is 2 pixels
     [{ moduleSize: 2 }, 2],
     [{ moduleSize: 5 }, 5],
@@ -59,14 +70,16 @@ test('module sizes in px, mm and mils, and the physical size reported', () => {
   ];
   for (const [options, px] of cases) {
     const m = measure('ABCDEF', options);
-    assert.equal(m.width, 18 * px, JSON.stringify(options));
-    assert.equal(m.height, 18 * px, JSON.stringify(options));
+    assert.equal(m.width, 16 * px, JSON.stringify(options));
+    assert.equal(m.height, 16 * px, JSON.stringify(options));
+    assert.equal(m.moduleSize, px);
     const dpi = options.dpi ?? 96;
-    assert.ok(Math.abs(m.widthMm - (18 * px * 25.4) / dpi) < 1e-9);
-    assert.ok(Math.abs(m.widthIn - (18 * px) / dpi) < 1e-9);
+    // The library's micrometres: the pixels at the resolution.
+    assert.ok(Math.abs(m.widthMm - (16 * px * 25.4) / dpi) <= 0.0005);
+    assert.ok(Math.abs(m.widthIn - (16 * px) / dpi) <= 0.0005 / 25.4);
   }
   const d = draw('ABCDEF', { moduleSize: 0.5, unit: 'mm', dpi: 300 });
-  assert.deepEqual([d.width, d.height, d.data.length], [108, 108, 108 * 108 * 4]);
+  assert.deepEqual([d.width, d.height, d.data.length], [96, 96, 96 * 96 * 4]);
   assert.ok(d.data instanceof Uint8ClampedArray);
 });
 
@@ -89,14 +102,18 @@ test('colours as CSS hex, alpha and transparency', () => {
 test('strings are UTF-8; byte arrays go as they are', async () => {
   const text = 'Grüße €';
   const utf8 = new TextEncoder().encode(text);
-  assert.deepEqual(draw(text).data, draw(utf8).data);
+  // A string beyond ASCII is marked as UTF-8 (ECI 26) unless utf8Eci: false; bytes are not.
+  assert.deepEqual(draw(text).data, draw(utf8, { eci: 26 }).data);
+  assert.deepEqual(draw(text, { utf8Eci: false }).data, draw(utf8).data);
+  assert.deepEqual(draw('ASCII only').data, draw(new TextEncoder().encode('ASCII only')).data);
+  assert.equal(measure(text).usedCodewords, measure(utf8).usedCodewords + 2);
   const latin1 = Uint8Array.from([...'Grüße'].map((c) => c.charCodeAt(0)));
   assert.notDeepEqual(draw('Grüße').data, draw(latin1).data);
   await readsBack(draw(latin1), latin1, 'latin-1 bytes');
   await readsBack(draw(new Uint8ClampedArray([0, 200, 0])), Uint8Array.of(0, 200, 0), 'clamped bytes');
 });
 
-test('failures throw the library\'s name and sentence, and draw nothing', () => {
+test('failures throw the library\'s name, sentence and detail text, and draw nothing', () => {
   const cases = [
     [() => draw('9'.repeat(3200)), 'RC_DATA_TOO_LONG'],
     [() => measure('ABCDEFGHIJKLMNOP', { size: '10x10' }), 'RC_DATA_TOO_LONG'],
@@ -108,12 +125,15 @@ test('failures throw the library\'s name and sentence, and draw nothing', () => 
     assert.throws(call, (e) => {
       assert.ok(e instanceof Qxbar7wuError && e instanceof Error);
       assert.equal(e.code, name);
-      assert.equal(e.message, sentence(name));
+      assert.equal(e.sentence, sentence(name));
+      assert.ok(e.detail.length > 0, `${name}: a detail text`);
+      assert.equal(e.message, `${sentence(name)} (${e.detail})`);
       return true;
     });
   }
   const target = { width: 40, height: 40, data: pattern(40, 40, 9) };
-  assert.throws(() => drawInto(target, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'), { code: 'RC_TOO_WIDE', message: sentence('RC_TOO_WIDE') });
+  assert.throws(() => drawInto(target, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'), { code: 'RC_TOO_WIDE', sentence: sentence('RC_TOO_WIDE') });
+  assert.throws(() => draw('9'.repeat(3200)), { detail: 'needs 1,600 data codewords; 144x144 holds 1,558' });
   assert.deepEqual(target.data, pattern(40, 40, 9));
 });
 
@@ -165,23 +185,23 @@ test('drawInto changes only the symbol\'s pixels and says where it drew', () => 
   const W = 90, H = 70;
   const cases = [
     [{}, [0, 0]],
-    [{ align: 'center', valign: 'middle' }, [27, 17]],
-    [{ align: 'right', valign: 'bottom' }, [54, 34]],
-    [{ align: 'center', rect: { left: 10, top: 20, width: 50 } }, [17, 20]],
-    [{ valign: 'bottom', rect: { left: 50, top: 10, height: 0 } }, [50, 34]],
+    [{ align: 'center', valign: 'middle' }, [29, 19]],
+    [{ align: 'right', valign: 'bottom' }, [58, 38]],
+    [{ align: 'center', rect: { left: 10, top: 20, width: 50 } }, [19, 20]],
+    [{ valign: 'bottom', rect: { left: 50, top: 10, height: 0 } }, [50, 38]],
   ];
   for (const [options, [x, y]] of cases) {
     for (const transparent of [false, true]) {
       const data = pattern(W, H, 5);
       const at = drawInto({ width: W, height: H, data }, 'ABCDEF', { ...options, transparent, moduleSize: 2 });
-      assert.deepEqual(at, { left: x, top: y, width: 36, height: 36 }, JSON.stringify(options));
+      assert.deepEqual(at, { left: x, top: y, width: 32, height: 32 }, JSON.stringify(options));
       const before = pattern(W, H, 5);
       let changed = 0;
       for (let py = 0; py < H; py++) {
         for (let px = 0; px < W; px++) {
           const k = (py * W + px) * 4;
           const same = data[k] === before[k] && data[k + 1] === before[k + 1] && data[k + 2] === before[k + 2] && data[k + 3] === before[k + 3];
-          const inside = px >= x && px < x + 36 && py >= y && py < y + 36;
+          const inside = px >= x && px < x + 32 && py >= y && py < y + 32;
           if (!inside) assert.ok(same, `pixel ${px},${py} outside the symbol changed, ${JSON.stringify(options)}`);
           else if (!same) changed++;
           // Transparent: only dark modules change.

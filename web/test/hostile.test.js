@@ -5,7 +5,7 @@
 // nothing of its message behind, and every later call still works.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { draw, drawInto, measure, toSVG, toPNG, toDataURL, symbolSizes, Qxbar7wuError, MAX_PICTURE_BYTES } from '../src/index.js';
+import { draw, drawInto, measure, matrix, toSVG, toPNG, toDataURL, symbolSizes, Qxbar7wuError, MAX_PICTURE_BYTES } from '../src/index.js';
 import { lib } from '../src/module.js';
 import { readsBack } from './support/reader.js';
 
@@ -31,9 +31,12 @@ test('pictures beyond the limit are refused before anything is reserved, and the
     for (const call of calls) {
       assert.throws(() => call({ moduleSize }), (e) => e.code === 'ERR_QX_TOO_LARGE' || e.code === 'RC_TOO_WIDE', `moduleSize ${moduleSize}`);
     }
-    // Measuring reserves no pixels; the library's own limit is 65,535 pixels a side.
-    if (14 * moduleSize <= 65535) assert.equal(measure('A', { moduleSize }).width, 14 * moduleSize);   // 10x10 and its quiet zone
-    else assert.throws(() => measure('A', { moduleSize }), refused('RC_TOO_WIDE'));
+    // Measuring reserves no pixels; the library's own limit is 65,535 pixels a
+    // side. Its largest module is 32,767 mils: 3,145 pixels at 96 dpi, more at 300.
+    const dpi = moduleSize > 3145 ? 300 : 96;
+    if (moduleSize > 9830) assert.throws(() => measure('A', { moduleSize, dpi }), refused('ERR_QX_TOO_LARGE'));
+    else if (14 * moduleSize <= 65535) assert.equal(measure('A', { moduleSize, dpi }).width, 14 * moduleSize);   // 10x10 and its quiet zone
+    else assert.throws(() => measure('A', { moduleSize, dpi }), refused('RC_TOO_WIDE'));
     assert.deepEqual(draw('CANARY', { moduleSize: 3 }), canary);
   }
   // Just past the limit, and the largest square just inside it.
@@ -107,8 +110,8 @@ test('drawInto reads its target once and checks the rectangle as integers in ran
     [{ rect: { width: -1 } }, 'ERR_QX_OPTION', /rect\.width/],
     [{ rect: { height: -5 } }, 'ERR_QX_OPTION', /rect\.height/],
     [{ rect: { left: NaN } }, 'ERR_QX_OPTION', /rect\.left/],
-    [{ rect: { left: -1 } }, 'RC_TOO_WIDE', /rect\.left -1 is negative/],
-    [{ rect: { top: -3 } }, 'RC_TOO_HIGH', /rect\.top -3 is negative/],
+    [{ rect: { left: -1 } }, 'RC_BAD_VALUE', /rectLeft -1 is negative/],
+    [{ rect: { top: -3 } }, 'RC_BAD_VALUE', /rectTop -3 is negative/],
     [{ rect: { lft: 3 } }, 'ERR_QX_OPTION', /"lft"; did you mean "left"/],
   ];
   for (const [options, code, text] of cases) {
@@ -155,7 +158,8 @@ const HOSTILE = [undefined, null, true, false, 'false', 'true', '', 0, -0, 1, -1
   2 ** 31, 2 ** 32, 2 ** 53, -(2 ** 31) - 1, 255, 256, 65536, 1n, Symbol('x'), {}, [], [1, 2], [1, 2, 3], 'auto',
   '16x16', '8x18', '#000', '#12345', 'center', 'middle', 'mm', 'mils', 'px', () => 1, new Uint8Array(2)];
 const KEYS = ['size', 'rectangular', 'base256', 'structuredAppend', 'moduleSize', 'unit', 'dpi', 'color', 'background',
-  'transparent', 'align', 'valign', 'rect', 'allowEmpty', 'modulesize', 'message', '__proto__', 'toString'];
+  'transparent', 'align', 'valign', 'rect', 'allowEmpty', 'quietZone', 'rotate', 'sizes', 'eci', 'utf8Eci', 'readerInit',
+  'macro', 'modulesize', 'message', '__proto__', 'toString'];
 
 function hostileOptions(r) {
   if (r.next() < 0.1) return r.pick(HOSTILE);
@@ -165,6 +169,11 @@ function hostileOptions(r) {
     if (Object.prototype.hasOwnProperty.call(o, key)) continue;
     let value = r.pick(HOSTILE);
     if (key === 'moduleSize' && r.next() < 0.7) value = r.pick([1, 2, 3, 40, 1656, 2341, 32767, 0.5]);
+    if (key === 'quietZone' && r.next() < 0.7) value = r.pick([0, 1, 2, 16, 17, -1, 2.5, 2 ** 31]);
+    if (key === 'size' && r.next() < 0.3) value = r.pick(['8x48', '26x40', '8x120', '22x22']);
+    if (key === 'sizes' && r.next() < 0.7) value = r.pick(['default', 'square', 'rectangular', 'rectangular-dmre', 'all', 'dmre']);
+    if (key === 'eci' && r.next() < 0.7) value = r.pick([0, 3, 26, 899, 999999, 1000000, -1, 2.5]);
+    if (key === 'rotate' && r.next() < 0.7) value = r.pick([0, 90, 180, 270, 360, -90, 45, '90']);
     if (key === 'structuredAppend' && r.next() < 0.6) {
       value = { position: r.pick(HOSTILE), count: r.pick([2, 3, 300, -1, 1.5]), fileId: r.pick([[1, 2], [0, 300], [1], 'x']) };
     }
@@ -211,7 +220,7 @@ test('hostile calls: every failure is a Qxbar7wuError with a code, and the modul
   const until = Date.now() + 3000;
   let calls = 0, failures = 0;
   for (; calls < 200000 && Date.now() < until; calls++) {
-    const which = r.int(7);
+    const which = r.int(8);
     try {
       switch (which) {
         case 0: { const p = draw(hostileMessage(r), hostileOptions(r)); assert.equal(p.data.length, p.width * p.height * 4); break; }
@@ -220,6 +229,7 @@ test('hostile calls: every failure is a Qxbar7wuError with a code, and the modul
         case 3: measure(hostileMessage(r), hostileOptions(r)); break;
         case 4: toSVG(hostileMessage(r), hostileOptions(r)); break;
         case 5: toPNG(hostileMessage(r), hostileOptions(r)); break;
+        case 6: { const m = matrix(hostileMessage(r), hostileOptions(r)); assert.equal(m.modules.length, m.rows * m.columns); break; }
         default: toDataURL(hostileMessage(r), hostileOptions(r)); break;
       }
     } catch (e) {
@@ -230,6 +240,6 @@ test('hostile calls: every failure is a Qxbar7wuError with a code, and the modul
     if (calls % 256 === 0) assert.deepEqual(draw('CANARY', { moduleSize: 2 }), canary, `after call ${calls}`);
   }
   assert.ok(calls > 100 && failures > 0 && failures < calls, `${calls} calls, ${failures} refused`);
-  assert.equal(symbolSizes().length, 30);
+  assert.equal(symbolSizes().length, 48);
   await readsBack(draw('HELLO'), 'HELLO', `after ${calls} hostile calls`);
 });

@@ -7,9 +7,9 @@ import assert from 'node:assert/strict';
 import { draw, drawInto, measure } from '../src/index.js';
 import { parseOptions } from '../src/options.js';
 import { CORPUS, pattern } from './support/corpus.js';
-import { nativeHelper, runNative } from './support/native.js';
+import { nativeHelper, runNative, optionFields } from './support/native.js';
 
-const RC = { RC_SUCCESS: 0, RC_TOO_WIDE: 44, RC_TOO_HIGH: 45, RC_DATA_TOO_LONG: 47, RC_BAD_STRUCTURED_APPEND: 53 };
+const RC = { RC_SUCCESS: 0, RC_TOO_WIDE: 44, RC_TOO_HIGH: 45, RC_DATA_TOO_LONG: 47, RC_BAD_STRUCTURED_APPEND: 53, RC_BAD_VALUE: 62, RC_CONFLICTING_OPTIONS: 71 };
 const helper = nativeHelper();
 const required = process.env.QX_REQUIRE_NATIVE === '1';
 if (helper.reason && required) throw new Error(helper.reason);
@@ -24,11 +24,11 @@ function hex(message) {
 // alignment of the target rectangle).
 function packageSide(c) {
   const r = parseOptions(c.options);
-  let width, height, seed, data, code = 'RC_SUCCESS';
+  let width, height, seed, data, code = 'RC_SUCCESS', detail = '';
   if (c.into) {
     ({ width, height, seed } = c.into);
     data = pattern(width, height, seed);
-    try { drawInto({ width, height, data }, c.message, c.options); } catch (e) { code = e.code; }
+    try { drawInto({ width, height, data }, c.message, c.options); } catch (e) { code = e.code; detail = e.detail; }
   } else {
     seed = 256;
     try {
@@ -36,16 +36,17 @@ function packageSide(c) {
       ({ width, height, data } = out);
     } catch (e) {
       code = e.code;
+      detail = e.detail;
       width = height = 1;
       data = pattern(1, 1, seed);
     }
   }
   const flags = r.flags | (c.into ? r.alignFlags : 0);
   const rect = c.into ? [r.rectLeft, r.rectTop, r.rectWidth, r.rectHeight] : [0, 0, 0, 0];
-  const line = [width, height, seed, flags, r.symbolNumber, r.moduleSize, r.xResolution,
+  const line = ['draw', width, height, seed, flags, r.symbolNumber, r.moduleSize, r.xResolution,
     r.foreColor >>> 0, r.backColor >>> 0, r.appendPosition, r.appendCount, r.fileId1, r.fileId2,
-    ...rect, hex(c.message)].join(' ');
-  return { line, bytes: width * height * 4, data, code, width, height, seed };
+    ...rect, ...optionFields(r, typeof c.message === 'string'), hex(c.message)].join(' ');
+  return { line, bytes: width * height * 4, data, code, detail, width, height, seed };
 }
 
 test('the corpus draws the same pixels as the native build', { skip: helper.reason }, () => {
@@ -56,6 +57,8 @@ test('the corpus draws the same pixels as the native build', { skip: helper.reas
     const s = sides[i], n = native[i];
     assert.equal(s.code, c.fails || 'RC_SUCCESS', `${c.name}: package result`);
     assert.equal(n.rc, RC[s.code], `${c.name}: native result ${n.rc}, package ${s.code}`);
+    // The package's error carries the library's own detail text.
+    if (c.fails) assert.equal(s.detail, n.detail, `${c.name}: detail text`);
     if (s.code === 'RC_SUCCESS' || c.into) {
       const same = Buffer.compare(Buffer.from(s.data.buffer, s.data.byteOffset, s.data.length), n.pixels) === 0;
       if (!same) {

@@ -60,6 +60,9 @@ const CASES = [
   ['transparent', 'PNG 4', { transparent: true, color: '#c00' }],
   ['rectangular in mm', 'PNG rectangular', { rectangular: true, moduleSize: 0.5, unit: 'mm', dpi: 300 }],
   ['144x144', 'Q'.repeat(1800) + 'x'.repeat(300), { moduleSize: 2 }],
+  ['turned, wide quiet zone', 'PNG turned', { rotate: 90, quietZone: 6, size: '12x36', moduleSize: 3 }],
+  ['upside down, one module of quiet zone', 'PNG 180', { rotate: 180, quietZone: 1 }],
+  ['no quiet zone', 'PNG bare', { quietZone: 0, rotate: 270 }, 'unread'],
 ];
 
 test('toPNG holds the pixels draw() gives', () => {
@@ -76,7 +79,8 @@ test('toPNG holds the pixels draw() gives', () => {
 });
 
 test('PNG files and data URLs read back', async () => {
-  for (const [name, message, options] of CASES.filter((c) => !c[2].transparent)) {
+  // Without a quiet zone the file alone is not found: pictures of it are read on a margin elsewhere.
+  for (const [name, message, options] of CASES.filter((c) => !c[2].transparent && !c[3])) {
     await readsBack(toPNG(message, options), message, name);
   }
   const url = toDataURL('data url', { moduleSize: 3 });

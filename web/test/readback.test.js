@@ -6,15 +6,15 @@ import assert from 'node:assert/strict';
 import { draw, drawInto, measure, toSVG, toPNG } from '../src/index.js';
 import { CORPUS } from './support/corpus.js';
 import { readsBack } from './support/reader.js';
-import { overWhite } from './support/pictures.js';
+import { overWhite, onWhite } from './support/pictures.js';
 
 const successes = CORPUS.filter((c) => !c.fails && !c.unread);
 
 test('every drawn picture reads back', async () => {
   for (const c of successes.filter((k) => !k.into)) {
-    const found = await readsBack(overWhite(draw(c.message, c.options)), c.message, c.name);
+    const found = await readsBack(onWhite(overWhite(draw(c.message, c.options))), c.message, c.name);
     const m = measure(c.message, c.options);
-    assert.equal(JSON.parse(found.extra).Version, `${m.rows}x${m.columns}`, `${c.name}: size`);
+    assert.equal(JSON.parse(found.extra).Version, m.size, `${c.name}: size`);
   }
 });
 
@@ -50,4 +50,27 @@ test('a 144x144 symbol with its uneven blocks reads back', async () => {
   const m = measure(message, { moduleSize: 2 });
   assert.deepEqual([m.rows, m.columns], [144, 144]);
   await readsBack(draw(message, { moduleSize: 2 }), message, '144x144');
+});
+
+test('what the reader sees of ECI, UTF-8 marking, reader programming and macros', async () => {
+  const cases = [
+    // message, options, hasECI, readerInit
+    ['Grüße', {}, true, false],
+    ['Grüße', { utf8Eci: false }, false, false],
+    ['plain ASCII', {}, false, false],
+    [Uint8Array.of(0x63, 0x61, 0x66, 0xe9), { eci: 3 }, true, false],
+    ['PROGRAM', { readerInit: true }, false, true],
+    ['[)>\x1e05\x1dMACRO\x1e\x04', {}, false, false],
+    ['DMRE', { size: '8x64', rotate: 180, quietZone: 1 }, false, false],
+  ];
+  for (const [message, options, hasECI, readerInit] of cases) {
+    const what = `${JSON.stringify(typeof message === 'string' ? message : [...message])} ${JSON.stringify(options)}`;
+    const found = await readsBack(onWhite(draw(message, options)), message, what);
+    assert.equal(found.hasECI, hasECI, `${what}: ECI`);
+    assert.equal(found.readerInit, readerInit, `${what}: reader programming`);
+    if (options.size) assert.equal(JSON.parse(found.extra).Version, options.size, `${what}: size`);
+  }
+  // A macro takes one codeword for its header and trailer; without it they are data.
+  const macro = '[)>\x1e06\x1dMACRO\x1e\x04';
+  assert.ok(measure(macro).usedCodewords < measure(macro, { macro: false }).usedCodewords);
 });

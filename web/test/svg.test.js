@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: MIT
-// toSVG follows the shared SVG convention: physical size in mm, one unit
-// per module with the quiet zone, a background rectangle unless
-// transparent, and one path of horizontal runs in row order.
+// toSVG is the library's SVG: physical size in mm (the size measure()
+// reports), one unit per module with the quiet zone, a background
+// rectangle unless transparent, and one path of horizontal runs in row
+// order; the same text as the native library's for the same request.
 import { test } from 'node:test';
 import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import assert from 'node:assert/strict';
-import { draw, measure, toSVG } from '../src/index.js';
-import { millimetres } from '../src/svg.js';
+import { draw, measure, matrix, toSVG } from '../src/index.js';
+import { parseOptions } from '../src/options.js';
+import { nativeHelper, runNative, optionFields } from './support/native.js';
 import { readsBack } from './support/reader.js';
-import { modulesOf } from './support/pictures.js';
+import { onWhite } from './support/pictures.js';
 
 const ROOT = /^<svg xmlns="http:\/\/www\.w3\.org\/2000\/svg" version="1\.1" width="([0-9.]+)mm" height="([0-9.]+)mm" viewBox="0 0 (\d+) (\d+)" shape-rendering="crispEdges">\n/;
 
@@ -44,38 +46,65 @@ function raster({ columns, rows, dark }, px = 4) {
   for (let y = 0; y < rows * px; y++) for (let x = 0; x < columns * px; x++) {
     if (dark[(y / px) | 0][(x / px) | 0]) data.fill(0, (y * columns * px + x) * 4, (y * columns * px + x) * 4 + 3);
   }
-  return { width: columns * px, height: rows * px, data };
+  return onWhite({ width: columns * px, height: rows * px, data });
 }
 
-test('millimetres: up to four decimals, trailing zeros trimmed', () => {
-  const cases = [[19.05, '19.05'], [18, '18'], [4.572, '4.572'], [1 / 3, '0.3333'], [2.00004, '2'], [0.99996, '1'], [12.5, '12.5']];
-  for (const [value, text] of cases) assert.equal(millimetres(value), text);
-});
+// The modules of matrix() inside a light quiet zone of q modules.
+function framed({ rows, columns, modules }, q) {
+  return Array.from({ length: rows + 2 * q }, (_, y) => Array.from({ length: columns + 2 * q }, (_, x) =>
+    y >= q && x >= q && y < rows + q && x < columns + q && modules[(y - q) * columns + x - q] === 1));
+}
 
-test('the SVG has the size and the modules of the drawn symbol', async () => {
-  const cases = [
-    ['ABCDEF', {}, '19.05', 18],                                     // 4 px at 96 dpi
-    ['ABCDEF', { moduleSize: 0.5, unit: 'mm' }, '9', 18],
-    ['ABCDEF', { moduleSize: 10, unit: 'mils', dpi: 300 }, '4.572', 18],
-    ['ABCDEF', { rectangular: true, moduleSize: 1, unit: 'mm' }, '36', 36],
-    ['Grüße €', { size: '16x48', moduleSize: 0.3, unit: 'mm' }, '15.6', 52],
-    ['9'.repeat(3000), { moduleSize: 0.25, unit: 'mm' }, '37', 148],
-  ];
-  for (const [message, options, width, columns] of cases) {
+const CASES = [
+  ['ABCDEF', {}],
+  ['ABCDEF', { moduleSize: 0.5, unit: 'mm' }],
+  ['ABCDEF', { moduleSize: 0.3, unit: 'mm' }],
+  ['ABCDEF', { moduleSize: 10, unit: 'mils', dpi: 300 }],
+  ['ABCDEF', { rectangular: true, moduleSize: 1, unit: 'mm' }],
+  ['Grüße €', { size: '16x48', moduleSize: 0.3, unit: 'mm', rotate: 90 }],
+  ['ROTATED', { rotate: 270, quietZone: 0 }],
+  ['QUIET', { quietZone: 6, rotate: 180, dpi: 203 }],
+  ['DMRE 8x48', { size: '8x48', rotate: 90 }],
+  ['9'.repeat(3000), { moduleSize: 0.25, unit: 'mm' }],
+];
+
+test('the SVG has the size measure() reports and the modules of matrix()', async () => {
+  for (const [message, options] of CASES) {
+    const what = JSON.stringify(options);
     const svg = parse(toSVG(message, options));
     const m = measure(message, options);
-    assert.equal(svg.width, width, JSON.stringify(options));
-    assert.equal(svg.columns, columns);
-    assert.equal(svg.columns, m.columns + 4);
-    assert.equal(svg.rows, m.rows + 4);
+    const mx = matrix(message, options);
+    // Millimetres to four decimals against micrometres: the same size.
+    assert.ok(Math.abs(Number(svg.width) - m.widthMm) < 0.0006, `${what}: SVG ${svg.width} mm, measure ${m.widthMm} mm`);
+    assert.ok(Math.abs(Number(svg.height) - m.heightMm) < 0.0006, `${what}: SVG ${svg.height} mm, measure ${m.heightMm} mm`);
+    assert.equal(svg.columns, m.columns + 2 * m.quietZone, what);
+    assert.equal(svg.rows, m.rows + 2 * m.quietZone, what);
+    assert.ok(m.moduleSize >= 2, `${what}: never less than 2 pixels a module`);
     assert.equal(svg.background, '#FFFFFF');
     assert.equal(svg.color, '#000000');
-    // The same modules as the pixels of draw() at 2 pixels a module.
-    const drawn = modulesOf(draw(message, { ...options, moduleSize: 2, unit: 'px' }), 2, (p) => p[0] === 0);
-    assert.deepEqual(svg.dark, drawn, JSON.stringify(options));
-    assert.equal(svg.dark[2][2], true, 'the first dark module is at 2, 2');
-    await readsBack(raster(svg), message, `SVG ${JSON.stringify(options)}`);
+    assert.deepEqual(svg.dark, framed(mx, m.quietZone), what);
+    await readsBack(raster(svg), message, `SVG ${what}`);
   }
+});
+
+const helper = nativeHelper();
+if (helper.reason && process.env.QX_REQUIRE_NATIVE === '1') throw new Error(helper.reason);
+
+test('toSVG writes what the native library writes for the same request', { skip: helper.reason }, () => {
+  const cases = [...CASES, ['colour', { color: '#1a2b3c', background: '#f0e0d0' }], ['clear', { transparent: true, color: '#c00' }],
+    ['alpha', { color: '#00000080' }]];
+  const lines = cases.map(([message, options]) => {
+    const r = parseOptions(options);
+    const bytes = new TextEncoder().encode(message);
+    return ['svg', 0, 0, 256, r.flags, r.symbolNumber, r.moduleSize, r.xResolution, r.foreColor >>> 0, r.backColor >>> 0,
+      r.appendPosition, r.appendCount, r.fileId1, r.fileId2, 0, 0, 0, 0, ...optionFields(r, typeof message === 'string'),
+      Buffer.from(bytes).toString('hex')].join(' ');
+  });
+  const native = runNative(helper.program, lines, cases.map(() => 'svg'));
+  cases.forEach(([message, options], i) => {
+    assert.equal(native[i].rc, 0, JSON.stringify(options));
+    assert.equal(toSVG(message, options), native[i].svg, JSON.stringify(options));
+  });
 });
 
 test('SVG colours and transparency', () => {
@@ -83,10 +112,12 @@ test('SVG colours and transparency', () => {
   assert.deepEqual([coloured.color, coloured.background], ['#1A2B3C', '#F0E0D0']);
   const clear = parse(toSVG('ABC', { color: '#c00', transparent: true }));
   assert.deepEqual([clear.color, clear.background], ['#CC0000', undefined]);
-  assert.match(toSVG('ABC', { color: '#00000080' }), /<path fill="#000000" fill-opacity="0\.502" d=/);
+  // The library's SVG writes colours as opaque: their alpha is not carried.
+  assert.match(toSVG('ABC', { color: '#00000080' }), /<path fill="#000000" d=/);
 });
 
-// The tool's SVG and toSVG are the same text for the same request.
+// The tool's SVG and toSVG are the same text for the same request: both
+// are the library's. The tool takes its message as bytes, unmarked.
 const tool = process.env.QX_NATIVE_BUILD && `${process.env.QX_NATIVE_BUILD}/tools/qxbarw/qxbarw`;
 test('toSVG writes what qxbarw writes', { skip: !(tool && existsSync(tool)) && 'no native qxbarw (QX_NATIVE_BUILD)' }, () => {
   const cases = [
@@ -95,7 +126,8 @@ test('toSVG writes what qxbarw writes', { skip: !(tool && existsSync(tool)) && '
     [['--module', '0.5mm', '--fg', '#0D47A1', '--bg', '#FFF8E1'], { moduleSize: 0.5, unit: 'mm', color: '#0D47A1', background: '#FFF8E1' }],
     [['--module', '0.5mm', '--transparent'], { moduleSize: 0.5, unit: 'mm', transparent: true }],
     [['--module', '0.5mm', '-r'], { moduleSize: 0.5, unit: 'mm', rectangular: true }],
-  ];
+    [['--module', '0.5mm', '--rotate', '90', '--quiet-zone', '4'], { moduleSize: 0.5, unit: 'mm', rotate: 90, quietZone: 4 }],
+  ].map(([args, options]) => [['--dpi', '300', ...args], { ...options, dpi: 300, utf8Eci: false }]);
   for (const [args, options] of cases) {
     for (const message of ['LOT 4711-0815', '\u00e9t\u00e9 2024']) {
       const expected = execFileSync(tool, ['--format', 'svg', '-o', '-', ...args, '--', message], { encoding: 'utf8' });

@@ -32,8 +32,8 @@ function project(type, main, emit) {
 
 test('an ES module project: what runs type-checks', () => {
   const p = project('module', `
-    import { init, draw, drawInto, toPNG, toDataURL, toSVG, measure, drawToCanvas, Qxbar7wuError, OptionError,
-      MAX_PICTURE_BYTES, type SymbolSize, type Options } from 'qxbar7wu';
+    import { init, draw, drawInto, toPNG, toDataURL, toSVG, measure, matrix, drawToCanvas, Qxbar7wuError, OptionError,
+      MAX_PICTURE_BYTES, type SymbolSize, type Options, type ModuleMatrix } from 'qxbar7wu';
     await init();
     const sizes: SymbolSize[] = ['auto', '16x48', '144x144', 30];
     const o: Options = { size: sizes[1], structuredAppend: { position: 1, count: 2, fileId: [1, 2] }, allowEmpty: true };
@@ -42,7 +42,12 @@ test('an ES module project: what runs type-checks', () => {
     drawInto(p, 'y', two);
     const png: Uint8Array = toPNG('x');
     const url: string = toDataURL('x');
-    try { measure('x'); } catch (e) { if (e instanceof Qxbar7wuError) console.log(e.code, e.result); }
+    try { measure('x'); } catch (e) { if (e instanceof Qxbar7wuError) console.log(e.code, e.result, e.sentence, e.detail); }
+    const turned: Options = { rotate: 270, quietZone: 0, size: '8x48', sizes: 'rectangular-dmre', eci: 26, utf8Eci: false, readerInit: true, macro: false };
+    const m: ModuleMatrix = matrix('x', turned);
+    const used: string = \`\${measure('x', turned).usedCodewords} of \${m.dataCodewords} codewords\`;
+    const b: Uint8Array = m.modules;
+    console.log(used, b, toSVG('x', turned), toPNG('x', { rotate: 90 }));
     const size: { width: number; height: number } = drawToCanvas(document.createElement('canvas'), 'x');
     drawToCanvas(new OffscreenCanvas(1, 1), 'x', { moduleSize: 3 });
     drawInto(new ImageData(40, 40), { message: new Uint8Array([65]), rect: { left: 2 }, valign: 'middle' });
@@ -64,6 +69,12 @@ test('options the run time refuses do not type-check', () => {
     `draw('x', { structuredAppend: { position: 1, count: 2, fileId: [1, 2, 3] } })`,
     `draw('x', { structuredAppend: { position: 1, count: 2 } })`,
     `draw([1, 2, 3])`,
+    `draw('x', { rotate: 45 })`,
+    `draw('x', { rotate: '90' })`,
+    `draw('x', { quietZone: '2' })`,
+    `draw('x', { size: '8x50' })`,
+    `draw('x', { sizes: 'dmre' })`,
+    `draw('x', { readerInit: 1 })`,
   ];
   // One project, a file for each case: every file must have its error.
   const p = project('module', Object.fromEntries(cases.map((call, k) => [`case${k}.ts`, `import { draw } from 'qxbar7wu';\n${call};\n`])));

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The native half of the package's same-pixels test: reads one request a
-// line from stdin, draws it with the native library at 32 bits per pixel
-// into a picture of the pattern the test fills its own with, and writes
-// the result code and the whole picture to stdout.
+// The native half of the package's same-output tests: reads one request a
+// line from stdin and, with the package's options record (smallest sizing,
+// RGBA, the quiet zone and rotation of the line), draws it with the native
+// library at 32 bits per pixel into a picture of the pattern the test
+// fills its own with (mode "draw"), or writes its SVG (mode "svg"). Writes
+// the result code, the detail text's length and text, and the picture's
+// bytes or the SVG's length and text to stdout.
 //
-// Line: width height seed flags symbolNumber moduleSize xResolution
+// Line: mode width height seed flags symbolNumber moduleSize xResolution
 //       foreColor backColor appendPosition appendCount fileId1 fileId2
-//       rectLeft rectTop rectWidth rectHeight messageHex|-
+//       rectLeft rectTop rectWidth rectHeight optionFlags sizeSet
+//       symbolRows symbolColumns quietZone rotation eci messageHex|-
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -23,15 +27,20 @@ static int hexValue(int c) {
 int main(void) {
     static char line[1 << 16];
     while (fgets(line, sizeof line, stdin)) {
+        char mode[8];
+        unsigned optionFlags;
+        int sizeSet, symbolRows, symbolColumns, quietZone, rotation, eci;
         unsigned width, height, seed, flags;
         int symbolNumber, moduleSize, xResolution, appendPosition, appendCount, fileId1, fileId2;
         long foreColor, backColor;
         int rectLeft, rectTop, rectWidth, rectHeight;
         static char hex[1 << 16];
-        if (sscanf(line, "%u %u %u %u %d %d %d %ld %ld %d %d %d %d %d %d %d %d %65535s", &width,
-                   &height, &seed, &flags, &symbolNumber, &moduleSize, &xResolution, &foreColor,
-                   &backColor, &appendPosition, &appendCount, &fileId1, &fileId2, &rectLeft,
-                   &rectTop, &rectWidth, &rectHeight, hex) != 18) {
+        if (sscanf(line,
+                   "%7s %u %u %u %u %d %d %d %ld %ld %d %d %d %d %d %d %d %d %u %d %d %d %d %d %d %65535s",
+                   mode, &width, &height, &seed, &flags, &symbolNumber, &moduleSize, &xResolution,
+                   &foreColor, &backColor, &appendPosition, &appendCount, &fileId1, &fileId2,
+                   &rectLeft, &rectTop, &rectWidth, &rectHeight, &optionFlags, &sizeSet, &symbolRows,
+                   &symbolColumns, &quietZone, &rotation, &eci, hex) != 26) {
             fprintf(stderr, "bad request line: %s", line);
             return 2;
         }
@@ -75,9 +84,39 @@ int main(void) {
         params.data = message;
         params.dataLength = (int32_t)length;
 
-        int32_t rc = QX7Write(&image, &params);
+        WriteOptions options;
+        memset(&options, 0, sizeof options);
+        options.cbSize = sizeof options;
+        options.sizing = QX7_SIZING_SMALLEST;
+        options.pixelFormat = QX7_PIXELS_RGBA;
+        options.flags = optionFlags;
+        options.sizeSet = sizeSet;
+        options.symbolRows = (int16_t)symbolRows;
+        options.symbolColumns = (int16_t)symbolColumns;
+        options.quietZone = quietZone;
+        options.rotation = rotation;
+        options.eci = eci;
+
+        int32_t rc;
+        static char svg[1 << 22];
+        size_t svgLength = 0;
+        if (strcmp(mode, "svg") == 0)
+            rc = QX7WriteSVG(&image, &params, &options, svg, sizeof svg, &svgLength);
+        else
+            rc = QX7WriteEx(&image, &params, &options, bytes);
+        static char detail[1024];
+        int32_t detailLength = QX7WriteGetDetail(detail, sizeof detail);
+        if (detailLength >= (int32_t)sizeof detail) detailLength = (int32_t)sizeof detail - 1;
         fwrite(&rc, sizeof rc, 1, stdout);
-        fwrite(pixels, 1, bytes, stdout);
+        fwrite(&detailLength, sizeof detailLength, 1, stdout);
+        fwrite(detail, 1, (size_t)detailLength, stdout);
+        if (strcmp(mode, "svg") == 0) {
+            int32_t n = rc == RC_SUCCESS ? (int32_t)svgLength : 0;
+            fwrite(&n, sizeof n, 1, stdout);
+            fwrite(svg, 1, (size_t)n, stdout);
+        } else {
+            fwrite(pixels, 1, bytes, stdout);
+        }
         free(pixels);
         free(message);
     }

@@ -28,3 +28,12 @@ export function modulesOf(picture, modulePixels, darkTest) {
   }
   return m;
 }
+
+// The picture on a white margin of `margin` pixels, as it would sit on a
+// page: a symbol drawn without a quiet zone needs one to be found.
+export function onWhite({ width, height, data }, margin = 8) {
+  const W = width + 2 * margin, H = height + 2 * margin;
+  const out = new Uint8ClampedArray(W * H * 4).fill(255);
+  for (let y = 0; y < height; y++) out.set(data.subarray(y * width * 4, (y + 1) * width * 4), ((y + margin) * W + margin) * 4);
+  return { width: W, height: H, data: out };
+}

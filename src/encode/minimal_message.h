@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+// The shortest encodation as a request uses it: the message's bytes turned
+// into values, a size checked or chosen, the stream padded. The working
+// memory lives in each thread's context, so a request allocates nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "encode/message_encoder.h"
+#include "encode/minimal_encoder.h"
+
+namespace qx {
+
+// 59,734 bytes of table and 6,232 of values: 65,966 in all, per thread.
+struct MinimalWork {
+    MinimalTable table;
+    uint16_t values[kMinimalMaxValues];
+};
+
+// Bytes as values (0..255), into work.values. False when there are more than
+// any symbol holds, which then counts as not fitting.
+bool BytesToValues(MinimalWork& work, const uint8_t* bytes, int length);
+
+// As ChooseSymbolAndEncode, for the values already in work.values: a fixed
+// index (0 or more) is checked, an automatic selector's set is tried in its
+// order and the first size whose capacity holds the shortest stream written
+// for that capacity is taken. Returns the index with buffer[0..D-1] padded
+// and *usedCount the codewords before padding, or -1.
+int ChooseMinimalAndEncode(MinimalWork& work, int symbolIndex, int length, const Lead& lead,
+                           uint8_t* buffer, int* usedCount);
+
+// The codewords the values take when room is no limit (for a message that
+// does not fit), or -1 when not even the codeword buffer holds them.
+int MinimalCodewordsNeeded(MinimalWork& work, int length, const Lead& lead);
+
+}  // namespace qx

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: MIT
+// Symbol sizes of the shortest encodation held against zint's default
+// encodation (its own minimal one), automatic square sizes, zint used as a
+// black box through libzint: never larger on the benchmark corpus and the
+// sweep's corpora. The table per class (how often smaller than zint, and
+// than this library's look-ahead) is printed for the README.
+#include <gtest/gtest.h>
+#include <zint.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../../bench/corpus.h"
+#include "qxbar7wu.h"
+#include "verify/corpus.h"
+#include "verify/read_back.h"
+
+namespace qxverify {
+namespace {
+
+// Rows of the square symbol for message, or 0 when it is refused.
+int OurRows(const std::string& message, int32_t encodation, int32_t sizing = QX7_SIZING_ORIGINAL) {
+    WriteParams p;
+    QX7WriteInit(&p, sizeof p);
+    p.data = message.empty() ? "" : message.data();
+    p.dataLength = static_cast<int32_t>(message.size());
+    ImageDesc image{};
+    WriteOptions o{};
+    o.cbSize = sizeof o;
+    o.encodation = encodation;
+    o.sizing = sizing;
+    SymbolInfo info{};
+    info.cbSize = sizeof info;
+    return QX7WriteGetSizeEx(&image, &p, &o, &info) == RC_SUCCESS ? info.symbolRows : 0;
+}
+
+int ZintRows(zint_symbol* z, const std::string& message) {
+    ZBarcode_Clear(z);
+    z->symbology = BARCODE_DATAMATRIX;
+    z->input_mode = DATA_MODE;
+    z->option_3 = DM_SQUARE;
+    const int rc = ZBarcode_Encode(z, reinterpret_cast<const unsigned char*>(message.data()),
+                                   static_cast<int>(message.size()));
+    return rc < ZINT_ERROR ? z->rows : 0;
+}
+
+struct Tally {
+    std::string name;
+    int messages = 0;
+    int smallerThanZint = 0;
+    int largerThanZint = 0;
+    int smallerThanOriginal = 0;  // the look-ahead with its own sizing, as QX7Write
+    int smallerThanSmallest = 0;  // the look-ahead with QX7_SIZING_SMALLEST
+};
+
+void Count(zint_symbol* z, const std::string& message, Tally& t) {
+    const int zint = ZintRows(z, message);
+    const int ours = OurRows(message, QX7_ENCODATION_MINIMAL);
+    const int original = OurRows(message, QX7_ENCODATION_ORIGINAL);
+    const int smallest = OurRows(message, QX7_ENCODATION_ORIGINAL, QX7_SIZING_SMALLEST);
+    if (zint == 0 && ours == 0) return;
+    ++t.messages;
+    if (ours == 0 || (zint != 0 && ours > zint)) {
+        if (++t.largerThanZint <= 3)
+            ADD_FAILURE() << t.name << ": \"" << Escaped(message) << "\" " << ours << " rows, zint "
+                          << zint;
+        return;
+    }
+    if (zint == 0 || ours < zint) ++t.smallerThanZint;
+    if (original == 0 || ours < original) ++t.smallerThanOriginal;
+    if (smallest == 0 || ours < smallest) ++t.smallerThanSmallest;
+}
+
+TEST(ZintSizes, ShortestEncodationIsNeverLargerThanZintsDefault) {
+    zint_symbol* z = ZBarcode_Create();
+    ASSERT_NE(z, nullptr);
+    std::vector<Tally> table;
+    for (const qxbench::CorpusClass& c : qxbench::BuildCorpus()) {
+        Tally t;
+        t.name = std::string("bench ") + c.id + ": " + c.name;
+        for (const std::string& m : c.messages) Count(z, m, t);
+        table.push_back(t);
+    }
+    auto sweep = [&](const char* name, const std::vector<Request>& corpus) {
+        Tally t;
+        t.name = name;
+        for (const Request& r : corpus)
+            if (r.flags == 0) Count(z, r.message, t);  // automatic square sizes only
+        table.push_back(t);
+    };
+    sweep("sweep: mode classes", ModeCorpus());
+    sweep("sweep: mode endings", EndPhaseCorpus());
+    std::vector<Request> random, runs;
+    for (int k = 0; k < 8; ++k) {
+        for (const Request& r : RandomCorpus(2024u + k, 50)) random.push_back(r);
+        for (const Request& r : ShortRunsCorpus(7000u + k, 150)) runs.push_back(r);
+    }
+    sweep("sweep: random messages", random);
+    sweep("sweep: short mixed runs", runs);
+    ZBarcode_Delete(z);
+
+    std::printf("%-34s %8s %8s %12s %16s\n", "class", "messages", "< zint", "< look-ahead",
+                "< its smallest");
+    for (const Tally& t : table) {
+        std::printf("%-34s %8d %8d %12d %16d\n", t.name.c_str(), t.messages, t.smallerThanZint,
+                    t.smallerThanOriginal, t.smallerThanSmallest);
+        EXPECT_EQ(t.largerThanZint, 0) << t.name;
+        EXPECT_GT(t.messages, 0) << t.name;
+    }
+}
+
+}  // namespace
+}  // namespace qxverify
