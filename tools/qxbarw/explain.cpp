@@ -87,7 +87,9 @@ std::string TooLong(const FailureContext& c, const std::string& detail) {
             return s + ". The smallest size that holds it is " + f.name + " (" +
                    Num(f.dataCodewords) + " data codewords, the end of the message encoded for "
                    "that size): choose --size " + f.name +
-                   " or larger, leave --size out to have it chosen, or shorten the message.";
+                   " or larger, " +
+                   (family == QX7_FAMILY_DMRE ? "give --dmre -r instead of --size" : "leave --size out") +
+                   " to have it chosen, or shorten the message.";
         }
         s += ", and no size of its kind holds it";
     }
@@ -149,6 +151,14 @@ std::string ExplainResult(int32_t rc, const FailureContext& c) {
                    Num(c.options->fileId2) +
                    " is out of range. COUNT must be 2 to 16, POS 1 to COUNT, and each file id "
                    "1 to 254.";
+        case RC_BAD_OPTIONS:
+        case RC_CONFLICTING_OPTIONS:
+            // The options the library refuses come from the command line
+            // as they are (--eci, --reader-init, --append ...): its words
+            // name the value or the pair.
+            return head + (detail.empty() ? std::string(QX7ResultText(rc)) : detail + ".") +
+                   (rc == RC_CONFLICTING_OPTIONS ? " Drop one of the two options."
+                                                  : " Change the value it names (see qxbarw --help).");
         case RC_NO_MEMORY:
             return head + "there was not enough memory for the picture. Make --module or "
                           "--canvas smaller.";

@@ -54,7 +54,7 @@ bool ParsePair(const std::string& text, char separator, long lo, long hi, int& a
 
 enum class Opt {
     Input, Output, Format, Measure, Size, Rectangular, Dmre, Base256, Append, FileId, Eci, Utf8,
-    ReaderInit, NoMacro, Module, Dpi,
+    ReaderInit, NoMacro, Encodation, Module, Dpi,
     Units, Canvas, Align, QuietZone, Rotate, Fg, Bg, Transparent, Depth, BitOrder, TopDown, Help,
     Version, AllowEmpty, Batch, BatchNul, BatchNames, Jobs,
 };
@@ -107,6 +107,9 @@ constexpr OptionName kOptionNames[] = {
      "let the automatic choice take the DMRE sizes (8x48 to 26x64) too: among all sizes, or with -r among "
      "the rectangular ones and DMRE; the smallest area that holds the message wins. libdmtx reads no DMRE "
      "symbol, zxing-cpp does"},
+    {"encodation", 0, "HOW", Opt::Encodation, kSymbol,
+     "minimal (default): the fewest codewords any way of switching modes gives, so the smallest symbol; "
+     "original: the look-ahead of the C API's original functions, for their symbols"},
     {"base256", 0, nullptr, Opt::Base256, kSymbol, "encode the whole message as one Base 256 field"},
     {"append", 0, "POS/COUNT", Opt::Append, kSymbol,
      "symbol POS of a structured-append sequence of COUNT symbols (2-16)"},
@@ -226,6 +229,17 @@ bool Apply(const OptionName& o, const std::string& shown, const std::string& val
         case Opt::Utf8: opt.utf8 = true; return true;
         case Opt::ReaderInit: opt.readerInit = true; return true;
         case Opt::NoMacro: opt.macro = false; return true;
+        case Opt::Encodation: {
+            std::string v = Lower(value);
+            if (v != "minimal" && v != "original") {
+                error = "unknown encodation '" + value +
+                        "': use minimal (the fewest codewords, the default) or original (the C API's "
+                        "look-ahead).";
+                return false;
+            }
+            opt.encodation = v == "minimal" ? QX7_ENCODATION_MINIMAL : QX7_ENCODATION_ORIGINAL;
+            return true;
+        }
         case Opt::Base256: opt.base256 = true; return true;
         case Opt::Append:
             // The record holds signed bytes; the library judges the ranges.

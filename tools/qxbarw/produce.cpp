@@ -64,6 +64,7 @@ WriteOptions BaseOptions(const Options& o) {
     if (o.utf8) options.flags |= QX7_OPT_UTF8_ECI;
     if (o.readerInit) options.flags |= QX7_OPT_READER_INIT;
     if (o.macro) options.flags |= QX7_OPT_MACRO;
+    options.encodation = o.encodation;
     return options;
 }
 

@@ -109,6 +109,7 @@ struct Options {
     bool utf8 = false;
     bool readerInit = false;
     bool macro = true;
+    int encodation = QX7_ENCODATION_MINIMAL;  // the fewest codewords; original: the C API's look-ahead
     bool base256 = false;
     bool append = false;
     int appendPosition = 0;
