@@ -40,13 +40,16 @@ Rotation = Int
 Sizes = Optional[str]
 # 'minimal' or 'original', any case
 Encodation = str
+# True: the bracketed form "(01)...(10)..."; 'raw': the element string with GS
+Gs1 = Union[bool, np.bool_, str]
 
 def draw(message: Message, /, *, size: Size = None, rectangular: Flag = False,
          base256: Flag = False, append: Append = None, module: Module = "20mil",
          dpi: Int = 300, allow_empty: Flag = False,
          quiet_zone: Int = 2, rotate: Rotation = 0,
          sizes: Sizes = None, eci: Optional[Int] = None, reader_init: Flag = False,
-         macro: Flag = True, encodation: Encodation = "minimal", fg: Color = None, bg: Color = None,
+         macro: Flag = True, encodation: Encodation = "minimal", gs1: Gs1 = False,
+         gs1_separator: str = "fnc1", gs1_check: Flag = True, fg: Color = None, bg: Color = None,
          transparent: Flag = False, mode: Mode = "L") -> npt.NDArray[np.uint8]:
     """Draw a Data Matrix symbol, quiet zone included, into a new numpy array."""
 
@@ -56,7 +59,8 @@ def draw_into(target: object, message: Message, /, *, left: Int = 0, top: Int = 
               module: Module = "20mil", dpi: Int = 300, allow_empty: Flag = False,
               quiet_zone: Int = 2, rotate: Rotation = 0,
          sizes: Sizes = None, eci: Optional[Int] = None, reader_init: Flag = False,
-         macro: Flag = True, encodation: Encodation = "minimal",
+         macro: Flag = True, encodation: Encodation = "minimal", gs1: Gs1 = False,
+         gs1_separator: str = "fnc1", gs1_check: Flag = True,
               fg: Color = None, bg: Color = None, transparent: Flag = False) -> None:
     """Draw a Data Matrix symbol into a writable array, buffer or Pillow image."""
 
@@ -68,7 +72,8 @@ def draw_many(messages: Sequence[Message], target: Tuple[Int, ...], /, *, left: 
               allow_empty: Flag = False,
               quiet_zone: Int = 2, rotate: Rotation = 0,
          sizes: Sizes = None, eci: Optional[Int] = None, reader_init: Flag = False,
-         macro: Flag = True, encodation: Encodation = "minimal", fg: Color = None, bg: Color = None,
+         macro: Flag = True, encodation: Encodation = "minimal", gs1: Gs1 = False,
+         gs1_separator: str = "fnc1", gs1_check: Flag = True, fg: Color = None, bg: Color = None,
               transparent: Flag = False) -> npt.NDArray[np.uint8]: ...
 @overload
 def draw_many(messages: Sequence[Message], target: Union[npt.NDArray[Any], List[Any]], /, *,
@@ -78,7 +83,8 @@ def draw_many(messages: Sequence[Message], target: Union[npt.NDArray[Any], List[
               dpi: Int = 300, allow_empty: Flag = False,
               quiet_zone: Int = 2, rotate: Rotation = 0,
          sizes: Sizes = None, eci: Optional[Int] = None, reader_init: Flag = False,
-         macro: Flag = True, encodation: Encodation = "minimal", fg: Color = None, bg: Color = None,
+         macro: Flag = True, encodation: Encodation = "minimal", gs1: Gs1 = False,
+         gs1_separator: str = "fnc1", gs1_check: Flag = True, fg: Color = None, bg: Color = None,
               transparent: Flag = False) -> None: ...
 
 @overload
@@ -87,7 +93,8 @@ def measure(message: Message, /, *, size: Size = None, rectangular: Flag = False
             dpi: Int = 300, allow_empty: Flag = False,
             quiet_zone: Int = 2, rotate: Rotation = 0,
          sizes: Sizes = None, eci: Optional[Int] = None, reader_init: Flag = False,
-         macro: Flag = True, encodation: Encodation = "minimal",
+         macro: Flag = True, encodation: Encodation = "minimal", gs1: Gs1 = False,
+         gs1_separator: str = "fnc1", gs1_check: Flag = True,
             units: Literal["px"] = "px") -> Tuple[int, int]: ...
 @overload
 def measure(message: Message, /, *, size: Size = None, rectangular: Flag = False,
@@ -95,7 +102,8 @@ def measure(message: Message, /, *, size: Size = None, rectangular: Flag = False
             dpi: Int = 300, allow_empty: Flag = False,
             quiet_zone: Int = 2, rotate: Rotation = 0,
          sizes: Sizes = None, eci: Optional[Int] = None, reader_init: Flag = False,
-         macro: Flag = True, encodation: Encodation = "minimal",
+         macro: Flag = True, encodation: Encodation = "minimal", gs1: Gs1 = False,
+         gs1_separator: str = "fnc1", gs1_check: Flag = True,
             units: Literal["mm", "in"]) -> Tuple[float, float]: ...
 @overload
 def measure(message: Message, /, *, size: Size = None, rectangular: Flag = False,
@@ -103,7 +111,8 @@ def measure(message: Message, /, *, size: Size = None, rectangular: Flag = False
             dpi: Int = 300, allow_empty: Flag = False,
             quiet_zone: Int = 2, rotate: Rotation = 0,
          sizes: Sizes = None, eci: Optional[Int] = None, reader_init: Flag = False,
-         macro: Flag = True, encodation: Encodation = "minimal",
+         macro: Flag = True, encodation: Encodation = "minimal", gs1: Gs1 = False,
+         gs1_separator: str = "fnc1", gs1_check: Flag = True,
             units: str) -> Union[Tuple[int, int], Tuple[float, float]]: ...
 
 def to_svg(message: Message, /, *, size: Size = None, rectangular: Flag = False,
@@ -111,7 +120,8 @@ def to_svg(message: Message, /, *, size: Size = None, rectangular: Flag = False,
            dpi: Int = 300, allow_empty: Flag = False,
            quiet_zone: Int = 2, rotate: Rotation = 0,
          sizes: Sizes = None, eci: Optional[Int] = None, reader_init: Flag = False,
-         macro: Flag = True, encodation: Encodation = "minimal", fg: Color = None, bg: Color = None,
+         macro: Flag = True, encodation: Encodation = "minimal", gs1: Gs1 = False,
+         gs1_separator: str = "fnc1", gs1_check: Flag = True, fg: Color = None, bg: Color = None,
            transparent: Flag = False) -> str:
     """The symbol as SVG text, sized in millimetres."""
 
@@ -120,7 +130,8 @@ def matrix(message: Message, /, *, size: Size = None, rectangular: Flag = False,
            dpi: Int = 300, allow_empty: Flag = False, quiet_zone: Int = 2,
            rotate: Rotation = 0,
          sizes: Sizes = None, eci: Optional[Int] = None, reader_init: Flag = False,
-         macro: Flag = True, encodation: Encodation = "minimal") -> npt.NDArray[np.bool_]:
+         macro: Flag = True, encodation: Encodation = "minimal", gs1: Gs1 = False,
+         gs1_separator: str = "fnc1", gs1_check: Flag = True) -> npt.NDArray[np.bool_]:
     """The modules as a 2-D bool array (True dark), quiet zone included."""
 
 def draw_image(message: Message, /, *, dpi: Int = 300, mode: Mode = "L", size: Size = None,
@@ -128,7 +139,8 @@ def draw_image(message: Message, /, *, dpi: Int = 300, mode: Mode = "L", size: S
                module: Module = "20mil", allow_empty: Flag = False,
                quiet_zone: Int = 2, rotate: Rotation = 0,
          sizes: Sizes = None, eci: Optional[Int] = None, reader_init: Flag = False,
-         macro: Flag = True, encodation: Encodation = "minimal", fg: Color = None,
+         macro: Flag = True, encodation: Encodation = "minimal", gs1: Gs1 = False,
+         gs1_separator: str = "fnc1", gs1_check: Flag = True, fg: Color = None,
                bg: Color = None, transparent: Flag = False) -> Image.Image:
     """draw() as a Pillow image with its dpi set, saved with it."""
 
@@ -141,7 +153,8 @@ class Symbol:
                  dpi: Int = 300, allow_empty: Flag = False,
                  quiet_zone: Int = 2, rotate: Rotation = 0,
          sizes: Sizes = None, eci: Optional[Int] = None, reader_init: Flag = False,
-         macro: Flag = True, encodation: Encodation = "minimal", fg: Color = None, bg: Color = None,
+         macro: Flag = True, encodation: Encodation = "minimal", gs1: Gs1 = False,
+         gs1_separator: str = "fnc1", gs1_check: Flag = True, fg: Color = None, bg: Color = None,
                  transparent: Flag = False, mode: Mode = "L") -> None: ...
     def _repr_svg_(self) -> str: ...
     def _repr_png_(self) -> bytes: ...

@@ -15,6 +15,7 @@ const char* const kKeywordNames[kwCount] = {
     "size", "rectangular", "base256", "append", "module", "dpi", "fg", "bg",
     "transparent", "mode", "left", "top", "width", "height", "align", "units", "allow_empty",
     "quiet_zone", "rotate", "sizes", "eci", "reader_init", "macro", "encodation",
+    "gs1", "gs1_separator", "gs1_check",
 };
 
 // The sizes as the library lists them, in symbol-number order.
@@ -543,6 +544,38 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
             return false;
         }
         o.encodation = e == 0 ? QX7_ENCODATION_ORIGINAL : QX7_ENCODATION_MINIMAL;
+    }
+    // GS1: the library checks the element string and says what is wrong,
+    // and refuses the combinations one symbol cannot carry (the GS1 flags
+    // without GS1 content among them).
+    if (given[kwGs1] && given[kwGs1] != Py_False) {
+        if (PyUnicode_Check(given[kwGs1])) {
+            static const char* const kinds[] = {"raw"};
+            int kind = 0;
+            if (!ParseChoice(function, "gs1", given[kwGs1], kinds, 1, "True, False or 'raw'", kind)) {
+                return false;
+            }
+            o.content = QX7_CONTENT_GS1_RAW;
+        } else {
+            if (!GetBool(function, "gs1", given[kwGs1], flag)) {
+                PyErr_Clear();
+                return TypeError(function, "gs1", "True, False or 'raw'", given[kwGs1]);
+            }
+            if (flag) o.content = QX7_CONTENT_GS1;
+        }
+    }
+    if (given[kwGs1Separator]) {
+        static const char* const separators[] = {"fnc1", "gs"};
+        int separator = 0;
+        if (!ParseChoice(function, "gs1_separator", given[kwGs1Separator], separators, 2,
+                         "'fnc1', 'gs'", separator)) {
+            return false;
+        }
+        if (separator == 1) o.flags |= QX7_OPT_GS1_GS_SEPARATOR;
+    }
+    if (given[kwGs1Check]) {
+        if (!GetBool(function, "gs1_check", given[kwGs1Check], flag)) return false;
+        if (!flag) o.flags |= QX7_OPT_GS1_NO_CHECK;
     }
     if (given[kwMacro]) {
         if (!GetBool(function, "macro", given[kwMacro], flag)) return false;

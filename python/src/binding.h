@@ -23,7 +23,7 @@ namespace qxpy {
 enum Keyword {
     kwSize, kwRectangular, kwBase256, kwAppend, kwModule, kwDpi, kwFg, kwBg,
     kwTransparent, kwMode, kwLeft, kwTop, kwWidth, kwHeight, kwAlign, kwUnits, kwAllowEmpty,
-    kwQuietZone, kwRotate, kwSizes, kwEci, kwReaderInit, kwMacro, kwEncodation,
+    kwQuietZone, kwRotate, kwSizes, kwEci, kwReaderInit, kwMacro, kwEncodation, kwGs1, kwGs1Separator, kwGs1Check,
     kwCount,
     // Not keywords: marks in the allowed mask of ParseArguments.
     kwMessages = 31,  // the message positional is a sequence, parsed one by one by the caller
@@ -115,7 +115,8 @@ constexpr uint32_t Bit(Keyword k) { return 1u << k; }
 constexpr uint32_t kSymbolKeywords = Bit(kwSize) | Bit(kwRectangular) | Bit(kwBase256) |
                                      Bit(kwAppend) | Bit(kwModule) | Bit(kwDpi) | Bit(kwAllowEmpty) |
                                      Bit(kwQuietZone) | Bit(kwRotate) | Bit(kwSizes) | Bit(kwEci) |
-                                     Bit(kwReaderInit) | Bit(kwMacro) | Bit(kwEncodation);
+                                     Bit(kwReaderInit) | Bit(kwMacro) | Bit(kwEncodation) |
+                                     Bit(kwGs1) | Bit(kwGs1Separator) | Bit(kwGs1Check);
 constexpr uint32_t kColorKeywords = Bit(kwFg) | Bit(kwBg) | Bit(kwTransparent);
 constexpr uint32_t kPlaceKeywords = Bit(kwLeft) | Bit(kwTop) | Bit(kwWidth) | Bit(kwHeight) |
                                     Bit(kwAlign);

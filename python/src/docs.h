@@ -5,7 +5,7 @@
 #define QXPY_SYMBOL_ARGS \
     "size=None, rectangular=False, base256=False, append=None, module='20mil', dpi=300, " \
     "allow_empty=False, quiet_zone=2, rotate=0, sizes=None, eci=None, reader_init=False, " \
-    "macro=True, encodation='minimal'"
+    "macro=True, encodation='minimal', gs1=False, gs1_separator='fnc1', gs1_check=True"
 
 #define QXPY_SYMBOL_DOC                                                                         \
     "message      str or any bytes-like object (every byte 0-255, zero bytes\n"              \
@@ -37,6 +37,16 @@
     "             modes gives, so the smallest symbol; 'original': the look-ahead\n"     \
     "             of the C API's original functions (which keep it), for their\n"        \
     "             symbols.\n"                                                              \
+    "gs1          True: the message is a GS1 element string in brackets,\n"             \
+    "             '(01)09506000134352(17)261231(10)ABC123' or '[01]...', a\n"            \
+    "             backslash making the next ( ) [ ] or \\ literal; 'raw': the\n"         \
+    "             element string with GS (0x1D) after variable-length elements.\n"    \
+    "             Written with FNC1 first and between elements; every AI is\n"          \
+    "             checked (qxbar7wu.Error RC_BAD_GS1 names the AI and the rule).\n"     \
+    "             A Digital Link URI (https://...) is plain text, its AIs checked.\n" \
+    "             Not with eci, reader_init or base256.\n"                             \
+    "gs1_separator 'fnc1' (default) or 'gs': the GS byte between elements.\n"         \
+    "gs1_check    False keeps the syntax only (for test labels).\n"                    \
     "base256      encode the whole message as one Base 256 field.\n"                           \
     "append       structured append: (position, count) or\n"                                   \
     "             (position, count, file_id1, file_id2); count 2-16, ids 1-254\n"              \

@@ -51,6 +51,9 @@ VALUES = {
     "reader_init": [True, False, np.True_, 1, None],
     "macro": [True, False, np.False_, 0, "no"],
     "encodation": ["minimal", "original", "ORIGINAL", "fast", "", 1, None],
+    "gs1": [True, False, "raw", "RAW", "bracketed", 1, None, np.True_],
+    "gs1_separator": ["fnc1", "gs", "GS", "tab", 29, None],
+    "gs1_check": [True, False, np.False_, 0],
 }
 
 
@@ -70,7 +73,10 @@ def message(rng):
     if kind == 4:
         return array.array("B", raw)
     return rng.choice([raw, 12, None, [1, 2], "x" * 10, "[)>\x1e05\x1d" + "A" * n + "\x1e\x04",
-                       b"[)>\x1e06\x1d\x1e\x04", "東京 " * (n // 4 + 1)])
+                       b"[)>\x1e06\x1d\x1e\x04", "東京 " * (n // 4 + 1),
+                       "(01)09506000134352(17)261231(10)" + "A" * (n % 25) + "(21)X\\(",
+                       "[01]0950600013435" + str(n % 10), "010950600013435210AB\x1d21" + "9" * n,
+                       "https://id.gs1.org/01/09506000134352/10/" + "x" * n, "(", "(99X)", "()"])
 
 
 def target(rng):
@@ -107,7 +113,8 @@ def options(rng, names):
 
 
 SYMBOL = ["size", "rectangular", "base256", "append", "module", "dpi", "allow_empty", "quiet_zone",
-          "rotate", "sizes", "eci", "reader_init", "macro", "encodation"]
+          "rotate", "sizes", "eci", "reader_init", "macro", "encodation", "gs1", "gs1_separator",
+          "gs1_check"]
 COLOUR = ["fg", "bg", "transparent"]
 PLACE = ["left", "top", "width", "height", "align"]
 
