@@ -26,6 +26,12 @@ CASES = [
     (["--base256"], {"base256": True}),
     (["--size", "32x32"], {"size": "32x32"}),
     (["--append", "2/3", "--file-id", "7,9"], {"append": (2, 3, 7, 9)}),
+    (["--size", "8x48"], {"size": "8x48"}),
+    (["--dmre"], {"sizes": "all"}),
+    (["-r", "--dmre"], {"sizes": "dmre"}),
+    (["--eci", "3"], {"eci": 3}),
+    (["--reader-init"], {"reader_init": True}),
+    (["--encodation", "original"], {"encodation": "original"}),
 ]
 
 
@@ -42,6 +48,22 @@ def test_to_svg_is_the_tools_svg(arguments, options, tmp_path):
             # (a str with letters beyond ASCII is marked as UTF-8).
             ours = qxbar7wu.to_svg(message.encode(), **options)
         assert ours == tool
+    # A str is the tool's --utf8: UTF-8, marked as ECI 26 beyond ASCII.
+    if "--eci" not in arguments:
+        message = "\u00e9t\u00e9 2024"
+        subprocess.run([TOOL, "-o", str(out), "--utf8", *arguments, "--", message], check=True)
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", qxbar7wu.RoundingWarning)
+            assert qxbar7wu.to_svg(message, **options) == out.read_text(encoding="utf-8")
+
+
+@pytest.mark.skipif(not TOOL, reason="QXBARW names no qxbarw to compare with")
+@pytest.mark.parametrize("macro", [True, False])
+def test_macros_are_the_tools(macro, tmp_path):
+    message = "[)>\x1e05\x1dLOT 4711\x1e\x04"
+    out = tmp_path / "symbol.svg"
+    subprocess.run([TOOL, "-o", str(out), *([] if macro else ["--no-macro"]), "--", message], check=True)
+    assert qxbar7wu.to_svg(message, macro=macro) == out.read_text(encoding="utf-8")
 
 
 # (module options, record fields for the same request in C, resolution)
