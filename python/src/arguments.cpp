@@ -517,12 +517,14 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
         if (flag) p.flags |= WF_RECTANGULAR;
     }
     if (given[kwSizes] && given[kwSizes] != Py_None) {
-        static const char* const sets[] = {"square", "rectangular", "dmre", "all"};
+        // 'rectangular-dmre' as the npm package names it.
+        static const char* const sets[] = {"square", "rectangular", "dmre", "all", "rectangular-dmre"};
         int set = 0;
-        if (!ParseChoice(function, "sizes", given[kwSizes], sets, 4,
-                         "'square', 'rectangular', 'dmre', 'all'", set)) {
+        if (!ParseChoice(function, "sizes", given[kwSizes], sets, 5,
+                         "'square', 'rectangular', 'dmre' ('rectangular-dmre'), 'all'", set)) {
             return false;
         }
+        if (set == 4) set = 2;
         if (fixed) {
             return ValueError(function, "sizes chooses among a set of sizes when the size is "
                                         "automatic, and size fixes it: drop one of the two");

@@ -11,7 +11,8 @@
     "message      str or any bytes-like object (every byte 0-255, zero bytes\n"              \
     "             included). A str is written as UTF-8 and, when it holds more\n"            \
     "             than ASCII, marked as such (ECI 26), so that readers give the\n"           \
-    "             text back; bytes are written as they are, unmarked. An empty\n"           \
+    "             text back; bytes are written as they are, unmarked (so\n"                \
+    "             text.encode() gives UTF-8 without the mark). An empty\n"                  \
     "             message is refused unless allow_empty=True.\n"                             \
     "size         None for the smallest size that holds the message (truly the\n"             \
     "             smallest: the C API's original functions may pick one larger),\n"          \
@@ -21,7 +22,8 @@
     "             '16x64', '20x36', '20x44', '20x64', '22x48', '24x48', '24x64',\n"          \
     "             '26x40', '26x48', '26x64') or a symbol number 1-30.\n"                     \
     "sizes        the sizes an automatic size is chosen from: 'square' (the\n"              \
-    "             default), 'rectangular', 'dmre' (rectangular with DMRE) or\n"            \
+    "             default), 'rectangular', 'dmre' or 'rectangular-dmre'\n"                  \
+    "             (rectangular with DMRE) or\n"                                               \
     "             'all'; the smallest footprint that holds the message wins.\n"            \
     "rectangular  automatic size among the rectangular ones: sizes='rectangular'\n"        \
     "             (neither with a fixed size).\n"                                           \

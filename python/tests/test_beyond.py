@@ -94,6 +94,8 @@ def test_rectangular_true_is_the_rectangular_set():
                               qxbar7wu.matrix(message, sizes="rectangular"))
         assert np.array_equal(qxbar7wu.matrix(message, rectangular=True, sizes="rectangular"),
                               qxbar7wu.matrix(message, sizes="RECTANGULAR"))
+        assert np.array_equal(qxbar7wu.matrix(message, sizes="dmre"),
+                              qxbar7wu.matrix(message, sizes="rectangular-dmre"))
     # 80 characters fit no original rectangle; with DMRE they do.
     picture = qxbar7wu.draw("y" * 80, sizes="dmre", module=2)
     assert read_zxing(picture) == b"y" * 80
