@@ -103,6 +103,17 @@ test('typed messages and options show as a symbol that reads back', async () => 
   await set('#rotate', (l) => l.selectOption('0'));
   await set('#quietZone', (l) => l.fill('2'));
 
+  // The original look-ahead on request: a size larger for this message, read back.
+  const mixed = 'WPYVIZ***  khvzrpe24307axzjo';
+  await set('#rectangular', (l) => l.uncheck());
+  await set('#message', (l) => l.fill(mixed));
+  assert.equal(await page.textContent('#capacity-text'), '22 of 22 codewords (20x20)');
+  await set('#encodation', (l) => l.selectOption('original'));
+  assert.equal(await page.textContent('#capacity-text'), '25 of 30 codewords (22x22)');
+  await readsBack(asImageData(await canvasPicture()), mixed, 'original look-ahead canvas');
+  await set('#encodation', (l) => l.selectOption('minimal'));
+  await set('#message', (l) => l.fill(message));
+
   mkdirSync(artifacts, { recursive: true });
   await page.screenshot({ path: `${artifacts}demo.png` });
 });
@@ -146,7 +157,7 @@ test('an over-long message shows its reason and keeps the last symbol', async ()
   assert.equal(await page.textContent('#error-code'), 'RC_DATA_TOO_LONG');
   const text = await page.textContent('#error-text');
   assert.ok(text.startsWith(`${sentence('RC_DATA_TOO_LONG')} (`), text);
-  assert.match(text, /\(needs 1,600 data codewords; \d+x\d+ holds [\d,]+\)$/);
+  assert.match(text, /\(needs at least 1,600 data codewords; \d+x\d+ holds [\d,]+\)$/);
   assert.equal(await error.getAttribute('data-code'), 'RC_DATA_TOO_LONG');
   assert.deepEqual(await canvasPicture(), before);
   await readsBack(asImageData(before), 'kept', 'kept symbol');

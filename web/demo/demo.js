@@ -26,6 +26,7 @@ function options() {
     // An automatic size among the DMRE sizes too: with the rectangular ones, or with all.
     sizes: $('dmre').checked ? ($('rectangular').checked ? 'rectangular-dmre' : 'all') : 'default',
     base256: $('base256').checked,
+    encodation: $('encodation').value,
     moduleSize: Number($('moduleSize').value),
     unit: $('unit').value,
     dpi: Number($('dpi').value),

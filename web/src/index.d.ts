@@ -61,6 +61,13 @@ export interface Options {
   readerInit?: boolean;
   /** A message of the form "[)>" RS "05"/"06" GS ... RS EOT is written as one macro codeword and its inner part. Default true. */
   macro?: boolean;
+  /**
+   * 'minimal' (default): the fewest codewords any way of switching modes gives, with the end
+   * written for the size, so the smallest symbol (as zint gives it); never more codewords or a
+   * larger size than 'original'. 'original': the look-ahead of the C API's original functions,
+   * which keep it, for the symbols those functions draw.
+   */
+  encodation?: 'minimal' | 'original';
   /** Encode the whole message as one Base 256 field. Default false. */
   base256?: boolean;
   /** This symbol is one of a structured-append sequence. */
@@ -190,7 +197,7 @@ export class Qxbar7wuError extends Error {
   sentence: string;
   /**
    * The library's detail text with the numbers, as every surface of the library says it, such as
-   * 'needs 1,600 data codewords; 144x144 holds 1,558'; '' for the package's own codes.
+   * 'needs at least 1,600 data codewords; 144x144 holds 1,558'; '' for the package's own codes.
    */
   detail: string;
 }

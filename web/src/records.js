@@ -86,7 +86,8 @@ export function optionFlags(request) {
 }
 
 // The options record: always the smallest automatic size and RGBA bytes,
-// opaque unless a colour has alpha below 255 (then the colour's own).
+// opaque unless a colour has alpha below 255 (then the colour's own); the
+// encodation the caller chose (minimal unless 'original').
 export function setOptions(request) {
   const { u32, i32, i16 } = views();
   const o = (region.base + OPTIONS) >> 2;
@@ -94,6 +95,7 @@ export function setOptions(request) {
   u32[o] = OPTIONS_BYTES;
   u32[o + 1] = optionFlags(request);
   i32[o + 2] = SIZING_SMALLEST;
+  i32[o + 3] = request.encodation;
   i32[o + 4] = request.sizeSet;
   i16[(region.base + OPTIONS + 20) >> 1] = request.symbolRows;
   i16[(region.base + OPTIONS + 22) >> 1] = request.symbolColumns;

@@ -43,7 +43,7 @@ test('an ES module project: what runs type-checks', () => {
     const png: Uint8Array = toPNG('x');
     const url: string = toDataURL('x');
     try { measure('x'); } catch (e) { if (e instanceof Qxbar7wuError) console.log(e.code, e.result, e.sentence, e.detail); }
-    const turned: Options = { rotate: 270, quietZone: 0, size: '8x48', sizes: 'rectangular-dmre', eci: 26, utf8Eci: false, readerInit: true, macro: false };
+    const turned: Options = { rotate: 270, quietZone: 0, size: '8x48', sizes: 'rectangular-dmre', eci: 26, utf8Eci: false, readerInit: true, macro: false, encodation: 'original' };
     const m: ModuleMatrix = matrix('x', turned);
     const used: string = \`\${measure('x', turned).usedCodewords} of \${m.dataCodewords} codewords\`;
     const b: Uint8Array = m.modules;
@@ -75,6 +75,7 @@ test('options the run time refuses do not type-check', () => {
     `draw('x', { size: '8x50' })`,
     `draw('x', { sizes: 'dmre' })`,
     `draw('x', { readerInit: 1 })`,
+    `draw('x', { encodation: 'fast' })`,
   ];
   // One project, a file for each case: every file must have its error.
   const p = project('module', Object.fromEntries(cases.map((call, k) => [`case${k}.ts`, `import { draw } from 'qxbar7wu';\n${call};\n`])));
