@@ -262,7 +262,8 @@ struct SymbolSize {
     std::string name() const { return std::to_string(rows) + "x" + std::to_string(columns); }
 };
 
-// The library's sizes in symbol-number order: entry i is symbol number i + 1.
+// The library's sizes: the 30 numbered ones in symbol-number order (entry i
+// is symbol number i + 1), then the 18 DMRE sizes, which have no number.
 inline std::vector<SymbolSize> sizes() {
     std::vector<SizeInfo> raw(static_cast<size_t>(QX7WriteGetSizes(nullptr, 0)));
     raw.resize(static_cast<size_t>(QX7WriteGetSizes(raw.data(), static_cast<int32_t>(raw.size()))));
@@ -302,32 +303,55 @@ public:
         options_.sizing = QX7_SIZING_SMALLEST;
     }
 
-    // A fixed size by symbol number (1 to the number of sizes()), or 0 for
-    // the automatic choice.
+    // A fixed size by symbol number (1..30, the square and original
+    // rectangular sizes in the order of sizes()), or 0 for the automatic
+    // choice. DMRE sizes have no number: give them by name or dimensions.
     Options& size(int symbolNumber) noexcept {
+        SizeInfo list[64];
+        int32_t count = QX7WriteGetSizes(list, 64);
         if (symbolNumber == 0) {
             params_.symbolNumber = QX7_DEFAULT_SYMBOL_NUMBER;
-        } else if (symbolNumber >= 1 && symbolNumber <= QX7WriteGetSizes(nullptr, 0)) {
+        } else if (symbolNumber >= 1 && symbolNumber <= count && symbolNumber <= 64 &&
+                   list[symbolNumber - 1].family != QX7_FAMILY_DMRE) {
             params_.symbolNumber = static_cast<int16_t>(symbolNumber);
         } else {
-            fail();
+            return fail();
         }
+        options_.symbolRows = options_.symbolColumns = 0;
         return *this;
     }
-    // A fixed size by name ("10x10" ... "144x144", "8x18" ... "16x48"), or
-    // "auto".
-    Options& size(std::string_view name) noexcept {
-        if (name == "auto") return size(0);
+    // A fixed size by its rows and columns: any of the sizes(), DMRE ones
+    // included.
+    Options& size(int rows, int columns) noexcept {
         SizeInfo list[64];
         int32_t count = QX7WriteGetSizes(list, 64);
         for (int32_t i = 0; i < count && i < 64; ++i) {
-            char text[16];
-            int n = std::snprintf(text, sizeof text, "%dx%d", static_cast<int>(list[i].rows),
-                                  static_cast<int>(list[i].columns));
-            if (n > 0 && name == std::string_view(text, static_cast<size_t>(n))) return size(i + 1);
+            if (list[i].rows != rows || list[i].columns != columns) continue;
+            if (list[i].family != QX7_FAMILY_DMRE) return size(static_cast<int>(i) + 1);
+            params_.symbolNumber = QX7_DEFAULT_SYMBOL_NUMBER;
+            options_.symbolRows = static_cast<int16_t>(rows);
+            options_.symbolColumns = static_cast<int16_t>(columns);
+            return *this;
         }
-        fail();
-        return *this;
+        return fail();
+    }
+    // A fixed size by name ("10x10" ... "144x144", "8x18" ... "16x48",
+    // "8x48" ... "26x64"), or "auto".
+    Options& size(std::string_view name) noexcept {
+        if (name == "auto") return size(0);
+        int rows = 0, columns = 0;
+        size_t at = 0;
+        auto number = [&](int& out) {
+            size_t from = at;
+            while (at < name.size() && name[at] >= '0' && name[at] <= '9' && at - from < 4) {
+                out = out * 10 + (name[at++] - '0');
+            }
+            return at > from;
+        };
+        if (!number(rows) || at >= name.size() || name[at++] != 'x' || !number(columns) || at != name.size()) {
+            return fail();
+        }
+        return size(rows, columns);
     }
     // How the automatic size is chosen; original_sizing() as QX7Write does.
     Options& sizing(Sizing how) noexcept {

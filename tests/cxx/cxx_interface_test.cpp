@@ -163,9 +163,28 @@ TEST(CxxOptions, EverySizeByNameAndNumber) {
         EXPECT_EQ(z.bytes, "Qx");
         EXPECT_EQ(z.rows, rows);
         EXPECT_EQ(z.columns, columns);
+        // Numbers 1..30 name the square and original rectangular sizes;
+        // a DMRE size has none and goes by its dimensions.
+        const bool dmre = sizes[number - 1].family == qx::Family::dmre;
+        EXPECT_EQ(dmre, number > 30);
+        qx::Result<qx::Image> byDimensions =
+            qx::Image::make("Qx", qx::Options().size(rows, columns).module_pixels(3));
+        ASSERT_TRUE(byDimensions);
+        EXPECT_EQ(byDimensions->pixels(), byName->pixels());
         qx::Result<qx::Image> byNumber = qx::Image::make("Qx", qx::Options().size(number).module_pixels(3));
-        ASSERT_TRUE(byNumber);
-        EXPECT_EQ(byNumber->pixels(), byName->pixels());
+        if (dmre) {
+            EXPECT_EQ(byNumber.error(), qx::result::bad_option);
+        } else {
+            ASSERT_TRUE(byNumber);
+            EXPECT_EQ(byNumber->pixels(), byName->pixels());
+        }
+    }
+    // A fixed size by number, then by DMRE name, then back: the last one wins.
+    qx::Result<qx::Size> back = qx::measure("Qx", qx::Options().size("8x48").size(1).module_pixels(1 + 1));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width, 28);
+    for (const char* bad : {"8x40", "8x", "x48", "8x48x", "08x0048x"}) {
+        EXPECT_EQ(qx::measure("Qx", qx::Options().size(bad)).error(), qx::result::bad_option) << bad;
     }
     qx::Result<qx::Size> automatic = qx::measure("Qx", qx::Options().size("16x16").size("auto"));
     ASSERT_TRUE(automatic);

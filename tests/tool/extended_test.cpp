@@ -40,6 +40,8 @@ struct Request {
         std::memset(&options, 0, sizeof options);
         options.cbSize = sizeof options;
         options.sizing = QX7_SIZING_SMALLEST;
+        options.encodation = QX7_ENCODATION_MINIMAL;
+        options.flags = QX7_OPT_MACRO;
         if (quiet >= 0) {
             options.flags |= QX7_OPT_QUIET_ZONE;
             options.quietZone = quiet;

@@ -44,7 +44,9 @@ TEST(GreyPixels, AreTheLuminanceOfTheToolsPgm) {
         std::memset(&o, 0, sizeof o);
         o.cbSize = sizeof o;
         o.pixelFormat = QX7_PIXELS_GREY;
-        o.sizing = QX7_SIZING_SMALLEST;  // as the tool sizes
+        o.sizing = QX7_SIZING_SMALLEST;  // as the tool sizes and encodes
+        o.encodation = QX7_ENCODATION_MINIMAL;
+        o.flags = QX7_OPT_MACRO;
         std::vector<uint8_t> pixels(static_cast<size_t>(tool.width) * tool.height, 0);
         ImageDesc image;
         std::memset(&image, 0, sizeof image);

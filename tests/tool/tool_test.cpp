@@ -385,6 +385,22 @@ TEST(Tool, BadInputIsRefusedClearlyAndLeavesNoFile) {
         {"two messages", {"ABC", "DEF"}, "s.png", 2, {"more than one message", "quotes"}},
         {"module below 2 pixels", {"--module", "1px", "ABC"}, "s.png", 2, {"at least 2 pixels"}},
         {"message given twice", {"-i", "/nonexistent/qxbarw-message", "ABC"}, "s.png", 2, {"both a message argument and -i"}},
+        // The symbol options: the library's code and its own words.
+        {"ECI above the range", {"--eci", "1000000", "ABC"}, "s.png", 1,
+         {"RC_BAD_OPTIONS (60)", "eci 1,000,000 is outside 0..999,999", "Change the value"}},
+        {"negative ECI", {"--eci", "-1", "ABC"}, "s.svg", 1, {"RC_BAD_OPTIONS (60)", "eci -1 is outside"}},
+        {"ECI that is no number", {"--eci", "utf8", "ABC"}, "s.png", 2, {"bad ECI 'utf8'", "26"}},
+        {"reader programming in a sequence", {"--reader-init", "--append", "1/2", "ABC"}, "s.pdf", 1,
+         {"RC_CONFLICTING_OPTIONS (71)", "reader programming cannot be combined with structured append",
+          "Drop one"}},
+        {"DMRE size that is none", {"--size", "8x40", "ABC"}, "s.png", 2, {"unknown symbol size '8x40'", "DMRE 8x48", "26x64"}},
+        {"DMRE size by number", {"--size", "48", "ABC"}, "s.png", 2, {"unknown symbol size '48'", "number 1 to 30"}},
+        {"--dmre with a fixed size", {"--dmre", "--size", "8x48", "ABC"}, "s.png", 2, {"--dmre", "--size 8x48", "drop one"}},
+        {"too long for the fixed DMRE size", {"--size", "8x48", hundred}, "s.png", 1,
+         {"RC_DATA_TOO_LONG (47)", "8x48 holds 18", "the requested size 8x48", "smallest size that holds it is 26x40", "--dmre -r instead"}},
+        {"too long for any rectangular or DMRE size", {"-r", "--dmre", hundred + hundred}, "s.png", 1,
+         {"RC_DATA_TOO_LONG (47)", "even the largest rectangular size, 26x64"}},
+        {"unknown encodation", {"--encodation", "fast", "ABC"}, "s.png", 2, {"unknown encodation 'fast'", "minimal", "original"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,26 +14,34 @@ std::string Plural(size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-bool Fits(const FailureContext& c, int symbolNumber, int32_t length, int* chosen = nullptr) {
+// `sizeIndex` into Sizes(), -1 automatic; `chosen` the index chosen.
+bool Fits(const FailureContext& c, int sizeIndex, int32_t length, int* chosen = nullptr,
+          int32_t sizeSet = -1) {
     WriteParams p = *c.params;
-    p.symbolNumber = static_cast<int16_t>(symbolNumber);
+    WriteOptions o = *c.writeOptions;
+    const NamedSize* size = SizeByIndex(sizeIndex);
+    bool dmre = size != nullptr && size->family == QX7_FAMILY_DMRE;
+    p.symbolNumber = static_cast<int16_t>(size != nullptr && !dmre ? sizeIndex + 1 : QX7_DEFAULT_SYMBOL_NUMBER);
+    o.symbolRows = static_cast<int16_t>(dmre ? size->rows : 0);
+    o.symbolColumns = static_cast<int16_t>(dmre ? size->columns : 0);
+    if (sizeSet >= 0) o.sizeSet = sizeSet;
     p.dataLength = length;
     p.units = UNITS_PIXELS;
     p.rectLeft = p.rectTop = p.rectWidth = p.rectHeight = 0;
     ImageDesc noResolution = {};
     SymbolInfo info = {};
     info.cbSize = sizeof info;
-    if (QX7WriteGetSizeEx(&noResolution, &p, c.writeOptions, &info) != RC_SUCCESS) return false;
-    if (chosen != nullptr) *chosen = info.symbolNumber;
+    if (QX7WriteGetSizeEx(&noResolution, &p, &o, &info) != RC_SUCCESS) return false;
+    if (chosen != nullptr) *chosen = SizeIndexOf(info.symbolRows, info.symbolColumns);
     return true;
 }
 
 // How many of the message's first bytes the size holds.
-int32_t LongestPrefix(const FailureContext& c, int symbolNumber) {
+int32_t LongestPrefix(const FailureContext& c, int sizeIndex) {
     int32_t fits = 0, fails = c.params->dataLength;
     while (fails - fits > 1) {
         int32_t mid = fits + (fails - fits) / 2;
-        if (Fits(c, symbolNumber, mid)) fits = mid;
+        if (Fits(c, sizeIndex, mid)) fits = mid;
         else fails = mid;
     }
     return fits;
@@ -43,11 +51,14 @@ int32_t LongestPrefix(const FailureContext& c, int symbolNumber) {
 // holds; the tool adds what to change on the command line.
 std::string TooLong(const FailureContext& c, const std::string& detail) {
     const Options& o = *c.options;
-    const NamedSize* fixedSize = SizeByNumber(o.symbolNumber);
+    const NamedSize* fixedSize = SizeByIndex(o.sizeIndex);
     bool fixed = fixedSize != nullptr;
-    int family = fixed ? fixedSize->family : o.rectangular ? QX7_FAMILY_RECTANGULAR : QX7_FAMILY_SQUARE;
-    int number = fixed ? o.symbolNumber : LargestOf(family);
-    const NamedSize& size = *SizeByNumber(number);
+    // The largest of the automatic choice: 26x64 holds more than 16x48.
+    int family = fixed            ? fixedSize->family
+                 : o.rectangular ? (o.dmre ? QX7_FAMILY_DMRE : QX7_FAMILY_RECTANGULAR)
+                                 : QX7_FAMILY_SQUARE;
+    int index = fixed ? o.sizeIndex : LargestOf(family);
+    const NamedSize& size = *SizeByIndex(index);
     std::string s = "the message (" + std::string(c.moreBytes ? "more than " : "") +
                     Plural(c.messageBytes, "byte", "bytes") + ") ";
     s += !detail.empty() ? detail : "needs more than the " + Num(size.dataCodewords) +
@@ -63,29 +74,32 @@ std::string TooLong(const FailureContext& c, const std::string& detail) {
     if (c.params == nullptr) return s + ". Shorten the message, or split it over several symbols with --append POS/COUNT.";
     if (fixed) {
         // The smallest size of the same group that holds it, as the library picks it.
-        int fit = 0;
+        int fit = -1;
         WriteParams grouped = *c.params;
         if (family == QX7_FAMILY_SQUARE) grouped.flags &= ~WF_RECTANGULAR;
         else grouped.flags |= WF_RECTANGULAR;
         FailureContext g = c;
         g.params = &grouped;
-        if (Fits(g, 0, c.params->dataLength, &fit) && SizeByNumber(fit) != nullptr) {
-            const NamedSize& f = *SizeByNumber(fit);
+        int32_t set = family == QX7_FAMILY_DMRE ? QX7_SIZES_RECTANGULAR_DMRE : QX7_SIZES_AS_PARAMS;
+        if (Fits(g, -1, c.params->dataLength, &fit, set) && SizeByIndex(fit) != nullptr) {
+            const NamedSize& f = *SizeByIndex(fit);
             // Its end is encoded for each size: it may need fewer codewords there.
             return s + ". The smallest size that holds it is " + f.name + " (" +
                    Num(f.dataCodewords) + " data codewords, the end of the message encoded for "
                    "that size): choose --size " + f.name +
-                   " or larger, leave --size out to have it chosen, or shorten the message.";
+                   " or larger, " +
+                   (family == QX7_FAMILY_DMRE ? "give --dmre -r instead of --size" : "leave --size out") +
+                   " to have it chosen, or shorten the message.";
         }
         s += ", and no size of its kind holds it";
     }
-    int32_t prefix = LongestPrefix(c, number);
+    int32_t prefix = LongestPrefix(c, index);
     if (prefix > 0 && !fixed) {
         s += ": only its first " + Num(prefix) + " bytes fit";
     }
     s += ". ";
     if (o.rectangular) {
-        const NamedSize& square = *SizeByNumber(LargestOf(QX7_FAMILY_SQUARE));
+        const NamedSize& square = *SizeByIndex(LargestOf(QX7_FAMILY_SQUARE));
         return s + "Drop --rectangular (square sizes go up to " + square.name + " with " +
                Num(square.dataCodewords) + " codewords), or split the message with --append.";
     }
@@ -137,6 +151,14 @@ std::string ExplainResult(int32_t rc, const FailureContext& c) {
                    Num(c.options->fileId2) +
                    " is out of range. COUNT must be 2 to 16, POS 1 to COUNT, and each file id "
                    "1 to 254.";
+        case RC_BAD_OPTIONS:
+        case RC_CONFLICTING_OPTIONS:
+            // The options the library refuses come from the command line
+            // as they are (--eci, --reader-init, --append ...): its words
+            // name the value or the pair.
+            return head + (detail.empty() ? std::string(QX7ResultText(rc)) : detail + ".") +
+                   (rc == RC_CONFLICTING_OPTIONS ? " Drop one of the two options."
+                                                  : " Change the value it names (see qxbarw --help).");
         case RC_NO_MEMORY:
             return head + "there was not enough memory for the picture. Make --module or "
                           "--canvas smaller.";

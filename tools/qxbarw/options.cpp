@@ -53,7 +53,8 @@ bool ParsePair(const std::string& text, char separator, long lo, long hi, int& a
 }
 
 enum class Opt {
-    Input, Output, Format, Measure, Size, Rectangular, Base256, Append, FileId, Module, Dpi,
+    Input, Output, Format, Measure, Size, Rectangular, Dmre, Base256, Append, FileId, Eci, Utf8,
+    ReaderInit, NoMacro, Encodation, Module, Dpi,
     Units, Canvas, Align, QuietZone, Rotate, Fg, Bg, Transparent, Depth, BitOrder, TopDown, Help,
     Version, AllowEmpty, Batch, BatchNul, BatchNames, Jobs,
 };
@@ -99,14 +100,31 @@ constexpr OptionName kOptionNames[] = {
      "each line is NAME<TAB>MESSAGE; %s in the template is NAME"},
     {"jobs", 'j', "N", Opt::Jobs, kBatch, "draw on N threads (default 0: one per core)"},
     {"size", 's', "SIZE", Opt::Size, kSymbol,
-     "fixed size, rows x columns: {sizes}; or a symbol number in that order; or auto (default: "
-     "the smallest that holds the message)"},
+     "fixed size, rows x columns: {sizes}; or a symbol number 1-30 in that order (the DMRE sizes "
+     "have none); or auto (default: the smallest that holds the message)"},
     {"rectangular", 'r', nullptr, Opt::Rectangular, kSymbol, "choose the size among the rectangular ones"},
+    {"dmre", 0, nullptr, Opt::Dmre, kSymbol,
+     "let the automatic choice take the DMRE sizes (8x48 to 26x64) too: among all sizes, or with -r among "
+     "the rectangular ones and DMRE; the smallest area that holds the message wins. libdmtx reads no DMRE "
+     "symbol, zxing-cpp does"},
+    {"encodation", 0, "HOW", Opt::Encodation, kSymbol,
+     "minimal (default): the fewest codewords any way of switching modes gives, so the smallest symbol; "
+     "original: the look-ahead of the C API's original functions, for their symbols"},
     {"base256", 0, nullptr, Opt::Base256, kSymbol, "encode the whole message as one Base 256 field"},
     {"append", 0, "POS/COUNT", Opt::Append, kSymbol,
      "symbol POS of a structured-append sequence of COUNT symbols (2-16)"},
     {"file-id", 0, "ID1,ID2", Opt::FileId, kSymbol,
      "file identification of the sequence, each 1-254 (default 1,1)"},
+    {"eci", 0, "N", Opt::Eci, kSymbol,
+     "write the ECI designator N (0-999999) in front of the message: how the reader should read its "
+     "bytes, such as 3 for Latin-1 or 26 for UTF-8"},
+    {"utf8", 0, nullptr, Opt::Utf8, kSymbol,
+     "the message is UTF-8 text: mark it with ECI 26 when it holds a byte above 127 (--eci wins)"},
+    {"reader-init", 0, nullptr, Opt::ReaderInit, kSymbol,
+     "make a reader-programming symbol (not with --append)"},
+    {"no-macro", 0, nullptr, Opt::NoMacro, kSymbol,
+     "write a message of the form [)> RS 05 GS ... RS EOT (or 06) byte for byte; by default it is written "
+     "as one macro codeword and its inner part, which readers expand back"},
     {"module", 'm', "SIZE", Opt::Module, kGeometry,
      "edge of one module: N or Nmil in 1/1000 inch, Nmm, Nin, or Npx in pixels (2px at least); "
      "default 20mil. It is rounded to whole pixels at the --dpi resolution, for vector files too (their printed "
@@ -191,14 +209,37 @@ bool Apply(const OptionName& o, const std::string& shown, const std::string& val
         }
         case Opt::Measure: opt.measure = true; return true;
         case Opt::Size:
-            if (!ParseSize(value, opt.symbolNumber)) {
-                error = "unknown symbol size '" + value + "': use one of " + SizeList(", ", "; rectangular ") +
-                        " (rows x columns), a symbol number 1 to " + std::to_string(Sizes().size()) +
+            if (!ParseSize(value, opt.sizeIndex)) {
+                error = "unknown symbol size '" + value + "': use one of " + SizeList(", ", "; rectangular ", "; DMRE ") +
+                        " (rows x columns), a symbol number 1 to " + std::to_string(NumberedSizes()) +
                         ", or auto.";
                 return false;
             }
             return true;
         case Opt::Rectangular: opt.rectangular = true; return true;
+        case Opt::Dmre: opt.dmre = true; return true;
+        case Opt::Eci:
+            // Any whole number: the library judges the range and says it.
+            if (!ParseInt(value, INT32_MIN, INT32_MAX, opt.eci)) {
+                error = "bad ECI '" + value + "': give a whole number 0 to 999999, such as 26.";
+                return false;
+            }
+            opt.haveEci = true;
+            return true;
+        case Opt::Utf8: opt.utf8 = true; return true;
+        case Opt::ReaderInit: opt.readerInit = true; return true;
+        case Opt::NoMacro: opt.macro = false; return true;
+        case Opt::Encodation: {
+            std::string v = Lower(value);
+            if (v != "minimal" && v != "original") {
+                error = "unknown encodation '" + value +
+                        "': use minimal (the fewest codewords, the default) or original (the C API's "
+                        "look-ahead).";
+                return false;
+            }
+            opt.encodation = v == "minimal" ? QX7_ENCODATION_MINIMAL : QX7_ENCODATION_ORIGINAL;
+            return true;
+        }
         case Opt::Base256: opt.base256 = true; return true;
         case Opt::Append:
             // The record holds signed bytes; the library judges the ranges.
@@ -375,9 +416,9 @@ bool Check(Options& opt, std::vector<std::string>& positional, std::string& erro
         error = "--file-id belongs to a structured-append sequence: give --append POS/COUNT too.";
         return false;
     }
-    if (opt.rectangular && opt.symbolNumber >= 1) {
-        error = "-r chooses among the rectangular sizes when the size is automatic, and --size " +
-                SizeByNumber(opt.symbolNumber)->name +
+    if ((opt.rectangular || opt.dmre) && opt.sizeIndex >= 0) {
+        error = std::string(opt.rectangular ? "-r" : "--dmre") +
+                " chooses among sizes when the size is automatic, and --size " + SizeByIndex(opt.sizeIndex)->name +
                 " fixes it: drop one of the two.";
         return false;
     }
@@ -470,17 +511,21 @@ bool Check(Options& opt, std::vector<std::string>& positional, std::string& erro
 
 }  // namespace
 
-bool ParseSize(const std::string& text, int& symbolNumber) {
+bool ParseSize(const std::string& text, int& sizeIndex) {
     std::string v = Lower(text);
     if (v == "auto") {
-        symbolNumber = -1;
+        sizeIndex = -1;
+        return true;
+    }
+    int number = 0;
+    if (ParseInt(v, 1, NumberedSizes(), number)) {
+        sizeIndex = number - 1;
         return true;
     }
     const std::vector<NamedSize>& sizes = Sizes();
-    if (ParseInt(v, 1, static_cast<long>(sizes.size()), symbolNumber)) return true;
     for (size_t i = 0; i < sizes.size(); ++i) {
         if (v == sizes[i].name) {
-            symbolNumber = static_cast<int>(i) + 1;
+            sizeIndex = static_cast<int>(i);
             return true;
         }
     }
@@ -571,12 +616,15 @@ const char* UnitName(int units) {
     }
 }
 
-std::string SizeList(const char* separator, const char* beforeRectangular) {
+std::string SizeList(const char* separator, const char* beforeRectangular, const char* beforeDmre) {
     std::string s;
     int family = -1;
     for (const NamedSize& size : Sizes()) {
-        if (family == QX7_FAMILY_SQUARE && size.family != family) s += beforeRectangular;
-        else if (family != -1) s += separator;
+        if (family != -1 && size.family != family) {
+            s += size.family == QX7_FAMILY_DMRE ? beforeDmre : beforeRectangular;
+        } else if (family != -1) {
+            s += separator;
+        }
         family = size.family;
         s += size.name;
     }
@@ -718,7 +766,7 @@ void PrintHelp(std::FILE* out) {
         if (o.value != nullptr) head += std::string(" ") + o.value;
         std::string text = o.help;
         size_t at = text.find("{sizes}");
-        if (at != std::string::npos) text.replace(at, 7, SizeList(" ", ", rectangular "));
+        if (at != std::string::npos) text.replace(at, 7, SizeList(" ", ", rectangular ", ", DMRE "));
         at = text.find("{formats}");
         if (at != std::string::npos) text.replace(at, 9, FormatNames(" "));
         Entry(h, head.c_str(), text);

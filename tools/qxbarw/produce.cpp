@@ -21,7 +21,12 @@ WriteParams BaseParams(const Options& o, const Plan& plan, const std::string& me
     // (length 0: "up to the first zero byte") is read as empty too.
     params.data = message.c_str();
     params.dataLength = static_cast<int32_t>(message.size());
-    params.symbolNumber = static_cast<int16_t>(o.symbolNumber);
+    // A numbered size goes by its number; a DMRE size by its dimensions
+    // (BaseOptions).
+    const NamedSize* fixed = SizeByIndex(o.sizeIndex);
+    params.symbolNumber = fixed != nullptr && fixed->family != QX7_FAMILY_DMRE
+                              ? static_cast<int16_t>(o.sizeIndex + 1)
+                              : static_cast<int16_t>(QX7_DEFAULT_SYMBOL_NUMBER);
     params.moduleSize = static_cast<int16_t>(plan.mils);
     if (o.rectangular) params.flags |= WF_RECTANGULAR;
     if (o.base256) params.flags |= WF_BASE256;
@@ -46,6 +51,20 @@ WriteOptions BaseOptions(const Options& o) {
         options.quietZone = o.quietZone;
     }
     options.rotation = o.rotation;
+    const NamedSize* fixed = SizeByIndex(o.sizeIndex);
+    if (fixed != nullptr && fixed->family == QX7_FAMILY_DMRE) {
+        options.symbolRows = static_cast<int16_t>(fixed->rows);
+        options.symbolColumns = static_cast<int16_t>(fixed->columns);
+    }
+    if (o.dmre) options.sizeSet = o.rectangular ? QX7_SIZES_RECTANGULAR_DMRE : QX7_SIZES_ALL;
+    if (o.haveEci) {
+        options.flags |= QX7_OPT_ECI;
+        options.eci = o.eci;
+    }
+    if (o.utf8) options.flags |= QX7_OPT_UTF8_ECI;
+    if (o.readerInit) options.flags |= QX7_OPT_READER_INIT;
+    if (o.macro) options.flags |= QX7_OPT_MACRO;
+    options.encodation = o.encodation;
     return options;
 }
 

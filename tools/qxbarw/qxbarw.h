@@ -25,8 +25,9 @@ constexpr int kExitBatch = 4;    // some lines of a batch failed; the others wer
 // More than any symbol holds, by far; a mistaken -i /dev/zero ends here.
 constexpr size_t kMaxMessageBytes = size_t{1} << 20;
 
-// The symbol sizes, as the library lists them (QX7WriteGetSizes), in
-// symbol-number order, each with its name as callers write it ("12x12").
+// The symbol sizes, as the library lists them (QX7WriteGetSizes): the 30
+// numbered ones in symbol-number order, then the DMRE sizes, which have no
+// number; each with its name as callers write it ("12x12").
 struct NamedSize {
     std::string name;
     int rows;
@@ -35,8 +36,11 @@ struct NamedSize {
     int family;  // QX7_FAMILY_*
 };
 const std::vector<NamedSize>& Sizes();  // read once, then only read
-const NamedSize* SizeByNumber(int symbolNumber);  // nullptr: none
-int LargestOf(int family);  // the symbol number of the family's largest size
+const NamedSize* SizeByNumber(int symbolNumber);  // 1..30; nullptr: none
+const NamedSize* SizeByIndex(int index);          // into Sizes(); nullptr: none
+int SizeIndexOf(int rows, int columns);           // into Sizes(); -1: no size
+int NumberedSizes();                              // how many have a symbol number (30)
+int LargestOf(int family);  // the index into Sizes() of the family's largest size
 constexpr int kDefaultQuietModules = 2;  // what the library leaves without --quiet-zone
 
 // The output formats. Each has one row in kFormats (formats.cpp), which
@@ -97,8 +101,15 @@ struct Options {
     bool measure = false;
 
     // Symbol
-    int symbolNumber = -1;  // 1..Sizes().size() fixed, -1 automatic
+    int sizeIndex = -1;  // a fixed size, the index into Sizes(); -1 automatic
     bool rectangular = false;
+    bool dmre = false;  // automatic choice takes the DMRE sizes too
+    bool haveEci = false;
+    int eci = 0;  // the library judges the range
+    bool utf8 = false;
+    bool readerInit = false;
+    bool macro = true;
+    int encodation = QX7_ENCODATION_MINIMAL;  // the fewest codewords; original: the C API's look-ahead
     bool base256 = false;
     bool append = false;
     int appendPosition = 0;
@@ -137,14 +148,14 @@ struct Options {
 
 // Command line. On failure `error` holds a complete sentence or two.
 bool ParseCommandLine(int argc, char** argv, Options& options, std::string& error);
-bool ParseSize(const std::string& text, int& symbolNumber);
+bool ParseSize(const std::string& text, int& sizeIndex);
 bool ParseColor(const std::string& text, uint32_t& colorRef);
 bool ParseModule(const std::string& text, ModuleSize& module);
 bool ParseAlign(const std::string& text, uint32_t& flags);
 bool ParseUnits(const std::string& text, int& units);
 void PrintHelp(std::FILE* out);
 const char* UnitName(int units);
-std::string SizeList(const char* separator, const char* beforeRectangular);
+std::string SizeList(const char* separator, const char* beforeRectangular, const char* beforeDmre);
 
 // What the command line asks for, worked out once for every symbol drawn.
 struct Plan {
