@@ -23,6 +23,11 @@ export const MINIMAL_MESSAGES = [
   ['capitals, digits, bytes', latin1('OAPWQ>YSVMN853477kc  \xe9\xe9\xfc')],
 ];
 
+// GS1 element strings: the bracketed form, what a reader hands back as
+// bytes (FNC1 separators as GS), as its human-readable text.
+export const PHARMA = '(01)09506000134352(17)261231(10)ABC123(21)XYZ987';
+export const PHARMA_READ = '01095060001343521726123110ABC123\x1d21XYZ987';
+
 export const CORPUS = [
   { name: 'defaults', message: 'Qxbar7wu' },
   // zxing-cpp reports no symbol when the content is empty: checked by size only.
@@ -72,6 +77,21 @@ export const CORPUS = [
   { name: 'minimal with structured append and ECI', message: latin1('\xe9n--hlgwau289'), options: { eci: 3, structuredAppend: { position: 1, count: 2, fileId: [9, 9] }, moduleSize: 2 } },
   { name: 'minimal DMRE', message: '>*TC*\r* **>>va>*  o\r\r*>\r*', options: { sizes: 'rectangular-dmre', moduleSize: 2 } },
   { name: 'original too long for a size minimal fits', message: MINIMAL_MESSAGES[7][1], options: { size: '22x22', encodation: 'original' }, fails: 'RC_DATA_TOO_LONG' },
+  // reads: the bytes a reader hands back, when they are not the message's.
+  { name: 'GS1 bracketed', message: PHARMA, options: { gs1: true, moduleSize: 2 }, reads: PHARMA_READ },
+  { name: 'GS1 square brackets', message: PHARMA.replace(/\((\d+)\)/g, '[$1]'), options: { gs1: true, moduleSize: 2 }, reads: PHARMA_READ },
+  { name: 'GS1 raw', message: PHARMA_READ, options: { gs1: 'raw', moduleSize: 2 }, reads: PHARMA_READ },
+  { name: 'GS1 raw bytes', message: new TextEncoder().encode(PHARMA_READ), options: { gs1: 'raw', moduleSize: 2 }, reads: PHARMA_READ },
+  { name: 'GS1 with GS separators', message: PHARMA, options: { gs1: true, gs1Separator: 'gs', moduleSize: 2 }, reads: PHARMA_READ },
+  { name: 'GS1 unchecked', message: '(01)09506000134353(10)AB', options: { gs1: true, gs1Check: false, moduleSize: 2 }, reads: '010950600013435310AB' },
+  { name: 'GS1 original encodation', message: PHARMA, options: { gs1: true, encodation: 'original', moduleSize: 2 }, reads: PHARMA_READ },
+  { name: 'GS1 DMRE turned', message: PHARMA, options: { gs1: true, sizes: 'rectangular-dmre', rotate: 90, moduleSize: 2 }, reads: PHARMA_READ },
+  { name: 'GS1 structured append', message: '(00)095060001343528006', options: { gs1: true, structuredAppend: { position: 1, count: 2, fileId: [3, 4] }, moduleSize: 2 }, reads: '00095060001343528006' },
+  { name: 'GS1 Digital Link', message: 'https://id.gs1.org/01/09506000134352/10/ABC123', options: { gs1: true, moduleSize: 2 } },
+  { name: 'GS1 check digit', message: '(01)09506000134353', options: { gs1: true }, fails: 'RC_BAD_GS1' },
+  { name: 'GS1 unknown AI', message: '(99X)1', options: { gs1: true }, fails: 'RC_BAD_GS1' },
+  { name: 'GS1 raw too long for 10x10', message: '0109506000134352', options: { gs1: 'raw', size: '10x10' }, fails: 'RC_DATA_TOO_LONG' },
+  { name: 'GS1 with ECI', message: PHARMA, options: { gs1: true, eci: 3 }, fails: 'RC_CONFLICTING_OPTIONS' },
   { name: 'reader programming with structured append', message: 'x', options: { readerInit: true, structuredAppend: { position: 1, count: 2, fileId: [1, 1] } }, fails: 'RC_CONFLICTING_OPTIONS' },
   { name: 'too long', message: digits(3200), fails: 'RC_DATA_TOO_LONG' },
   { name: 'too long for 10x10', message: 'ABCDEFGHIJKLMNOP', options: { size: '10x10' }, fails: 'RC_DATA_TOO_LONG' },
@@ -96,6 +116,8 @@ export const CORPUS = [
   { name: 'into outside and bad append', message: 'x', options: { rect: { left: 99 }, structuredAppend: { position: 0, count: 2, fileId: [1, 1] } }, into: { width: 70, height: 60, seed: 8 }, fails: 'RC_BAD_STRUCTURED_APPEND' },
   { name: 'into minimal', message: MINIMAL_MESSAGES[6][1], options: { align: 'center', rect: { left: 3, top: 2 } }, into: { width: 120, height: 110, seed: 12 } },
   { name: 'into original', message: MINIMAL_MESSAGES[6][1], options: { encodation: 'original', align: 'center', rect: { left: 3, top: 2 } }, into: { width: 120, height: 110, seed: 12 } },
+  { name: 'into GS1', message: PHARMA, options: { gs1: true, moduleSize: 2, align: 'right', valign: 'bottom' }, into: { width: 80, height: 70, seed: 13 }, reads: PHARMA_READ },
+  { name: 'into GS1 month 13', message: '(01)09506000134352(17)261331', options: { gs1: true }, into: { width: 80, height: 70, seed: 14 }, fails: 'RC_BAD_GS1' },
   { name: 'into too long', message: digits(3200), into: { width: 400, height: 400, seed: 9 }, fails: 'RC_DATA_TOO_LONG' },
 ];
 
