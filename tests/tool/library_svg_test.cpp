@@ -104,10 +104,12 @@ TEST(LibrarySvg, RendersToTheMatrixAndReadsBack) {
 
 TEST(LibrarySvg, IsTheDocumentTheToolWrites) {
     // 20 mils at 300 dpi is a whole 6 pixels: the raster module and the
-    // tool's stated module agree, and so do the documents.
+    // tool's stated module agree, and so do the documents (with the
+    // original encodation, as the library's default).
     const Vector v = Make(nullptr, 20, 300);
-    const qxtool::RunResult tool =
-        qxtool::RunProgram(QXBARW_PATH, {"-f", "svg", "-m", "20mil", "-d", "300", "-o", "-", kMessage});
+    const qxtool::RunResult tool = qxtool::RunProgram(
+        QXBARW_PATH,
+        {"-f", "svg", "-m", "20mil", "-d", "300", "--encodation", "original", "-o", "-", kMessage});
     ASSERT_EQ(tool.status, 0) << tool.err;
     EXPECT_EQ(v.svg, tool.out);
 }
