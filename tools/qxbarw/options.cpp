@@ -785,6 +785,8 @@ void PrintHelp(std::FILE* out) {
         "  qxbarw -o sticker.png --canvas 30x20 --units mm --align center \"ABCDEF\"\n"
         "  qxbarw --measure --units mm --module 25 \"ABCDEF\"\n"
         "  qxbarw -o turned.png --quiet-zone 4 --rotate 90 \"ABCDEF\"\n"
+        "  qxbarw -o strip.png --size 8x64 \"LOT 4711-0815/22\"\n"
+        "  qxbarw -o label.png -r --dmre --utf8 \"Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln\"\n"
         "\n"
         "Exit status: 0 done; 1 the library refused the request (its result code is\n"
         "named, with what to change); 2 the command line or the message cannot be\n"
