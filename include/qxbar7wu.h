@@ -185,6 +185,7 @@ typedef void *QX7_HANDLE;
 #define RC_BUFFER_TOO_SMALL      61
 #define RC_BAD_VALUE             62
 #define RC_OUTPUT_TOO_SMALL      63
+#define RC_BAD_GS1               70
 #define RC_CONFLICTING_OPTIONS   71
 
 /* Defaults that QX7WriteInit writes. */
@@ -501,8 +502,8 @@ QX7_API int32_t QX7_CALL qxbarw_GetVersion(void);
 #define QX7_OPT_UTF8_ECI         0x0008u /* ECI 26 (UTF-8) when a byte is above 127 */
 #define QX7_OPT_READER_INIT      0x0010u /* reader programming: codeword 234 first */
 #define QX7_OPT_MACRO            0x0020u /* "[)>" RS "05"/"06" GS ... RS EOT as codeword 236/237 */
-#define QX7_OPT_GS1_GS_SEPARATOR 0x0040u /* reserved: GS instead of FNC1 (not in this build) */
-#define QX7_OPT_GS1_NO_CHECK     0x0080u /* reserved: GS1 syntax only (not in this build) */
+#define QX7_OPT_GS1_GS_SEPARATOR 0x0040u /* GS1: the GS byte (29) instead of FNC1 between elements */
+#define QX7_OPT_GS1_NO_CHECK     0x0080u /* GS1: syntax only, no AI table, content or pair checks */
 
 /* WriteOptions.sizing */
 #define QX7_SIZING_ORIGINAL 0 /* as WriteParams.symbolNumber says, chosen as the originals do */
@@ -525,10 +526,10 @@ QX7_API int32_t QX7_CALL qxbarw_GetVersion(void);
 #define QX7_PIXELS_BGRA   2 /* 32 bits: bytes blue, green, red, alpha in memory */
 #define QX7_PIXELS_GREY   3 /* 4 and 8 bits: the luminance level, not a palette index */
 
-/* WriteOptions.content (reserved: only 0 in this build) */
-#define QX7_CONTENT_BYTES   0
-#define QX7_CONTENT_GS1     1
-#define QX7_CONTENT_GS1_RAW 2
+/* WriteOptions.content: what WriteParams.data holds */
+#define QX7_CONTENT_BYTES   0 /* the message's bytes, as the originals take them */
+#define QX7_CONTENT_GS1     1 /* a GS1 element string "(01)...(10)..." or a Digital Link URI */
+#define QX7_CONTENT_GS1_RAW 2 /* a GS1 element string with GS (29) after variable-length elements */
 
 /* How to draw, beyond WriteParams. Zero-filled (cbSize set) it asks for
    what the original functions do. Offsets on every target.
@@ -547,9 +548,6 @@ QX7_API int32_t QX7_CALL qxbarw_GetVersion(void);
                there, and an automatic size (with either sizing) is the
                first size of the group that holds that shortest stream,
                never larger than the original's. WF_BASE256 is unaffected.
-   sizeSet, symbolRows, symbolColumns, content, eci
-               reserved for later versions: must be 0 (else RC_BAD_OPTIONS,
-               "... is not supported by this build").
    sizeSet     QX7_SIZES_*: the sizes an automatic size is chosen from (a
                symbolNumber of 1..30 stays that fixed size). Among them the
                choice takes the smallest symbol area that holds the message;
@@ -578,6 +576,27 @@ QX7_API int32_t QX7_CALL qxbarw_GetVersion(void);
                is written as it is. Order in the symbol: the structured-
                append header, reader programming or the macro, the ECI
                designator, the data.
+   content     QX7_CONTENT_*. GS1 (bracketed): "(01)09506000134352(17)261231
+               (10)ABC123", or with square brackets "[01]..." (one style per
+               string); inside data a backslash makes the next ( ) [ ] or the
+               backslash itself literal. GS1_RAW: the element string as a reader reports it,
+               "01...17...10ABC123" with GS (29) after every element whose AI
+               is not of predefined length. The symbol then starts with FNC1
+               (behind a structured-append header), and FNC1 separates the
+               elements (GS with QX7_OPT_GS1_GS_SEPARATOR); readers report
+               the symbology identifier ]d2. Every AI is checked against the
+               GS1 table (length, character set, check digit, date, the AIs
+               that must or must not go together) unless QX7_OPT_GS1_NO_CHECK
+               keeps only the syntax. A bracketed input that starts with
+               http:// or https:// is a GS1 Digital Link URI: written as
+               plain text without FNC1, its primary key and query AIs
+               checked. A string that fails: RC_BAD_GS1, with a detail text
+               such as "AI (01): check digit is 3, should be 2". Not with
+               WF_BASE256 (RC_BAD_OPTIONS). The GS1 flags need a GS1
+               content (else RC_BAD_OPTIONS). QX7_OPT_ECI and
+               QX7_OPT_READER_INIT with a GS1 content give
+               RC_CONFLICTING_OPTIONS; QX7_OPT_MACRO and QX7_OPT_UTF8_ECI
+               do nothing there (GS1 data is ASCII and no macro).
    quietZone   the light margin on every side, in modules, 0..16; read
                only with QX7_OPT_QUIET_ZONE, else 2.
    rotation    0, 90, 180 or 270: the symbol turned clockwise by that many
@@ -603,7 +622,7 @@ typedef struct WriteOptions {
     int32_t  quietZone;     /* 24 modules 0..16, with QX7_OPT_QUIET_ZONE */
     int32_t  rotation;      /* 28 0, 90, 180, 270 clockwise */
     int32_t  pixelFormat;   /* 32 QX7_PIXELS_* */
-    int32_t  content;       /* 36 QX7_CONTENT_* (reserved: 0) */
+    int32_t  content;       /* 36 QX7_CONTENT_* */
     int32_t  eci;           /* 40 0..999999, with QX7_OPT_ECI */
     uint32_t reserved[4];   /* 44 must be 0 */
 } WriteOptions;
@@ -791,6 +810,7 @@ static inline const char *QX7ResultName(int32_t rc)
     case RC_BUFFER_TOO_SMALL:       return "RC_BUFFER_TOO_SMALL";
     case RC_BAD_VALUE:              return "RC_BAD_VALUE";
     case RC_OUTPUT_TOO_SMALL:       return "RC_OUTPUT_TOO_SMALL";
+    case RC_BAD_GS1:                return "RC_BAD_GS1";
     case RC_CONFLICTING_OPTIONS:    return "RC_CONFLICTING_OPTIONS";
     default:                        return "RC_UNKNOWN";
     }
@@ -841,6 +861,8 @@ static inline const char *QX7ResultText(int32_t rc)
         return "A rectangle value, the module size or a resolution is negative.";
     case RC_OUTPUT_TOO_SMALL:
         return "The buffer for the modules, the SVG document or the text is too small; the length needed was reported.";
+    case RC_BAD_GS1:
+        return "The GS1 element string is malformed or breaks a rule of its Application Identifiers; the detail text names the AI and the rule.";
     case RC_CONFLICTING_OPTIONS:
         return "The request asks for what one symbol cannot carry together, such as reader programming with structured append.";
     default:

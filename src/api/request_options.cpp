@@ -10,9 +10,9 @@
 namespace qx {
 namespace {
 
+constexpr uint32_t kGs1Flags = QX7_OPT_GS1_GS_SEPARATOR | QX7_OPT_GS1_NO_CHECK;
 constexpr uint32_t kKnownFlags = QX7_OPT_QUIET_ZONE | QX7_OPT_ALPHA | QX7_OPT_ECI |
-                                 QX7_OPT_UTF8_ECI | QX7_OPT_READER_INIT | QX7_OPT_MACRO;
-constexpr uint32_t kLaterFlags = QX7_OPT_GS1_GS_SEPARATOR | QX7_OPT_GS1_NO_CHECK;
+                                 QX7_OPT_UTF8_ECI | QX7_OPT_READER_INIT | QX7_OPT_MACRO | kGs1Flags;
 constexpr int32_t kMostQuietModules = 16;
 
 const char* FormatName(int32_t format) {
@@ -38,10 +38,9 @@ int ReadWriteOptions(ThreadContext& c, const WriteOptions* o) {
     if (o->cbSize != sizeof(WriteOptions))
         return Fail(c, RC_BAD_OPTIONS, "options: cbSize %u, this library knows %u",
                     static_cast<unsigned>(o->cbSize), static_cast<unsigned>(sizeof(WriteOptions)));
-    if (o->flags & kLaterFlags) return Later(c, "a flag of a later version");
-    if (o->flags & ~(kKnownFlags | kLaterFlags))
+    if (o->flags & ~kKnownFlags)
         return Fail(c, RC_BAD_OPTIONS, "options: unknown flags 0x%X",
-                    static_cast<unsigned>(o->flags & ~(kKnownFlags | kLaterFlags)));
+                    static_cast<unsigned>(o->flags & ~kKnownFlags));
     if (o->sizing != QX7_SIZING_ORIGINAL && o->sizing != QX7_SIZING_SMALLEST)
         return Fail(c, RC_BAD_OPTIONS, "options: sizing %d is neither 0 nor 1",
                     static_cast<int>(o->sizing));
@@ -58,7 +57,14 @@ int ReadWriteOptions(ThreadContext& c, const WriteOptions* o) {
             return Fail(c, RC_BAD_OPTIONS, "options: %dx%d is no symbol size",
                         static_cast<int>(o->symbolRows), static_cast<int>(o->symbolColumns));
     }
-    if (o->content != 0) return Later(c, "content");
+    if (o->content < QX7_CONTENT_BYTES || o->content > QX7_CONTENT_GS1_RAW)
+        return Fail(c, RC_BAD_OPTIONS, "options: content %d is not 0..2",
+                    static_cast<int>(o->content));
+    if ((o->flags & kGs1Flags) && o->content == QX7_CONTENT_BYTES)
+        return Fail(c, RC_BAD_OPTIONS, "options: the GS1 flags need content GS1 or GS1_RAW");
+    r.content = o->content;
+    r.gs1GsSeparator = (o->flags & QX7_OPT_GS1_GS_SEPARATOR) != 0;
+    r.gs1NoCheck = (o->flags & QX7_OPT_GS1_NO_CHECK) != 0;
     r.eci = (o->flags & QX7_OPT_ECI) != 0;
     if (r.eci) {
         if (EciDesignatorLength(o->eci) < 0)
@@ -104,6 +110,10 @@ int SettleOptions(ThreadContext& c) {
     PrefixRequest request;
     request.structuredAppend = c.structuredAppend != 0;
     request.readerProgramming = o.readerInit;
+    // GS1 data carries FNC1 first: no reader programming, no ECI designator.
+    request.gs1 = o.content != QX7_CONTENT_BYTES;
+    request.eci = o.eci && request.gs1;
+    request.eciValue = o.eciValue;
     const PrefixError error = CheckPrefixes(request);
     if (error != kPrefixOk) return Fail(c, RC_CONFLICTING_OPTIONS, "%s", PrefixErrorText(error));
     return RC_SUCCESS;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "api/detail_text.h"
+#include "api/gs1_request.h"
 
 #include "ecc/reed_solomon.h"
 #include "encode/codewords.h"
@@ -99,6 +100,7 @@ int DescribeTooLong(ThreadContext& c, const LeadAndData& d, int requested) {
 }  // namespace
 
 int EncodeMessage(ThreadContext& c) {
+    if (c.options.content != QX7_CONTENT_BYTES) return EncodeGs1Message(c);
     LeadAndData d;
     PlanLead(c, d);
     int used = 0;

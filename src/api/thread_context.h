@@ -28,6 +28,9 @@ struct RequestOptions {
     bool utf8Eci = false;     // ECI 26 when a byte is above 127
     bool readerInit = false;  // reader programming
     bool macro = false;       // macro 05/06 recognised
+    int32_t content = 0;      // QX7_CONTENT_*: bytes, or a GS1 element string
+    bool gs1GsSeparator = false;
+    bool gs1NoCheck = false;
     bool extended = false;    // an Ex entry point: strict checks, detail text
 };
 

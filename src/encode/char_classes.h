@@ -46,4 +46,11 @@ constexpr bool HasClass(uint8_t byte, uint8_t classBit) {
     return (kCharClasses.bits[byte] & classBit) != 0;
 }
 
+// The same for a byte or a value of a value stream: values above 255
+// (FNC1) belong to no class.
+constexpr bool ValueHasClass(uint8_t byte, uint8_t classBit) { return HasClass(byte, classBit); }
+constexpr bool ValueHasClass(uint16_t value, uint8_t classBit) {
+    return value < 256 && HasClass(static_cast<uint8_t>(value), classBit);
+}
+
 }  // namespace qx

@@ -8,14 +8,20 @@
 #include "encode/look_ahead.h"
 #include "encode/modes.h"
 #include "encode/value_sets.h"
+#include "encode/values.h"
 
 namespace qx {
 
 namespace {
 
+// V is uint8_t for a message of bytes, or uint16_t for a value stream that
+// may hold FNC1 (kValueFnc1) between its bytes; the byte instance has no
+// FNC1 branches at all.
+template <typename V>
 struct Encoder {
+    static constexpr bool kValues = sizeof(V) > 1;
     uint8_t* out;
-    const uint8_t* bytes;
+    const V* bytes;
     int capacity;
     int length;
     int n;         // codewords written, the next goes to out[n]
@@ -29,7 +35,8 @@ struct Encoder {
     EdifactExit* exit;  // or null
 };
 
-void WritePair(Encoder& e, int a, int b, int c) {
+template <typename V>
+void WritePair(Encoder<V>& e, int a, int b, int c) {
     PackSetTriple(e.out + e.n, a, b, c);
     e.n += 2;
 }
@@ -38,20 +45,45 @@ const ValueSet& SetOf(int mode) {
     return mode == MODE_C40 ? kC40Set : mode == MODE_TEXT ? kTextSet : kX12Set;
 }
 
-void WriteEdifactUnlatch(Encoder& e) {
+template <typename V>
+// The C40 and Text values of a byte, or of FNC1 (Shift 2 and its value).
+int SetValues(const ValueSet& set, uint8_t byte) { return SetValueCount(set, byte); }
+int SetValues(const ValueSet& set, uint16_t value) {
+    return value == kValueFnc1 ? 2 : SetValueCount(set, static_cast<uint8_t>(value));
+}
+
+// The modes that can write FNC1.
+constexpr bool HoldsFnc1(int mode) {
+    return mode == MODE_ASCII || mode == MODE_C40 || mode == MODE_TEXT;
+}
+
+// One byte, or FNC1, in ASCII.
+inline int EncodeAsciiValue(uint8_t* output, uint8_t byte) { return EncodeAsciiByte(output, byte); }
+inline int EncodeAsciiValue(uint8_t* output, uint16_t value) {
+    if (value == kValueFnc1) {
+        output[0] = kFnc1;
+        return 1;
+    }
+    return EncodeAsciiByte(output, static_cast<uint8_t>(value));
+}
+
+template <typename V>
+void WriteEdifactUnlatch(Encoder<V>& e) {
     if (e.exit) e.exit->unlatchIndex = e.n;
     e.out[e.n++] = kEdifactUnlatch;
 }
 
 // Writes the field reserved at fieldLengthIndex, which grows by one when its
 // length takes two codewords. toEnd: the field runs to the end of the symbol.
-void CloseBase256Field(Encoder& e, bool toEnd) {
+template <typename V>
+void CloseBase256Field(Encoder<V>& e, bool toEnd) {
     e.n = e.fieldLengthIndex + WriteBase256Field(e.out, e.fieldLengthIndex,
                                                  e.bytes + e.fieldStart, e.pendingCount, toEnd);
     e.pendingCount = 0;
 }
 
-void SwitchMode(Encoder& e) {
+template <typename V>
+void SwitchMode(Encoder<V>& e) {
     if (IsSetMode(e.mode)) {
         e.out[e.n++] = kUnlatch;
     } else if (e.mode == MODE_EDIFACT && EdifactUnlatchFits(e.capacity - e.n)) {
@@ -71,9 +103,10 @@ void SwitchMode(Encoder& e) {
 // byte outside its set or the end of the message comes before its first
 // group is complete. *leaveFor is then the mode it would leave for. A new
 // Base 256 field always takes its first byte, and ASCII has no latch.
-bool SegmentWouldBeEmpty(const Encoder& e, int mode, int* leaveFor) {
+template <typename V>
+bool SegmentWouldBeEmpty(const Encoder<V>& e, int mode, int* leaveFor) {
     if (mode == MODE_ASCII || mode == MODE_BASE256) return false;
-    const uint8_t* rest = e.bytes + e.pos;
+    const V* rest = e.bytes + e.pos;
     const int count = e.length - e.pos;
     *leaveFor = LookAheadMode(mode, rest, count);
     if (*leaveFor != mode) return true;
@@ -82,16 +115,16 @@ bool SegmentWouldBeEmpty(const Encoder& e, int mode, int* leaveFor) {
     case MODE_C40:
     case MODE_TEXT: {
         int values = 0;
-        for (int i = 0; i < count && values < 3; ++i) values += SetValueCount(SetOf(mode), rest[i]);
+        for (int i = 0; i < count && values < 3; ++i) values += SetValues(SetOf(mode), rest[i]);
         return values < 2;  // two values at the end still make a pair, with Shift 1
     }
     case MODE_X12:
         for (int i = 0; i < 3; ++i)
-            if (i == count || !HasClass(rest[i], CLASS_X12)) return true;
+            if (i == count || !ValueHasClass(rest[i], CLASS_X12)) return true;
         return false;
     default:  // EDIFACT: three values and the unlatch 31 are a group too
         for (int i = 0; i < 3; ++i)
-            if (i == count || !HasClass(rest[i], CLASS_EDIFACT)) return true;
+            if (i == count || !ValueHasClass(rest[i], CLASS_EDIFACT)) return true;
         return false;
     }
 }
@@ -104,50 +137,82 @@ bool SegmentWouldBeEmpty(const Encoder& e, int mode, int* leaveFor) {
 // X12 or EDIFACT handing it straight back would otherwise have ASCII latch
 // again and again until the symbol was full. Empty segments that lead to
 // each other in a circle end in ASCII.
-int DecideMode(const Encoder& e) {
+template <typename V>
+int DecideMode(const Encoder<V>& e) {
     constexpr int kMostHops = 4;  // C40, Text, X12 and EDIFACT once each
     int answer = LookAheadMode(e.mode, e.bytes + e.pos, e.length - e.pos);
-    for (int hop = 0; hop <= kMostHops; ++hop) {
+    int hop = 0;
+    for (; hop <= kMostHops; ++hop) {
         int leaveFor;
-        if (answer == e.mode || !SegmentWouldBeEmpty(e, answer, &leaveFor)) return answer;
+        if (answer == e.mode || !SegmentWouldBeEmpty(e, answer, &leaveFor)) break;
         answer = leaveFor;
     }
-    return MODE_ASCII;
+    if (hop > kMostHops) answer = MODE_ASCII;
+    if constexpr (Encoder<V>::kValues) {
+        // X12, EDIFACT and Base 256 cannot hold FNC1: it is written in the
+        // current mode when that can (C40, Text), else in ASCII.
+        if (e.bytes[e.pos] == kValueFnc1 && !HoldsFnc1(answer))
+            answer = HoldsFnc1(e.mode) ? e.mode : MODE_ASCII;
+    }
+    return answer;
 }
 
 // True when the target moved away from the current mode.
-bool ConsultLookAhead(Encoder& e) {
+template <typename V>
+bool ConsultLookAhead(Encoder<V>& e) {
     const int answer = DecideMode(e);
     if (answer == e.mode) return false;
     e.target = answer;
     return true;
 }
 
-void AsciiStep(Encoder& e) {
-    const uint8_t b = e.bytes[e.pos];
-    if (e.length - e.pos >= 2 && HasClass(b, CLASS_DIGIT) &&
-        HasClass(e.bytes[e.pos + 1], CLASS_DIGIT)) {
+template <typename V>
+void AsciiStep(Encoder<V>& e) {
+    const V b = e.bytes[e.pos];
+    if (e.length - e.pos >= 2 && ValueHasClass(b, CLASS_DIGIT) &&
+        ValueHasClass(e.bytes[e.pos + 1], CLASS_DIGIT)) {
         e.out[e.n++] = uint8_t(kAsciiDigitPairBase + 10 * (b - '0') + (e.bytes[e.pos + 1] - '0'));
         e.pos += 2;
         return;
     }
     if (ConsultLookAhead(e)) return;
-    e.n += EncodeAsciiByte(e.out + e.n, b);
+    e.n += EncodeAsciiValue(e.out + e.n, b);
     ++e.pos;
 }
 
-void C40OrTextStep(Encoder& e) {
+// A byte's C40 or Text values, or FNC1's, added to the pending ones.
+template <typename V>
+int AddValue(Encoder<V>& e, const ValueSet& set, V value) {
+    if constexpr (Encoder<V>::kValues) {
+        if (value == kValueFnc1) {
+            int count = e.pendingCount;
+            e.pending[count++] = kShift2;
+            e.pending[count++] = kSetFnc1;
+            if (count >= 3) {
+                WritePair(e, e.pending[0], e.pending[1], e.pending[2]);
+                count -= 3;
+                if (count == 1) e.pending[0] = e.pending[3];
+            }
+            return count;
+        }
+    }
+    return AddSetValues(e.out, &e.n, e.pending, e.pendingCount, set, static_cast<uint8_t>(value));
+}
+
+template <typename V>
+void C40OrTextStep(Encoder<V>& e) {
     if (e.pendingCount == 0 && ConsultLookAhead(e)) return;
-    e.pendingCount = AddSetValues(e.out, &e.n, e.pending, e.pendingCount, SetOf(e.mode),
-                                  e.bytes[e.pos]);
+    e.pendingCount = AddValue(e, SetOf(e.mode), e.bytes[e.pos]);
     ++e.pos;
 }
 
-void X12Step(Encoder& e) {
+template <typename V>
+void X12Step(Encoder<V>& e) {
     if (e.pendingCount == 0 && ConsultLookAhead(e)) return;
-    const uint8_t b = e.bytes[e.pos];
-    if (HasClass(b, CLASS_X12)) {
-        e.pendingCount = AddSetValues(e.out, &e.n, e.pending, e.pendingCount, kX12Set, b);
+    const V b = e.bytes[e.pos];
+    if (ValueHasClass(b, CLASS_X12)) {
+        e.pendingCount =
+            AddSetValues(e.out, &e.n, e.pending, e.pendingCount, kX12Set, static_cast<uint8_t>(b));
         ++e.pos;
         return;
     }
@@ -157,10 +222,11 @@ void X12Step(Encoder& e) {
     e.pendingCount = 0;
 }
 
-void EdifactStep(Encoder& e) {
+template <typename V>
+void EdifactStep(Encoder<V>& e) {
     if (e.pendingCount == 0 && ConsultLookAhead(e)) return;
-    const uint8_t b = e.bytes[e.pos];
-    if (HasClass(b, CLASS_EDIFACT)) {
+    const V b = e.bytes[e.pos];
+    if (ValueHasClass(b, CLASS_EDIFACT)) {
         e.pending[e.pendingCount++] = uint8_t(b & 0x3F);
         ++e.pos;
         if (e.pendingCount == 4) {
@@ -182,7 +248,8 @@ void EdifactStep(Encoder& e) {
     e.pendingCount = 0;
 }
 
-void Base256Step(Encoder& e) {
+template <typename V>
+void Base256Step(Encoder<V>& e) {
     // A new field always takes its first byte: closing it empty would write
     // length 0, which a reader takes as a field running to the end.
     const int answer = e.pendingCount == 0 ? MODE_BASE256 : DecideMode(e);
@@ -196,7 +263,8 @@ void Base256Step(Encoder& e) {
     CloseBase256Field(e, false);
 }
 
-void FinishMessage(Encoder& e) {
+template <typename V>
+void FinishMessage(Encoder<V>& e) {
     const int room = e.capacity - e.n;  // taken before the rule writes anything
     switch (e.mode) {
     case MODE_C40:
@@ -209,19 +277,19 @@ void FinishMessage(Encoder& e) {
             // The last byte's remaining value cannot make a pair: write the
             // whole byte again in ASCII.
             if (SetUnlatchBeforeLastCodeword(room)) e.out[e.n++] = kUnlatch;
-            e.n += EncodeAsciiByte(e.out + e.n, e.bytes[e.length - 1]);
+            e.n += EncodeAsciiValue(e.out + e.n, e.bytes[e.length - 1]);
             e.mode = MODE_ASCII;
         }
         break;
     case MODE_X12:
         if (e.pendingCount == 2) {
             e.out[e.n++] = kUnlatch;
-            e.n += EncodeAsciiByte(e.out + e.n, e.bytes[e.length - 2]);
-            e.n += EncodeAsciiByte(e.out + e.n, e.bytes[e.length - 1]);
+            e.n += EncodeAsciiValue(e.out + e.n, e.bytes[e.length - 2]);
+            e.n += EncodeAsciiValue(e.out + e.n, e.bytes[e.length - 1]);
             e.mode = MODE_ASCII;
         } else if (e.pendingCount == 1) {
             if (SetUnlatchBeforeLastCodeword(room)) e.out[e.n++] = kUnlatch;
-            e.n += EncodeAsciiByte(e.out + e.n, e.bytes[e.length - 1]);
+            e.n += EncodeAsciiValue(e.out + e.n, e.bytes[e.length - 1]);
             e.mode = MODE_ASCII;
         }
         break;
@@ -233,7 +301,7 @@ void FinishMessage(Encoder& e) {
         } else {
             if (EdifactUnlatchFits(room)) WriteEdifactUnlatch(e);
             for (int i = e.length - e.pendingCount; i < e.length; ++i)
-                e.n += EncodeAsciiByte(e.out + e.n, e.bytes[i]);
+                e.n += EncodeAsciiValue(e.out + e.n, e.bytes[i]);
         }
         e.mode = MODE_ASCII;
         break;
@@ -246,11 +314,11 @@ void FinishMessage(Encoder& e) {
     }
 }
 
-}  // namespace
 
-int EncodeAfterPrefix(uint8_t* output, const uint8_t* bytes, int capacity, int length,
-                      const uint8_t* prefix, int prefixLength, EdifactExit* exit) {
-    Encoder e{};
+template <typename V>
+int EncodeStream(uint8_t* output, const V* bytes, int capacity, int length, const uint8_t* lead,
+                 int leadLength, EdifactExit* exit) {
+    Encoder<V> e{};
     e.out = output;
     e.bytes = bytes;
     e.capacity = capacity;
@@ -260,8 +328,8 @@ int EncodeAfterPrefix(uint8_t* output, const uint8_t* bytes, int capacity, int l
     e.exit = exit;
     if (exit) exit->unlatchIndex = -1;
     // Written first, so that Base 256 positions count from the symbol's start.
-    for (int i = 0; i < prefixLength; ++i) output[i] = prefix[i];
-    e.n = prefixLength;
+    for (int i = 0; i < leadLength; ++i) output[i] = lead[i];
+    e.n = leadLength;
 
     while (e.pos < e.length) {
         if (e.n >= e.capacity) return -1;
@@ -281,11 +349,23 @@ int EncodeAfterPrefix(uint8_t* output, const uint8_t* bytes, int capacity, int l
     return e.n > e.capacity ? -1 : e.n;
 }
 
+}  // namespace
+
+int EncodeAfterPrefix(uint8_t* output, const uint8_t* bytes, int capacity, int length,
+                      const uint8_t* prefix, int prefixLength, EdifactExit* exit) {
+    return EncodeStream(output, bytes, capacity, length, prefix, prefixLength, exit);
+}
+
 int EncodeCodewordsNotingExit(uint8_t* output, const uint8_t* bytes, int capacity, int length,
                               const uint8_t* appendHeader, EdifactExit* exit) {
     uint8_t header[kAppendHeaderCodewords];
     const int n = WriteAppendHeader(header, appendHeader);
     return EncodeAfterPrefix(output, bytes, capacity, length, header, n, exit);
+}
+
+int EncodeValuesNotingExit(uint8_t* output, const uint16_t* values, int capacity, int length,
+                           const uint8_t* lead, int leadLength, EdifactExit* exit) {
+    return EncodeStream(output, values, capacity, length, lead, leadLength, exit);
 }
 
 int EncodeCodewords(uint8_t* output, const uint8_t* bytes, int capacity, int length,

@@ -45,8 +45,9 @@ inline uint8_t Randomize255(int v, int position) {
 // output[index], then the count bytes. toEnd writes length 0, which tells the
 // reader that the field runs to the end of the symbol. Returns the codewords
 // written.
-inline int WriteBase256Field(uint8_t* output, int index, const uint8_t* bytes, int count,
-                             bool toEnd) {
+// bytes: uint8_t, or the values of a value stream (bytes only in a field).
+template <typename V>
+inline int WriteBase256Field(uint8_t* output, int index, const V* bytes, int count, bool toEnd) {
     const int q = index + 1;  // 1-based position of the first length codeword
     int lengthCodewords = 1;
     if (toEnd) {
@@ -59,7 +60,8 @@ inline int WriteBase256Field(uint8_t* output, int index, const uint8_t* bytes, i
         output[index] = Randomize255(count, q);
     }
     const int first = index + lengthCodewords;
-    for (int i = 0; i < count; ++i) output[first + i] = Randomize255(bytes[i], first + i + 1);
+    for (int i = 0; i < count; ++i)
+        output[first + i] = Randomize255(static_cast<uint8_t>(bytes[i]), first + i + 1);
     return lengthCodewords + count;
 }
 

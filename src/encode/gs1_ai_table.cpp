@@ -222,6 +222,37 @@ constexpr PredefinedLength kPredefined[] = {
 const Gs1AiRow* Gs1AiRows() { return kRows; }
 int Gs1AiRowCount() { return kRowCount; }
 
+namespace {
+
+// Every AI's row by its digits, so that a look-up is one load: each
+// element of every string is looked up.
+constexpr uint8_t kNoRow = 255;
+static_assert(kRowCount < kNoRow, "row numbers fit a byte");
+
+struct AiIndex {
+    uint8_t two[100];
+    uint8_t three[1000];
+    uint8_t four[10000];
+};
+
+constexpr AiIndex MakeAiIndex() {
+    AiIndex x{};
+    for (uint8_t& r : x.two) r = kNoRow;
+    for (uint8_t& r : x.three) r = kNoRow;
+    for (uint8_t& r : x.four) r = kNoRow;
+    // The first row of an AI's run wins, as a scan in table order found it.
+    for (int i = kRowCount - 1; i >= 0; --i) {
+        const Gs1AiRow& row = kRows[i];
+        uint8_t* table = row.digits == 2 ? x.two : row.digits == 3 ? x.three : x.four;
+        for (int v = row.first; v <= row.last; ++v) table[v] = static_cast<uint8_t>(i);
+    }
+    return x;
+}
+
+inline constexpr AiIndex kAiIndex = MakeAiIndex();
+
+}  // namespace
+
 const Gs1AiRow* FindGs1Ai(const char* digits, int count) {
     if (count < 2 || count > 4) return nullptr;
     int value = 0;
@@ -229,9 +260,10 @@ const Gs1AiRow* FindGs1Ai(const char* digits, int count) {
         if (digits[i] < '0' || digits[i] > '9') return nullptr;
         value = value * 10 + (digits[i] - '0');
     }
-    for (const Gs1AiRow& row : kRows)
-        if (row.digits == count && value >= row.first && value <= row.last) return &row;
-    return nullptr;
+    const uint8_t row = count == 2   ? kAiIndex.two[value]
+                        : count == 3 ? kAiIndex.three[value]
+                                     : kAiIndex.four[value];
+    return row == kNoRow ? nullptr : &kRows[row];
 }
 
 int Gs1PredefinedLength(char first, char second) {

@@ -2,6 +2,7 @@
 #include "encode/look_ahead.h"
 
 #include "encode/char_classes.h"
+#include "encode/values.h"
 
 namespace qx {
 
@@ -20,11 +21,15 @@ struct ByteCost {
     uint8_t ascii;      // added to the ASCII count after rounding it (6 for a digit)
     uint8_t rounds;     // 6 when the ASCII count is first rounded up, else 0
     uint8_t keepsHalf;  // 1 for a digit, which leaves or completes half a codeword
-    uint8_t pad;        // eight bytes an entry: one scaled index
+    uint8_t base256;    // 12 for a byte; read only for value streams
 };
 
+// The bytes, and FNC1 after them: a function character, which ASCII writes
+// as one codeword and C40 and Text as two shifted values, and which X12,
+// EDIFACT and Base 256 cannot hold, so they count it as leaving and coming
+// back (Base 256 as four codewords).
 struct ByteCostTable {
-    ByteCost cost[256];
+    ByteCost cost[kValueFnc1 + 1];
 };
 
 constexpr ByteCostTable MakeByteCosts() {
@@ -41,7 +46,17 @@ constexpr ByteCostTable MakeByteCosts() {
         c.ascii = digit ? 6 : extended ? 24 : 12;
         c.rounds = digit ? 0 : 6;
         c.keepsHalf = digit ? 1 : 0;
+        c.base256 = 12;
     }
+    ByteCost& f = t.cost[kValueFnc1];
+    f.c40 = 16;
+    f.text = 16;
+    f.x12 = 40;
+    f.edifact = 39;
+    f.ascii = 12;
+    f.rounds = 6;
+    f.keepsHalf = 0;
+    f.base256 = 48;
     return t;
 }
 
@@ -51,18 +66,21 @@ constexpr int RoundUp12(int v) { return (v + 11) / 12 * 12; }
 
 inline int Min(int a, int b) { return a < b ? a : b; }
 
-}  // namespace
 
-bool X12TerminatorAhead(const uint8_t* bytes, int count) {
+template <typename V>
+bool X12TerminatorAheadOf(const V* bytes, int count) {
     for (int i = 0; i < count; ++i) {
-        const uint8_t b = bytes[i];
-        if (!HasClass(b, CLASS_X12)) return false;
-        if (HasClass(b, CLASS_X12_TERMINATOR)) return true;
+        const V b = bytes[i];
+        if (!ValueHasClass(b, CLASS_X12)) return false;
+        if (ValueHasClass(b, CLASS_X12_TERMINATOR)) return true;
     }
     return false;
 }
 
-int LookAheadMode(int currentMode, const uint8_t* bytes, int count) {
+// One body for bytes and for value streams (bytes and FNC1); the byte
+// instance keeps Base 256's constant step.
+template <typename V>
+int LookAheadModeOf(int currentMode, const V* bytes, int count) {
     int a, c, t, x, e, b;
     if (currentMode == MODE_ASCII) {
         a = 0; c = 12; t = 12; x = 12; e = 12; b = 15;
@@ -81,15 +99,19 @@ int LookAheadMode(int currentMode, const uint8_t* bytes, int count) {
     int half = 0;
 
     int k = 0;
-    auto add = [&](uint8_t byte) {
-        const ByteCost& cost = kByteCosts.cost[byte];
+    auto add = [&](V value) {
+        const ByteCost& cost = kByteCosts.cost[value];
         a += cost.ascii + (cost.rounds & -half);
         half = (half ^ cost.keepsHalf) & cost.keepsHalf;
         c += cost.c40;
         t += cost.text;
         x += cost.x12;
         e += cost.edifact;
-        b += 12;
+        if constexpr (sizeof(V) == 1) {
+            b += 12;
+        } else {
+            b += cost.base256;
+        }
     };
 
     // The tests start with the fourth byte.
@@ -121,7 +143,7 @@ int LookAheadMode(int currentMode, const uint8_t* bytes, int count) {
         if (x12) return MODE_X12;
         if (c < x) return MODE_C40;
         // Level with X12 (X is not compared by the C40 test).
-        return X12TerminatorAhead(bytes + k, count - k) ? MODE_X12 : MODE_C40;
+        return X12TerminatorAheadOf(bytes + k, count - k) ? MODE_X12 : MODE_C40;
     }
 
     a = RoundUp12(a);
@@ -136,6 +158,20 @@ int LookAheadMode(int currentMode, const uint8_t* bytes, int count) {
     if (t < a && t < c && t < x && t < e && t < b) return MODE_TEXT;
     if (x < a && x < c && x < t && x < e && x < b) return MODE_X12;
     return MODE_C40;
+}
+
+}  // namespace
+
+bool X12TerminatorAhead(const uint8_t* bytes, int count) { return X12TerminatorAheadOf(bytes, count); }
+bool X12TerminatorAhead(const uint16_t* values, int count) {
+    return X12TerminatorAheadOf(values, count);
+}
+
+int LookAheadMode(int currentMode, const uint8_t* bytes, int count) {
+    return LookAheadModeOf(currentMode, bytes, count);
+}
+int LookAheadMode(int currentMode, const uint16_t* values, int count) {
+    return LookAheadModeOf(currentMode, values, count);
 }
 
 }  // namespace qx

@@ -12,4 +12,8 @@ namespace qx {
 int LookAheadMode(int currentMode, const uint8_t* bytes, int count);
 bool X12TerminatorAhead(const uint8_t* bytes, int count);
 
+// The same over a value stream (bytes 0..255 and kValueFnc1).
+int LookAheadMode(int currentMode, const uint16_t* values, int count);
+bool X12TerminatorAhead(const uint16_t* values, int count);
+
 }  // namespace qx

@@ -60,6 +60,7 @@ PrefixError CheckPrefixes(const PrefixRequest& request) {
     if (request.readerProgramming && request.structuredAppend)
         return kPrefixReaderProgrammingWithAppend;
     if (request.readerProgramming && request.gs1) return kPrefixReaderProgrammingWithGs1;
+    if (request.eci && request.gs1) return kPrefixEciWithGs1;
     return kPrefixOk;
 }
 
@@ -71,6 +72,7 @@ const char* PrefixErrorText(PrefixError error) {
         return "reader programming cannot be combined with structured append";
     case kPrefixReaderProgrammingWithGs1:
         return "reader programming cannot be combined with GS1 data";
+    case kPrefixEciWithGs1: return "an ECI designator cannot be combined with GS1 data";
     }
     return "the prefix codewords are not valid";
 }

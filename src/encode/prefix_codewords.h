@@ -56,11 +56,14 @@ enum PrefixError : int32_t {
     kPrefixEciOutOfRange = 1,
     kPrefixReaderProgrammingWithAppend = 2,
     kPrefixReaderProgrammingWithGs1 = 3,
+    kPrefixEciWithGs1 = 4,
 };
 
 // The first rule the request breaks, in the order above, or kPrefixOk.
 // Structured append and GS1 each carry their own first codewords, which
-// reader programming may not follow.
+// reader programming may not follow. GS1 element strings are ASCII by their
+// own rules, so an ECI designator in front of one could only mislead a
+// reader (zint writes one all the same).
 PrefixError CheckPrefixes(const PrefixRequest& request);
 
 // A sentence for the detail text of an error (never null).

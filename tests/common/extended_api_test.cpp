@@ -491,8 +491,8 @@ const Refusal kRefusals[] = {
      RC_BAD_OPTIONS, "options: reserved[2] is not 0"},
     {"unknown flag", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.flags = 0x1000; },
      RC_BAD_OPTIONS, "options: unknown flags 0x1000"},
-    {"a later flag", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.flags = QX7_OPT_GS1_NO_CHECK; },
-     RC_BAD_OPTIONS, "options: a flag of a later version is not supported by this build"},
+    {"GS separator without GS1", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.flags = QX7_OPT_GS1_GS_SEPARATOR; },
+     RC_BAD_OPTIONS, "options: the GS1 flags need content GS1 or GS1_RAW"},
     {"encodation 2", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.encodation = 2; },
      RC_BAD_OPTIONS, "options: encodation 2 is neither 0 nor 1"},
     {"size set 5", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.sizeSet = 5; },
@@ -507,8 +507,18 @@ const Refusal kRefusals[] = {
     {"columns x rows turned", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) {
          o.symbolRows = 48; o.symbolColumns = 8; },
      RC_BAD_OPTIONS, "options: 48x8 is no symbol size"},
-    {"content", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.content = 1; },
-     RC_BAD_OPTIONS, "options: content is not supported by this build"},
+    {"content", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.content = 3; },
+     RC_BAD_OPTIONS, "options: content 3 is not 0..2"},
+    {"GS1 flag without GS1", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.flags = QX7_OPT_GS1_NO_CHECK; },
+     RC_BAD_OPTIONS, "options: the GS1 flags need content GS1 or GS1_RAW"},
+    {"GS1 content, not an element string", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) { o.content = 1; },
+     RC_BAD_GS1, "character 1: an element string starts with '(' or '['"},
+    {"reader programming with GS1", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) {
+         o.flags = QX7_OPT_READER_INIT; o.content = 1; },
+     RC_CONFLICTING_OPTIONS, "reader programming cannot be combined with GS1 data"},
+    {"ECI with GS1", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) {
+         o.flags = QX7_OPT_ECI; o.eci = 3; o.content = 1; },
+     RC_CONFLICTING_OPTIONS, "an ECI designator cannot be combined with GS1 data"},
     {"eci above the range", [](ImageDesc&, WriteParams&, WriteOptions& o, size_t&) {
          o.flags = QX7_OPT_ECI; o.eci = 1000000; },
      RC_BAD_OPTIONS, "options: eci 1,000,000 is outside 0..999,999"},

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The two example programs run as a user runs them: the PGM files they
+// The example programs run as a user runs them: the PGM files they
 // write decode to the message, and a refusal names the result code with
 // its sentence.
 #include <gtest/gtest.h>
@@ -90,5 +90,35 @@ INSTANTIATE_TEST_SUITE_P(Programs, ExampleTest,
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return info.index == 0 ? std::string("C") : std::string("Cxx");
                          });
+
+// The GS1 example: the EU FMD pack reads back as its element string, and a
+// string that breaks a rule is refused with the rule.
+TEST(Gs1Example, WritesTheElementStringAndNamesTheRuleOfARefusal) {
+    char pattern[] = "/tmp/qx-gs1-example-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern, file = dir + "/label.pgm", err = dir + "/stderr";
+    auto run = [&](const std::string& text) {
+        const int status = std::system(("'" QX_GS1_EXAMPLE_PATH "' '" + text + "' '" + file + "' 2>'" +
+                                        err + "'").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    ASSERT_EQ(run("(01)09506000134352(17)261231(10)ABC123(21)XYZ987"), 0) << Slurp(err);
+    const std::string pgm = Slurp(file);
+    std::istringstream header(pgm);
+    std::string magic;
+    int width = 0, height = 0, maxval = 0;
+    header >> magic >> width >> height >> maxval;
+    ASSERT_EQ(magic, "P5");
+    const size_t start = static_cast<size_t>(header.tellg()) + 1;
+    ASSERT_EQ(pgm.size() - start, static_cast<size_t>(width) * height);
+    std::vector<uint8_t> grey(pgm.begin() + static_cast<std::ptrdiff_t>(start), pgm.end());
+    const qxtest::ReadBack back = qxtest::DecodeWithBoth(grey, width, height);
+    EXPECT_EQ(back.zxing.bytes, "01095060001343521726123110ABC123\x1D" "21XYZ987");
+    // libdmtx drops the FNC1s unless told their byte (see the reader facts).
+    EXPECT_EQ(back.dmtx.bytes, "01095060001343521726123110ABC12321XYZ987");
+    EXPECT_EQ(run("(01)09506000134352(17)261331"), 1);
+    EXPECT_EQ(Slurp(err), "RC_BAD_GS1: AI (17): month 13\n");
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
 
 }  // namespace

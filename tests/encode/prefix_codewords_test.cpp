@@ -129,6 +129,9 @@ TEST(CheckPrefixes, ForbiddenCombinationsInOrder) {
         {{false, true, false, true, false, 0}, kPrefixOk},
         {{true, true, false, false, false, 0}, kPrefixReaderProgrammingWithAppend},
         {{false, true, true, false, false, 0}, kPrefixReaderProgrammingWithGs1},
+        {{false, false, true, false, true, 3}, kPrefixEciWithGs1},
+        {{false, true, true, false, true, 3}, kPrefixReaderProgrammingWithGs1},
+        {{true, false, true, false, false, 0}, kPrefixOk},  // structured append goes with GS1
         {{true, true, true, false, false, 0}, kPrefixReaderProgrammingWithAppend},
         {{false, false, false, false, true, -1}, kPrefixEciOutOfRange},
         {{true, true, false, false, true, 1000000}, kPrefixEciOutOfRange},

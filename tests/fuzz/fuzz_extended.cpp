@@ -2,12 +2,13 @@
 // The extended entry points with arbitrary options records: QX7WriteEx
 // into fenced memory with any buffer length, QX7WriteGetSizeEx,
 // QX7WriteMatrix and QX7WriteSVG into fenced buffers of any length, and
-// the detail text after each, and the shortest encodation against the
-// look-ahead. Failures draw and write nothing; without options, or with a
-// zero-filled record, the picture is QX7Write's. The size sets, sizes by
-// dimensions, ECI, reader programming and macros are drawn too: a size
-// named by its dimensions is the size drawn, and a matrix is as large as
-// the size measured.
+// the detail text after each, with bytes or GS1 element strings as
+// content, and the shortest encodation against the look-ahead. Failures
+// draw and write nothing; without options, or with a zero-filled record,
+// the picture is QX7Write's. The size sets, sizes by dimensions, ECI,
+// reader programming and macros are drawn too: a size named by its
+// dimensions is the size drawn, and a matrix is as large as the size
+// measured.
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
@@ -55,6 +56,10 @@ WriteOptions OptionsOf(const OptionFields& f) {
     WriteOptions o{};
     o.cbSize = (f.shape & 2) ? f.shortBy : sizeof o;
     o.flags = f.flags & 0x3u;
+    // Bits 2 and 3: the GS separator and no-check flags, with a GS1
+    // content kind from the sizing byte's high bits (3 is no kind).
+    o.flags |= (f.flags & 0xCu) << 4;
+    o.content = (f.sizing >> 4) % 4;
     if (f.flags & 0x80u) o.flags |= 1u << (f.flags % 32);
     o.quietZone = f.quietZone % 20;
     static const int32_t kTurns[] = {0, 90, 180, 270, 45, -90};

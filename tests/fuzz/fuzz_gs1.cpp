@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The GS1 element-string parser and checks: the first byte picks the form
 // (bit 0: raw), GS separators (bit 1) and no checks (bit 2); the rest is the
-// string. Seeds in corpus/gs1/ are written by hand in that layout.
+// string. Seeds in corpus/gs1/ are written by hand in that layout. A stream
+// that passes is encoded (FNC1 in first position, both ways of sizing) and
+// read back from its codewords.
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "encode/codeword_reader.h"
+#include "encode/codewords.h"
 #include "encode/gs1_element_string.h"
+#include "encode/symbol_size_table.h"
+#include "encode/value_message.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -30,6 +36,24 @@ int Build(const uint8_t* data, int length, qx::Gs1Form form, uint32_t options,
     return count;
 }
 
+// The stream in a symbol, read back value for value.
+void EncodeAndRead(const std::vector<uint16_t>& stream) {
+    const bool fnc1 = !stream.empty() && stream[0] == qx::kValueFnc1;
+    const uint8_t lead[1] = {qx::kFnc1};
+    const qx::ValueMessage m{stream.data() + (fnc1 ? 1 : 0), int(stream.size()) - (fnc1 ? 1 : 0),
+                             lead, fnc1 ? 1 : 0};
+    for (bool smallest : {false, true}) {
+        static uint8_t buffer[qx::kCodewordBufferSize];
+        int used = -1;
+        const int index = qx::ChooseSizeForValues(-1, smallest, m, buffer, &used);
+        if (index < 0) continue;  // too long for any symbol
+        const int capacity = qx::SymbolSizeTable[index].dataCodewords;
+        QXFUZZ_CHECK(used > 0 && used <= capacity, "used codewords out of range", used, capacity);
+        const qx::testing::ReadResult r = qx::testing::ReadDataCodewords(buffer, capacity);
+        QXFUZZ_CHECK(r.ok && r.values == stream, "the symbol reads back otherwise", index);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -47,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (count < 0) return 0;
 
     const bool link = form == qx::kGs1Bracketed && qx::IsGs1DigitalLink(input.data(), length);
+    EncodeAndRead(stream);
     if (link) {
         QXFUZZ_CHECK(count == length, "a Digital Link changed", count, length);
         return 0;

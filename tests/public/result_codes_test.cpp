@@ -29,6 +29,7 @@ const Code kCodes[] = {
     // The extended functions' own.
     QX_CODE(RC_BAD_OPTIONS),   QX_CODE(RC_BUFFER_TOO_SMALL),   QX_CODE(RC_BAD_VALUE),
     QX_CODE(RC_OUTPUT_TOO_SMALL),
+    QX_CODE(RC_BAD_GS1),
     QX_CODE(RC_CONFLICTING_OPTIONS),
 };
 #undef QX_CODE

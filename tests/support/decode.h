@@ -30,6 +30,11 @@ constexpr int kDefaultDmtxTimeoutMs = 4000;
 Decoded DecodeWithDmtx(const std::vector<uint8_t>& grey, int width, int height,
                        int timeoutMs = kDefaultDmtxTimeoutMs, int minModulePixels = 3);
 
+// The same with libdmtx told to hand back every FNC1 as the byte fnc1 (as
+// `dmtxread -G fnc1`); fnc1 -1 leaves the reader's default.
+Decoded DecodeWithDmtxFnc1(const std::vector<uint8_t>& grey, int width, int height, int fnc1,
+                           int timeoutMs = kDefaultDmtxTimeoutMs, int minModulePixels = 3);
+
 struct ReadBack {
     Decoded zxing;
     Decoded dmtx;

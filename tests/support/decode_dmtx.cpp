@@ -10,10 +10,11 @@ namespace {
 // One picture through the reader: every candidate region it finds before
 // the deadline, until one decodes.
 bool TryRead(std::vector<uint8_t>& pixels, int width, int height, DmtxTime& deadline,
-             Decoded& out) {
+             Decoded& out, int fnc1) {
     DmtxImage* image = dmtxImageCreate(pixels.data(), width, height, DmtxPack8bppK);
     if (!image) return false;
     DmtxDecode* decode = dmtxDecodeCreate(image, 1);
+    if (decode && fnc1 >= 0) dmtxDecodeSetProp(decode, DmtxPropFnc1, fnc1);
     bool found = false;
     while (decode && !found) {
         DmtxRegion* region = dmtxRegionFindNext(decode, &deadline);
@@ -39,6 +40,11 @@ bool TryRead(std::vector<uint8_t>& pixels, int width, int height, DmtxTime& dead
 
 Decoded DecodeWithDmtx(const std::vector<uint8_t>& grey, int width, int height, int timeoutMs,
                        int minModulePixels) {
+    return DecodeWithDmtxFnc1(grey, width, height, -1, timeoutMs, minModulePixels);
+}
+
+Decoded DecodeWithDmtxFnc1(const std::vector<uint8_t>& grey, int width, int height, int fnc1,
+                           int timeoutMs, int minModulePixels) {
     Decoded out;
     DmtxTime deadline = dmtxTimeAdd(dmtxTimeNow(), timeoutMs);
     // The reader's search is cheaper on the symbol alone. With modules of
@@ -53,7 +59,7 @@ Decoded DecodeWithDmtx(const std::vector<uint8_t>& grey, int width, int height, 
     for (int scale = first; scale < first + 3; ++scale) {
         int w = 0, h = 0;
         std::vector<uint8_t> framed = detail::Framed(cropped, cw, ch, scale, 8 * scale, w, h);
-        if (TryRead(framed, w, h, deadline, out)) return out;
+        if (TryRead(framed, w, h, deadline, out, fnc1)) return out;
         if (dmtxTimeExceeded(deadline)) break;
     }
     return out;

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+#include "api/gs1_request.h"
+
+#include "api/detail_text.h"
+#include "encode/codewords.h"
+#include "encode/gs1_element_string.h"
+#include "encode/message_encoder.h"
+#include "encode/minimal_message.h"
+#include "encode/symbol_size_table.h"
+#include "encode/value_message.h"
+#include "qxbar7wu.h"
+
+namespace qx {
+
+static_assert(kGs1MostInput >= 2 * kMaxSquareCapacity, "room for every stream that fits");
+
+int EncodeGs1Message(ThreadContext& c) {
+    if (c.base256Only)
+        return Fail(c, RC_BAD_OPTIONS, "options: GS1 data cannot be written as Base 256 (WF_BASE256)");
+    if (c.dataLength > kGs1MostInput)
+        return Fail(c, RC_DATA_TOO_LONG, "GS1 input of %s bytes; no symbol holds more than %s",
+                    Grouped(c.dataLength).text, Grouped(kGs1MostInput).text);
+
+    uint16_t values[Gs1StreamCapacity(kGs1MostInput)];
+    char detail[kDetailBytes];
+    int count = 0;
+    const Gs1Form form = c.options.content == QX7_CONTENT_GS1_RAW ? kGs1Raw : kGs1Bracketed;
+    const uint32_t flags = (c.options.gs1GsSeparator ? kGs1GsSeparator : 0u) |
+                           (c.options.gs1NoCheck ? kGs1NoCheck : 0u);
+    const int rc = BuildGs1Stream(c.data, c.dataLength, form, flags, values,
+                                  Gs1StreamCapacity(kGs1MostInput), &count, detail, sizeof detail);
+    if (rc != kGs1Ok) return Fail(c, RC_BAD_GS1, "%s", detail);
+
+    // The structured-append header comes first, then FNC1 in first
+    // position, which marks the symbol as GS1 (a Digital Link has none).
+    uint8_t lead[kAppendHeaderCodewords + 1];
+    int leadLength = WriteAppendHeader(lead, c.structuredAppend ? c.appendHeader : nullptr);
+    int first = 0;
+    if (count > 0 && values[0] == kValueFnc1) {
+        lead[leadLength++] = kFnc1;
+        first = 1;
+    }
+    const ValueMessage message{values + first, count - first, lead, leadLength};
+    // The shortest encodation reads the separators as FNC1 values; the
+    // first FNC1 stays in the lead, where readers look for it.
+    const bool minimal = c.options.minimal && message.length <= kMinimalMaxValues;
+    Lead minimalLead;
+    minimalLead.codewords = lead;
+    minimalLead.count = leadLength;
+    if (minimal)
+        for (int i = 0; i < message.length; ++i) c.minimal.values[i] = message.values[i];
+    int used = 0;
+    const int index =
+        !c.options.minimal ? ChooseSizeForValues(c.symbolIndex, c.options.smallest, message,
+                                                 c.codewords, &used)
+        : minimal ? ChooseMinimalAndEncode(c.minimal, c.symbolIndex, message.length, minimalLead,
+                                           c.codewords, &used)
+                  : -1;
+    if (index >= 0) {
+        c.symbolIndex = index;
+        c.usedCodewords = used;
+        return RC_SUCCESS;
+    }
+    const int needed = minimal ? MinimalCodewordsNeeded(c.minimal, message.length, minimalLead)
+                               : ValueCodewordsNeeded(message, c.codewords);
+    int shownIndex = c.symbolIndex;
+    if (shownIndex < 0) {
+        const CandidateList list = SizeCandidates(shownIndex);
+        shownIndex = list.index[list.count - 1];
+    }
+    const SymbolSize& size = SymbolSizeTable[shownIndex];
+    return Fail(c, RC_DATA_TOO_LONG, "needs %s%s data codewords; %dx%d holds %s",
+                needed < 0 ? "more than " : "",
+                Grouped(needed < 0 ? kCodewordBufferSize - 8 : needed).text, size.symbolRows,
+                size.symbolColumns, Grouped(size.dataCodewords).text);
+}
+
+}  // namespace qx
