@@ -9,7 +9,8 @@
                   in mils, millimetres or pixels, resolution, colours,
                   alignment, target rectangle, quiet zone, rotation,
                   sizing, encodation, pixel format, Base 256, structured
-                  append, ECI, reader programming, macros.
+                  append, ECI, reader programming, macros, GS1 element
+                  strings.
     qx::measure   the size in pixels of the symbol with its quiet zone;
                   qx::symbol_info all that the library settled (size,
                   codewords, placement, micrometres).
@@ -102,6 +103,7 @@ enum class result : int32_t {
     bad_value = RC_BAD_VALUE,
     output_too_small = RC_OUTPUT_TOO_SMALL,
     conflicting_options = RC_CONFLICTING_OPTIONS,
+    bad_gs1 = RC_BAD_GS1,
     // Never returned by the library: found here before it is called.
     buffer_too_small = 1000,  // the buffer cannot hold the image its Layout describes
     bad_option = 1001,        // an option was given a value that means nothing
@@ -298,6 +300,13 @@ enum class Encodation : int32_t {
     original = QX7_ENCODATION_ORIGINAL,  // the look-ahead of the C API's original functions
 };
 
+// What the message is (QX7_CONTENT_*).
+enum class Content : int32_t {
+    bytes = QX7_CONTENT_BYTES,      // the bytes as they are (the default)
+    gs1 = QX7_CONTENT_GS1,          // "(01)09506000134352(10)ABC123", "[01]...", or a Digital Link URI
+    gs1_raw = QX7_CONTENT_GS1_RAW,  // "0109506000134352" "10ABC123" with GS after variable-length elements
+};
+
 // How colours become pixels. automatic: opaque RGBA at 32 bits, grey
 // levels at 4 and 8 bits, the library's own way at the other depths.
 enum class PixelFormat : int32_t {
@@ -416,6 +425,20 @@ public:
     }
     // UTF-8 text: ECI 26 when a byte is above 127 (eci() wins).
     Options& utf8_eci(bool on = true) noexcept { return option(QX7_OPT_UTF8_ECI, on); }
+    // What the message is. A GS1 element string is checked against every
+    // Application Identifier's rules (result::bad_gs1 with the AI and the
+    // rule in the detail) and written with FNC1 first and as separator;
+    // readers report ]d2. gs1() is content(Content::gs1), or gs1_raw with
+    // raw.
+    Options& content(Content what) noexcept {
+        options_.content = static_cast<int32_t>(what);
+        return *this;
+    }
+    Options& gs1(bool raw = false) noexcept { return content(raw ? Content::gs1_raw : Content::gs1); }
+    // GS1: the GS byte (29) instead of FNC1 between elements.
+    Options& gs1_gs_separator(bool on = true) noexcept { return option(QX7_OPT_GS1_GS_SEPARATOR, on); }
+    // GS1: the syntax only, not the AIs' contents (for test labels).
+    Options& gs1_no_check(bool on = true) noexcept { return option(QX7_OPT_GS1_NO_CHECK, on); }
     // A reader-programming symbol (not with structured append:
     // result::conflicting_options).
     Options& reader_init(bool on = true) noexcept { return option(QX7_OPT_READER_INIT, on); }

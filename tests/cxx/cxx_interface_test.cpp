@@ -721,6 +721,47 @@ TEST(CxxExtended, SymbolOptionsReadBack) {
     EXPECT_EQ(qx::measure("A", qx::Options().size(8, 40)).error(), qx::result::bad_option);
 }
 
+// GS1 through the C++ layer: ]d2 and the element string with GS after the
+// variable-length batch, from the bracketed and the raw form; the GS byte
+// as separator reads the same; a bad check digit is refused with the AI
+// and the rule, and with the checks off it is drawn.
+TEST(CxxExtended, Gs1ElementStringsReadBack) {
+    const std::string elements = "0109506000134352" "17261231" "10ABC123\x1D" "21XYZ987";
+    const std::string bracketed = "(01)09506000134352(17)261231(10)ABC123(21)XYZ987";
+    struct Case {
+        const char* name;
+        qx::Options options;
+        std::string message;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"bracketed", qx::Options().gs1(), bracketed, elements},
+        {"raw", qx::Options().gs1(true), elements, elements},
+        {"content kind", qx::Options().content(qx::Content::gs1_raw), elements, elements},
+        {"GS separator", qx::Options().gs1().gs1_gs_separator(), bracketed, elements},
+        {"original encodation", qx::Options().gs1().encodation(qx::Encodation::original), bracketed, elements},
+        {"no check", qx::Options().gs1().gs1_no_check(), "(01)09506000134353", "0109506000134353"},
+    };
+    std::vector<uint8_t> withFnc1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qx::Result<qx::Image> image = qx::Image::make(c.message, qx::Options(c.options).module_pixels(3).quiet_zone(4));
+        ASSERT_TRUE(image) << image.message();
+        const ZXing::Result r = ReadFully(*image);
+        ASSERT_TRUE(r.isValid());
+        EXPECT_EQ(r.symbologyIdentifier(), "]d2");
+        EXPECT_EQ(std::string(r.bytes().begin(), r.bytes().end()), c.bytes);
+        if (withFnc1.empty()) withFnc1 = image->pixels();
+        if (std::string(c.name) == "GS separator") EXPECT_NE(image->pixels(), withFnc1);
+    }
+    qx::Result<qx::Size> bad = qx::measure("(01)09506000134353", qx::Options().gs1());
+    EXPECT_EQ(bad.error(), qx::result::bad_gs1);
+    EXPECT_STREQ(qx::result_name(bad.error()), "RC_BAD_GS1");
+    EXPECT_EQ(bad.detail(), "AI (01): check digit is 3, should be 2");
+    EXPECT_EQ(qx::measure(bracketed, qx::Options().gs1().reader_init()).error(), qx::result::conflicting_options);
+    EXPECT_EQ(qx::measure(elements, qx::Options().gs1_gs_separator()).error(), qx::result::bad_options);
+}
+
 // Opaque RGBA at 32 bits and BGRA on request: red comes out red.
 TEST(CxxExtended, PixelFormatsAtThirtyTwoBits) {
     const qx::Rgb red{0xFF, 0, 0}, white{0xFF, 0xFF, 0xFF};
