@@ -4,7 +4,7 @@
 // (a table test keeps the order and the runs apart).
 //
 // A row's format lists its components, separated by spaces, in the notation
-// of the GS1 General Specifications: a character set (N digits, X the
+// of GS1's standard: a character set (N digits, X the
 // 82-character set, Y the 39-character set, Z the 64-character set), then
 // either a fixed length ("N14") or ".." and a maximum ("X..20"), then
 // comma-separated content checks ("N14,csum"). A component in square
@@ -38,7 +38,7 @@ struct Gs1AiRow {
 
 // The edition the table follows.
 constexpr const char* kGs1TableEdition =
-    "GS1 General Specifications Release 25 (2025) / GS1 Barcode Syntax Dictionary 2025";
+    "GS1 Barcode Syntax Dictionary 2025 (GS1 general standard, Release 25)";
 
 // No AI takes more data than this (a table test holds every row to it).
 constexpr int kGs1LongestData = 90;
