@@ -65,15 +65,15 @@ function bwipSvgPicture(svg, columns, rows) {
   });
 }
 
-// QX7Write with records prepared once per message, as bench/ calls it.
+// QX7Write with records prepared once per message, as bench/ calls it:
+// the original function, whose size (its own sizing and look-ahead)
+// QX7WriteGetSize tells.
 function directWriter(messages) {
   const request = parseOptions(OURS);
   const slots = messages.map((m) => {
-    const { width } = measure(m, OURS);
     const data = lib.malloc(m.length + 1);
     const params = lib.malloc(56), image = lib.malloc(48);
-    const pixels = lib.malloc(width * width * 4);
-    const { u8, i32, i16 } = views();
+    let { u8, i32, i16 } = views();
     u8.set(m, data);
     u8[data + m.length] = 0;
     u8.fill(0, params, params + 56);
@@ -83,11 +83,17 @@ function directWriter(messages) {
     i16[(params + 46) >> 1] = 2;
     i32[(params + 48) >> 2] = request.foreColor;
     i32[(params + 52) >> 2] = request.backColor;
-    i32.set([0, width, width, width * 4], image >> 2);
     i16[(image + 16) >> 1] = 1;
     i16[(image + 18) >> 1] = 32;
-    i32[(image + 20) >> 2] = pixels;
     i32[(image + 28) >> 2] = 1000;
+    if (lib.QX7WriteGetSize(image, params) !== 0) throw new Error('QX7WriteGetSize failed');
+    ({ i32 } = views());
+    const width = i32[(params + 16) >> 2];
+    i32[(params + 16) >> 2] = i32[(params + 20) >> 2] = 0;
+    const pixels = lib.malloc(width * width * 4);
+    ({ i32 } = views());
+    i32.set([0, width, width, width * 4], image >> 2);
+    i32[(image + 20) >> 2] = pixels;
     return { params, image, pixels, width };
   });
   return {
@@ -123,7 +129,7 @@ export const CONTESTANTS = [
     name: 'qx QX7Write', output: 'the module\'s QX7Write at 32 bpp, records ready', ours: true,
     prepare(c) {
       const w = directWriter(c.bytes);
-      return { run: w.run, check: async (i) => { if (w.run(i) !== 0) throw new Error('QX7Write failed'); await readsBack(w.picture(i), c.bytes[i], 'QX7Write'); } };
+      return { run: w.run, check: async (i) => { const rc = w.run(i); if (rc !== 0) throw new Error(`QX7Write failed: ${rc}`); await readsBack(w.picture(i), c.bytes[i], 'QX7Write'); } };
     },
   },
   {

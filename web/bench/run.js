@@ -38,7 +38,7 @@ async function sliceAsync(run, start) {
 const fmt = (perSecond) => perSecond >= 1e6 ? `${(perSecond / 1e6).toFixed(2)}M` : perSecond >= 1e3 ? `${(perSecond / 1e3).toFixed(perSecond >= 1e5 ? 0 : 1)}k` : perSecond.toFixed(perSecond >= 100 ? 0 : 1);
 const pad = (s, n) => String(s).padStart(n);
 
-console.log(`Data Matrix in Node ${process.version}: square automatic size, 2-pixel modules, 2-module quiet zone`);
+console.log(`Data Matrix in Node ${process.version}: square automatic size, the shortest encodation (qx QX7Write: the look-ahead), 2-pixel modules, 2-module quiet zone`);
 console.log('Contestants:');
 for (const c of CONTESTANTS) console.log(`  ${c.name.padEnd(17)} ${c.output}`);
 

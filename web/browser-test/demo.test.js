@@ -9,7 +9,7 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { launch } from './chromium.js';
 import { serve } from './static-server.js';
-import { readsBack } from '../test/support/reader.js';
+import { readsBack, readHri } from '../test/support/reader.js';
 import { sentence } from '../test/support/header.js';
 
 const web = fileURLToPath(new URL('..', import.meta.url));
@@ -103,6 +103,17 @@ test('typed messages and options show as a symbol that reads back', async () => 
   await set('#rotate', (l) => l.selectOption('0'));
   await set('#quietZone', (l) => l.fill('2'));
 
+  // The original look-ahead on request: a size larger for this message, read back.
+  const mixed = 'WPYVIZ***  khvzrpe24307axzjo';
+  await set('#rectangular', (l) => l.uncheck());
+  await set('#message', (l) => l.fill(mixed));
+  assert.equal(await page.textContent('#capacity-text'), '22 of 22 codewords (20x20)');
+  await set('#encodation', (l) => l.selectOption('original'));
+  assert.equal(await page.textContent('#capacity-text'), '25 of 30 codewords (22x22)');
+  await readsBack(asImageData(await canvasPicture()), mixed, 'original look-ahead canvas');
+  await set('#encodation', (l) => l.selectOption('minimal'));
+  await set('#message', (l) => l.fill(message));
+
   mkdirSync(artifacts, { recursive: true });
   await page.screenshot({ path: `${artifacts}demo.png` });
 });
@@ -146,7 +157,7 @@ test('an over-long message shows its reason and keeps the last symbol', async ()
   assert.equal(await page.textContent('#error-code'), 'RC_DATA_TOO_LONG');
   const text = await page.textContent('#error-text');
   assert.ok(text.startsWith(`${sentence('RC_DATA_TOO_LONG')} (`), text);
-  assert.match(text, /\(needs 1,600 data codewords; \d+x\d+ holds [\d,]+\)$/);
+  assert.match(text, /\(needs at least 1,600 data codewords; \d+x\d+ holds [\d,]+\)$/);
   assert.equal(await error.getAttribute('data-code'), 'RC_DATA_TOO_LONG');
   assert.deepEqual(await canvasPicture(), before);
   await readsBack(asImageData(before), 'kept', 'kept symbol');
@@ -161,6 +172,23 @@ test('an over-long message shows its reason and keeps the last symbol', async ()
   assert.equal(await page.locator('#symbol.stale').count(), 0);
   const png = await downloaded('#download-png');
   await readsBack(new Uint8Array(png.bytes), 'fits again', 'PNG download after the refusal');
+});
+
+test('GS1: an element string reads back bracketed with ]d2; a bad check digit shows the library\'s reason', async () => {
+  const pharma = '(01)09506000134352(17)261231(10)ABC123(21)XYZ987';
+  await set('#message', (l) => l.fill(pharma));
+  await set('#gs1', (l) => l.check());
+  const found = await readHri(asImageData(await canvasPicture()), 'GS1 canvas');
+  assert.deepEqual([found.text, found.symbologyIdentifier], [pharma, ']d2']);
+  const png = await downloaded('#download-png');
+  assert.equal((await readHri(new Uint8Array(png.bytes), 'GS1 PNG download')).text, pharma);
+  await set('#message', (l) => l.fill('(01)09506000134353'));
+  assert.equal(await page.textContent('#error-code'), 'RC_BAD_GS1');
+  assert.equal(await page.textContent('#error-text'), `${sentence('RC_BAD_GS1')} (AI (01): check digit is 3, should be 2)`);
+  assert.equal(await page.locator('#download-png').isDisabled(), true);
+  await set('#gs1', (l) => l.uncheck());
+  assert.equal(await page.locator('#error').isVisible(), false);
+  await readsBack(asImageData(await canvasPicture()), '(01)09506000134353', 'the same text without GS1');
 });
 
 test('copy to the clipboard: the SVG as text, the PNG as an image, both read back', async () => {

@@ -25,7 +25,10 @@ function options() {
     rectangular: $('rectangular').checked,
     // An automatic size among the DMRE sizes too: with the rectangular ones, or with all.
     sizes: $('dmre').checked ? ($('rectangular').checked ? 'rectangular-dmre' : 'all') : 'default',
+    // A bracketed element string (or a Digital Link URI), checked against the AI table.
+    gs1: $('gs1').checked,
     base256: $('base256').checked,
+    encodation: $('encodation').value,
     moduleSize: Number($('moduleSize').value),
     unit: $('unit').value,
     dpi: Number($('dpi').value),

@@ -61,6 +61,27 @@ export interface Options {
   readerInit?: boolean;
   /** A message of the form "[)>" RS "05"/"06" GS ... RS EOT is written as one macro codeword and its inner part. Default true. */
   macro?: boolean;
+  /**
+   * 'minimal' (default): the fewest codewords any way of switching modes gives, with the end
+   * written for the size, so the smallest symbol (as zint gives it); never more codewords or a
+   * larger size than 'original'. 'original': the look-ahead of the C API's original functions,
+   * which keep it, for the symbols those functions draw.
+   */
+  encodation?: 'minimal' | 'original';
+  /**
+   * The message is GS1 data: true, a bracketed element string such as
+   * '(01)09506000134352(17)261231(10)ABC123' or '[01]...' (a backslash makes the next ( ) [ ] or
+   * backslash literal), or a GS1 Digital Link URI (https://...: plain text, its AIs checked);
+   * 'raw', the element string with GS (0x1D) after each element of variable length, as readers
+   * report it. Written with FNC1 first and between elements; readers report ]d2. A string that
+   * breaks a rule: RC_BAD_GS1 with the library's detail ('AI (01): check digit is 3, should be 2').
+   * Not with eci or readerInit (RC_CONFLICTING_OPTIONS), nor base256. Default false.
+   */
+  gs1?: boolean | 'raw';
+  /** With gs1: the separator between elements, FNC1 ('fnc1', default) or the GS byte ('gs'). */
+  gs1Separator?: 'fnc1' | 'gs';
+  /** With gs1: false checks only the syntax (no AI table, check digits, dates or AI pairs), for test labels. Default true. */
+  gs1Check?: boolean;
   /** Encode the whole message as one Base 256 field. Default false. */
   base256?: boolean;
   /** This symbol is one of a structured-append sequence. */
@@ -177,7 +198,7 @@ export interface SymbolSizeInfo {
  */
 export class Qxbar7wuError extends Error {
   /**
-   * The library's result name ('RC_DATA_TOO_LONG'), with the message "sentence (detail)", or
+   * The library's result name ('RC_DATA_TOO_LONG', 'RC_BAD_GS1', ...), with the message "sentence (detail)", or
    * the package's own: 'ERR_QX_OPTION' (an OptionError), 'ERR_QX_EMPTY' (empty message without
    * allowEmpty), 'ERR_QX_TOO_LARGE' (picture above MAX_PICTURE_BYTES, or a module larger than the
    * library's largest at that dpi), 'ERR_QX_NOT_READY' (a call before init() finished),
@@ -190,7 +211,7 @@ export class Qxbar7wuError extends Error {
   sentence: string;
   /**
    * The library's detail text with the numbers, as every surface of the library says it, such as
-   * 'needs 1,600 data codewords; 144x144 holds 1,558'; '' for the package's own codes.
+   * 'needs at least 1,600 data codewords; 144x144 holds 1,558'; '' for the package's own codes.
    */
   detail: string;
 }

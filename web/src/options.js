@@ -18,6 +18,7 @@ export const DEFAULTS = Object.freeze({
   color: '#000000', background: '#ffffff', transparent: false,
   align: 'left', valign: 'top', allowEmpty: false, quietZone: 2, rotate: 0,
   sizes: 'default', eci: null, utf8Eci: true, readerInit: false, macro: true,
+  encodation: 'minimal', gs1: false, gs1Separator: 'fnc1', gs1Check: true,
 });
 
 export { OptionError };
@@ -38,7 +39,8 @@ export function show(value) {
 // The option names, each with the nearest known one for a typo.
 export const OPTION_KEYS = ['size', 'rectangular', 'base256', 'structuredAppend', 'moduleSize', 'unit', 'dpi',
   'color', 'background', 'transparent', 'align', 'valign', 'rect', 'allowEmpty', 'quietZone', 'rotate',
-  'sizes', 'eci', 'utf8Eci', 'readerInit', 'macro'];
+  'sizes', 'eci', 'utf8Eci', 'readerInit', 'macro', 'encodation',
+  'gs1', 'gs1Separator', 'gs1Check'];
 const APPEND_KEYS = ['position', 'count', 'fileId', 'fileId1', 'fileId2'];
 const RECT_KEYS = ['left', 'top', 'width', 'height'];
 
@@ -156,6 +158,28 @@ function milsFor(pixels, dpi) {
 
 const ROTATIONS = [0, 90, 180, 270];
 
+// The options record's encodation: the shortest stream by default, as
+// zint gives it; the C API's original functions keep the look-ahead.
+const ENCODATIONS = Object.assign(Object.create(null), { original: 0, minimal: 1 });
+
+// The options record's content: the message's bytes, a bracketed GS1
+// element string (or a Digital Link URI), or one with GS separators.
+const CONTENT_BYTES = 0, CONTENT_GS1 = 1, CONTENT_GS1_RAW = 2;
+
+function gs1Content(o) {
+  const gs1 = o.gs1;
+  const content = gs1 === undefined || gs1 === false ? CONTENT_BYTES : gs1 === true ? CONTENT_GS1 : gs1 === 'raw' ? CONTENT_GS1_RAW : -1;
+  if (content < 0) throw new OptionError(`gs1 must be true (a bracketed element string), 'raw' (GS-separated) or false, not ${show(gs1)}`);
+  const separator = pick(o.gs1Separator, 'fnc1');
+  if (separator !== 'fnc1' && separator !== 'gs') throw new OptionError(`gs1Separator must be 'fnc1' or 'gs', not ${show(separator)}`);
+  const check = o.gs1Check === undefined ? true : boolean(o.gs1Check, 'gs1Check');
+  if (content === CONTENT_BYTES && (separator === 'gs' || !check)) {
+    throw new OptionError(`${separator === 'gs' ? "gs1Separator: 'gs'" : 'gs1Check: false'} needs gs1: true or 'raw'`);
+  }
+  if (content !== CONTENT_BYTES && o.base256 === true) throw new OptionError('base256 cannot hold a GS1 element string (its FNC1s); leave one of them out');
+  return { content, gs1Separator: separator === 'gs', gs1NoCheck: !check };
+}
+
 const H_ALIGN = Object.assign(Object.create(null), { left: 0, center: WF_ALIGN_HCENTER, right: WF_ALIGN_RIGHT });
 const V_ALIGN = Object.assign(Object.create(null), { top: 0, middle: WF_ALIGN_VCENTER, bottom: WF_ALIGN_BOTTOM });
 
@@ -257,6 +281,11 @@ export function parseOptions(options, extraKeys = NO_KEYS) {
   const utf8Eci = o.utf8Eci === undefined ? true : boolean(o.utf8Eci, 'utf8Eci');
   const readerInit = boolean(o.readerInit, 'readerInit');
   const macro = o.macro === undefined ? true : boolean(o.macro, 'macro');
+  const encodation = ENCODATIONS[typeof o.encodation === 'string' ? o.encodation : ''];
+  if (o.encodation !== undefined && encodation === undefined) {
+    throw new OptionError(`encodation must be 'minimal' or 'original', not ${show(o.encodation)}`);
+  }
+  const { content, gs1Separator, gs1NoCheck } = gs1Content(o);
   const symbol = symbolSize(o.size);
   const extra = Object.create(null);
   for (const key of extraKeys) extra[key] = o[key];
@@ -264,7 +293,8 @@ export function parseOptions(options, extraKeys = NO_KEYS) {
     flags, alignFlags: h | v, transparent, allowEmpty,
     appendPosition, appendCount, fileId1, fileId2,
     symbolNumber: symbol.number, symbolRows: symbol.rows, symbolColumns: symbol.columns, sizeSet: sizeSet || 0,
-    eci, utf8Eci, readerInit, macro, isString: false, moduleSize, xResolution, dpi, quietZone, rotate,
+    eci, utf8Eci, readerInit, macro, encodation: encodation === undefined ? 1 : encodation,
+    content, gs1Separator, gs1NoCheck, isString: false, moduleSize, xResolution, dpi, quietZone, rotate,
     fore, back, foreColor: fore.word, backColor: back.word, alpha: fore.a !== 255 || back.a !== 255,
     rectLeft, rectTop, rectWidth, rectHeight, extra,
   };

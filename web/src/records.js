@@ -24,6 +24,8 @@ const OPT_ECI = 0x0004;
 const OPT_UTF8_ECI = 0x0008;
 const OPT_READER_INIT = 0x0010;
 const OPT_MACRO = 0x0020;
+const OPT_GS1_GS_SEPARATOR = 0x0040;
+const OPT_GS1_NO_CHECK = 0x0080;
 const SIZING_SMALLEST = 1;
 const PIXELS_RGBA = 1;
 const OPTIONS_BYTES = 60;
@@ -78,15 +80,18 @@ export function setImage(request, width, height, stride, bitsPerPixel) {
 
 // The options record's flags for a request: the quiet zone, alpha only
 // when a colour has its own, an ECI designator, ECI 26 for a string with
-// characters beyond ASCII, reader programming, macros.
+// characters beyond ASCII, reader programming, macros, GS1's separator
+// and its checks.
 export function optionFlags(request) {
   return (request.quietZone >= 0 ? OPT_QUIET_ZONE : 0) | (request.alpha ? OPT_ALPHA : 0) |
     (request.eci >= 0 ? OPT_ECI : 0) | (request.utf8Eci && request.isString ? OPT_UTF8_ECI : 0) |
-    (request.readerInit ? OPT_READER_INIT : 0) | (request.macro ? OPT_MACRO : 0);
+    (request.readerInit ? OPT_READER_INIT : 0) | (request.macro ? OPT_MACRO : 0) |
+    (request.gs1Separator ? OPT_GS1_GS_SEPARATOR : 0) | (request.gs1NoCheck ? OPT_GS1_NO_CHECK : 0);
 }
 
 // The options record: always the smallest automatic size and RGBA bytes,
-// opaque unless a colour has alpha below 255 (then the colour's own).
+// opaque unless a colour has alpha below 255 (then the colour's own); the
+// encodation the caller chose (minimal unless 'original'), the content kind.
 export function setOptions(request) {
   const { u32, i32, i16 } = views();
   const o = (region.base + OPTIONS) >> 2;
@@ -94,10 +99,12 @@ export function setOptions(request) {
   u32[o] = OPTIONS_BYTES;
   u32[o + 1] = optionFlags(request);
   i32[o + 2] = SIZING_SMALLEST;
+  i32[o + 3] = request.encodation;
   i32[o + 4] = request.sizeSet;
   i16[(region.base + OPTIONS + 20) >> 1] = request.symbolRows;
   i16[(region.base + OPTIONS + 22) >> 1] = request.symbolColumns;
   i32[o + 6] = request.quietZone >= 0 ? request.quietZone : 0;
+  i32[o + 9] = request.content;
   i32[o + 10] = request.eci >= 0 ? request.eci : 0;
   i32[o + 7] = request.rotate;
   i32[o + 8] = PIXELS_RGBA;

@@ -133,7 +133,9 @@ test('failures throw the library\'s name, sentence and detail text, and draw not
   }
   const target = { width: 40, height: 40, data: pattern(40, 40, 9) };
   assert.throws(() => drawInto(target, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'), { code: 'RC_TOO_WIDE', sentence: sentence('RC_TOO_WIDE') });
-  assert.throws(() => draw('9'.repeat(3200)), { detail: 'needs 1,600 data codewords; 144x144 holds 1,558' });
+  // The shortest stream stops counting once it cannot fit; the look-ahead counts to the end.
+  assert.throws(() => draw('9'.repeat(3200)), { detail: 'needs at least 1,600 data codewords; 144x144 holds 1,558' });
+  assert.throws(() => draw('9'.repeat(3200), { encodation: 'original' }), { detail: 'needs 1,600 data codewords; 144x144 holds 1,558' });
   assert.deepEqual(target.data, pattern(40, 40, 9));
 });
 

@@ -159,7 +159,7 @@ const HOSTILE = [undefined, null, true, false, 'false', 'true', '', 0, -0, 1, -1
   '16x16', '8x18', '#000', '#12345', 'center', 'middle', 'mm', 'mils', 'px', () => 1, new Uint8Array(2)];
 const KEYS = ['size', 'rectangular', 'base256', 'structuredAppend', 'moduleSize', 'unit', 'dpi', 'color', 'background',
   'transparent', 'align', 'valign', 'rect', 'allowEmpty', 'quietZone', 'rotate', 'sizes', 'eci', 'utf8Eci', 'readerInit',
-  'macro', 'modulesize', 'message', '__proto__', 'toString'];
+  'macro', 'encodation', 'gs1', 'gs1Separator', 'gs1Check', 'modulesize', 'message', '__proto__', 'toString'];
 
 function hostileOptions(r) {
   if (r.next() < 0.1) return r.pick(HOSTILE);
@@ -174,6 +174,10 @@ function hostileOptions(r) {
     if (key === 'sizes' && r.next() < 0.7) value = r.pick(['default', 'square', 'rectangular', 'rectangular-dmre', 'all', 'dmre']);
     if (key === 'eci' && r.next() < 0.7) value = r.pick([0, 3, 26, 899, 999999, 1000000, -1, 2.5]);
     if (key === 'rotate' && r.next() < 0.7) value = r.pick([0, 90, 180, 270, 360, -90, 45, '90']);
+    if (key === 'encodation' && r.next() < 0.7) value = r.pick(['minimal', 'original', 'fast', 1]);
+    if (key === 'gs1' && r.next() < 0.8) value = r.pick([true, true, 'raw', false, 'bracketed']);
+    if (key === 'gs1Separator' && r.next() < 0.7) value = r.pick(['fnc1', 'gs', 'GS']);
+    if (key === 'gs1Check' && r.next() < 0.7) value = r.pick([true, false]);
     if (key === 'structuredAppend' && r.next() < 0.6) {
       value = { position: r.pick(HOSTILE), count: r.pick([2, 3, 300, -1, 1.5]), fileId: r.pick([[1, 2], [0, 300], [1], 'x']) };
     }
@@ -191,12 +195,16 @@ function hostileOptions(r) {
 }
 
 function hostileMessage(r) {
-  switch (r.int(8)) {
+  switch (r.int(9)) {
     case 0: return r.pick(HOSTILE);
     case 1: { let n = 0; class L extends Uint8Array { get length() { return n++ ? 1 << 20 : 3; } } return new L([65, 66, 67]); }
     case 2: return new Proxy(new Uint8Array([1, 2]), {});
     case 3: { const u = new Uint8Array(r.int(40)); structuredClone(u.buffer, { transfer: [u.buffer] }); return u; }
     case 4: return Uint8Array.from({ length: r.int(400) }, () => r.int(256));
+    // GS1 element strings, whole and broken (for calls with gs1 and without).
+    case 5: return r.pick(['(01)09506000134352(17)261231(10)AB', '[01]09506000134352', '(01', '()', '((10)', '(10)A\\', '(10)\u00e9',
+      '(01)09506000134352[10]x', '0109506000134352\x1d\x1d', '\x1d10AB', 'https://id.gs1.org/01/', '(8006)' + '9'.repeat(200),
+      '(10)' + '(21)x'.repeat(600)]);
     default: return 'Q'.repeat(r.int(60)) + (r.next() < 0.2 ? '€\u{1F600}' : '');
   }
 }

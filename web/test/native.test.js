@@ -9,7 +9,7 @@ import { parseOptions } from '../src/options.js';
 import { CORPUS, pattern } from './support/corpus.js';
 import { nativeHelper, runNative, optionFields } from './support/native.js';
 
-const RC = { RC_SUCCESS: 0, RC_TOO_WIDE: 44, RC_TOO_HIGH: 45, RC_DATA_TOO_LONG: 47, RC_BAD_STRUCTURED_APPEND: 53, RC_BAD_VALUE: 62, RC_CONFLICTING_OPTIONS: 71 };
+const RC = { RC_SUCCESS: 0, RC_TOO_WIDE: 44, RC_TOO_HIGH: 45, RC_DATA_TOO_LONG: 47, RC_BAD_STRUCTURED_APPEND: 53, RC_BAD_VALUE: 62, RC_BAD_GS1: 70, RC_CONFLICTING_OPTIONS: 71 };
 const helper = nativeHelper();
 const required = process.env.QX_REQUIRE_NATIVE === '1';
 if (helper.reason && required) throw new Error(helper.reason);

@@ -12,7 +12,7 @@ const successes = CORPUS.filter((c) => !c.fails && !c.unread);
 
 test('every drawn picture reads back', async () => {
   for (const c of successes.filter((k) => !k.into)) {
-    const found = await readsBack(onWhite(overWhite(draw(c.message, c.options))), c.message, c.name);
+    const found = await readsBack(onWhite(overWhite(draw(c.message, c.options))), c.reads ?? c.message, c.name);
     const m = measure(c.message, c.options);
     assert.equal(JSON.parse(found.extra).Version, m.size, `${c.name}: size`);
   }
@@ -23,7 +23,7 @@ test('every picture drawn into reads back', async () => {
     const { width, height } = c.into;
     const target = { width, height, data: new Uint8ClampedArray(width * height * 4).fill(255) };
     drawInto(target, c.message, c.options);
-    await readsBack(target, c.message, c.name);
+    await readsBack(target, c.reads ?? c.message, c.name);
   }
 });
 

@@ -65,6 +65,8 @@ const CASES = [
   ['ROTATED', { rotate: 270, quietZone: 0 }],
   ['QUIET', { quietZone: 6, rotate: 180, dpi: 203 }],
   ['DMRE 8x48', { size: '8x48', rotate: 90 }],
+  ['>*TC*\r* **>>va>*  o\r\r*>\r*', {}],
+  ['>*TC*\r* **>>va>*  o\r\r*>\r*', { encodation: 'original' }],
   ['9'.repeat(3000), { moduleSize: 0.25, unit: 'mm' }],
 ];
 

@@ -38,12 +38,14 @@ test('an ES module project: what runs type-checks', () => {
     const sizes: SymbolSize[] = ['auto', '16x48', '144x144', 30];
     const o: Options = { size: sizes[1], structuredAppend: { position: 1, count: 2, fileId: [1, 2] }, allowEmpty: true };
     const two: Options = { structuredAppend: { position: 1, count: 2, fileId1: 1, fileId2: 2 } };
+    const gs1: Options[] = [{ gs1: true, gs1Separator: 'gs', gs1Check: false }, { gs1: 'raw' }, { gs1: false }];
+    console.log(gs1.map((g) => measure('(01)09506000134352', g.gs1 === false ? {} : g).size));
     const p = draw('x', o);
     drawInto(p, 'y', two);
     const png: Uint8Array = toPNG('x');
     const url: string = toDataURL('x');
     try { measure('x'); } catch (e) { if (e instanceof Qxbar7wuError) console.log(e.code, e.result, e.sentence, e.detail); }
-    const turned: Options = { rotate: 270, quietZone: 0, size: '8x48', sizes: 'rectangular-dmre', eci: 26, utf8Eci: false, readerInit: true, macro: false };
+    const turned: Options = { rotate: 270, quietZone: 0, size: '8x48', sizes: 'rectangular-dmre', eci: 26, utf8Eci: false, readerInit: true, macro: false, encodation: 'original' };
     const m: ModuleMatrix = matrix('x', turned);
     const used: string = \`\${measure('x', turned).usedCodewords} of \${m.dataCodewords} codewords\`;
     const b: Uint8Array = m.modules;
@@ -75,6 +77,9 @@ test('options the run time refuses do not type-check', () => {
     `draw('x', { size: '8x50' })`,
     `draw('x', { sizes: 'dmre' })`,
     `draw('x', { readerInit: 1 })`,
+    `draw('x', { encodation: 'fast' })`,
+    `draw('x', { gs1: 'bracketed' })`,
+    `draw('x', { gs1: true, gs1Separator: 'GS' })`,
   ];
   // One project, a file for each case: every file must have its error.
   const p = project('module', Object.fromEntries(cases.map((call, k) => [`case${k}.ts`, `import { draw } from 'qxbar7wu';\n${call};\n`])));

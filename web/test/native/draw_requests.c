@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The native half of the package's same-output tests: reads one request a
 // line from stdin and, with the package's options record (smallest sizing,
-// RGBA, the quiet zone and rotation of the line), draws it with the native
+// RGBA, the quiet zone, rotation, encodation and content of the line), draws it with the native
 // library at 32 bits per pixel into a picture of the pattern the test
 // fills its own with (mode "draw"), or writes its SVG (mode "svg"). Writes
 // the result code, the detail text's length and text, and the picture's
@@ -10,7 +10,8 @@
 // Line: mode width height seed flags symbolNumber moduleSize xResolution
 //       foreColor backColor appendPosition appendCount fileId1 fileId2
 //       rectLeft rectTop rectWidth rectHeight optionFlags sizeSet
-//       symbolRows symbolColumns quietZone rotation eci messageHex|-
+//       symbolRows symbolColumns quietZone rotation eci encodation content
+//       messageHex|-
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -29,18 +30,18 @@ int main(void) {
     while (fgets(line, sizeof line, stdin)) {
         char mode[8];
         unsigned optionFlags;
-        int sizeSet, symbolRows, symbolColumns, quietZone, rotation, eci;
+        int sizeSet, symbolRows, symbolColumns, quietZone, rotation, eci, encodation, content;
         unsigned width, height, seed, flags;
         int symbolNumber, moduleSize, xResolution, appendPosition, appendCount, fileId1, fileId2;
         long foreColor, backColor;
         int rectLeft, rectTop, rectWidth, rectHeight;
         static char hex[1 << 16];
         if (sscanf(line,
-                   "%7s %u %u %u %u %d %d %d %ld %ld %d %d %d %d %d %d %d %d %u %d %d %d %d %d %d %65535s",
+                   "%7s %u %u %u %u %d %d %d %ld %ld %d %d %d %d %d %d %d %d %u %d %d %d %d %d %d %d %d %65535s",
                    mode, &width, &height, &seed, &flags, &symbolNumber, &moduleSize, &xResolution,
                    &foreColor, &backColor, &appendPosition, &appendCount, &fileId1, &fileId2,
                    &rectLeft, &rectTop, &rectWidth, &rectHeight, &optionFlags, &sizeSet, &symbolRows,
-                   &symbolColumns, &quietZone, &rotation, &eci, hex) != 26) {
+                   &symbolColumns, &quietZone, &rotation, &eci, &encodation, &content, hex) != 28) {
             fprintf(stderr, "bad request line: %s", line);
             return 2;
         }
@@ -96,6 +97,8 @@ int main(void) {
         options.quietZone = quietZone;
         options.rotation = rotation;
         options.eci = eci;
+        options.encodation = encodation;
+        options.content = content;
 
         int32_t rc;
         static char svg[1 << 22];

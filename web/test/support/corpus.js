@@ -5,7 +5,28 @@
 // the seed, for drawInto; without it the case goes through draw().
 
 const digits = (n) => Array.from({ length: n }, (_, i) => String((i * 7 + 3) % 10)).join('');
+const latin1 = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0));
 const bytes = (n, mul = 37) => Uint8Array.from({ length: n }, (_, i) => (i * mul + 11) & 255);
+
+// Messages whose shortest stream is shorter than the look-ahead's (most
+// of them a size smaller): mixed runs of capitals, digits, punctuation,
+// C40/X12/EDIFACT characters, lower case and bytes above 127.
+export const MINIMAL_MESSAGES = [
+  ['a word and digits', 'Qxbar7wu'],
+  ['text, words and digits', 'HELLO world HELLO world 12345'],
+  ['bytes, lower case, digits', latin1('\xe9n--hlgwau289')],
+  ['a byte before C40', latin1('*\xe9UU486357')],
+  ['X12 with CR', 'YMR\r  >>.'],
+  ['punctuation, digits, lower case, bytes', latin1('/:/--.179641735ftfu\xfc\xfc \xfc LAIGJ.-:.')],
+  ['X12, lower case, CR', '>*TC*\r* **>>va>*  o\r\r*>\r*'],
+  ['EDIFACT and C40 runs', '*> \r>*18872DMW.-:/JVGJ-.--/grwcmndac'],
+  ['capitals, digits, bytes', latin1('OAPWQ>YSVMN853477kc  \xe9\xe9\xfc')],
+];
+
+// GS1 element strings: the bracketed form, what a reader hands back as
+// bytes (FNC1 separators as GS), as its human-readable text.
+export const PHARMA = '(01)09506000134352(17)261231(10)ABC123(21)XYZ987';
+export const PHARMA_READ = '01095060001343521726123110ABC123\x1d21XYZ987';
 
 export const CORPUS = [
   { name: 'defaults', message: 'Qxbar7wu' },
@@ -47,6 +68,30 @@ export const CORPUS = [
   { name: 'reader programming', message: 'PROGRAM', options: { readerInit: true } },
   { name: 'macro 05', message: '[)>\x1e05\x1dMACRO-05\x1e\x04' },
   { name: 'macro 06 off', message: '[)>\x1e06\x1dMACRO-06\x1e\x04', options: { macro: false } },
+  // The default encodation is the shortest; the look-ahead on request.
+  ...MINIMAL_MESSAGES.flatMap(([name, message]) => [
+    { name: `minimal: ${name}`, message, options: { moduleSize: 2 } },
+    { name: `original: ${name}`, message, options: { moduleSize: 2, encodation: 'original' } },
+  ]),
+  { name: 'minimal in a fixed size, turned', message: MINIMAL_MESSAGES[7][1], options: { size: '22x22', encodation: 'minimal', rotate: 90, moduleSize: 2 } },
+  { name: 'minimal with structured append and ECI', message: latin1('\xe9n--hlgwau289'), options: { eci: 3, structuredAppend: { position: 1, count: 2, fileId: [9, 9] }, moduleSize: 2 } },
+  { name: 'minimal DMRE', message: '>*TC*\r* **>>va>*  o\r\r*>\r*', options: { sizes: 'rectangular-dmre', moduleSize: 2 } },
+  { name: 'original too long for a size minimal fits', message: MINIMAL_MESSAGES[7][1], options: { size: '22x22', encodation: 'original' }, fails: 'RC_DATA_TOO_LONG' },
+  // reads: the bytes a reader hands back, when they are not the message's.
+  { name: 'GS1 bracketed', message: PHARMA, options: { gs1: true, moduleSize: 2 }, reads: PHARMA_READ },
+  { name: 'GS1 square brackets', message: PHARMA.replace(/\((\d+)\)/g, '[$1]'), options: { gs1: true, moduleSize: 2 }, reads: PHARMA_READ },
+  { name: 'GS1 raw', message: PHARMA_READ, options: { gs1: 'raw', moduleSize: 2 }, reads: PHARMA_READ },
+  { name: 'GS1 raw bytes', message: new TextEncoder().encode(PHARMA_READ), options: { gs1: 'raw', moduleSize: 2 }, reads: PHARMA_READ },
+  { name: 'GS1 with GS separators', message: PHARMA, options: { gs1: true, gs1Separator: 'gs', moduleSize: 2 }, reads: PHARMA_READ },
+  { name: 'GS1 unchecked', message: '(01)09506000134353(10)AB', options: { gs1: true, gs1Check: false, moduleSize: 2 }, reads: '010950600013435310AB' },
+  { name: 'GS1 original encodation', message: PHARMA, options: { gs1: true, encodation: 'original', moduleSize: 2 }, reads: PHARMA_READ },
+  { name: 'GS1 DMRE turned', message: PHARMA, options: { gs1: true, sizes: 'rectangular-dmre', rotate: 90, moduleSize: 2 }, reads: PHARMA_READ },
+  { name: 'GS1 structured append', message: '(00)095060001343528006', options: { gs1: true, structuredAppend: { position: 1, count: 2, fileId: [3, 4] }, moduleSize: 2 }, reads: '00095060001343528006' },
+  { name: 'GS1 Digital Link', message: 'https://id.gs1.org/01/09506000134352/10/ABC123', options: { gs1: true, moduleSize: 2 } },
+  { name: 'GS1 check digit', message: '(01)09506000134353', options: { gs1: true }, fails: 'RC_BAD_GS1' },
+  { name: 'GS1 unknown AI', message: '(99X)1', options: { gs1: true }, fails: 'RC_BAD_GS1' },
+  { name: 'GS1 raw too long for 10x10', message: '0109506000134352', options: { gs1: 'raw', size: '10x10' }, fails: 'RC_DATA_TOO_LONG' },
+  { name: 'GS1 with ECI', message: PHARMA, options: { gs1: true, eci: 3 }, fails: 'RC_CONFLICTING_OPTIONS' },
   { name: 'reader programming with structured append', message: 'x', options: { readerInit: true, structuredAppend: { position: 1, count: 2, fileId: [1, 1] } }, fails: 'RC_CONFLICTING_OPTIONS' },
   { name: 'too long', message: digits(3200), fails: 'RC_DATA_TOO_LONG' },
   { name: 'too long for 10x10', message: 'ABCDEFGHIJKLMNOP', options: { size: '10x10' }, fails: 'RC_DATA_TOO_LONG' },
@@ -69,6 +114,10 @@ export const CORPUS = [
   { name: 'into rect too narrow', message: 'ABCDEF', options: { moduleSize: 2, rect: { width: 30 } }, into: { width: 70, height: 60, seed: 7 }, fails: 'RC_TOO_WIDE' },
   { name: 'into rect too low', message: 'ABCDEF', options: { moduleSize: 2, rect: { height: 20 } }, into: { width: 70, height: 60, seed: 7 }, fails: 'RC_TOO_HIGH' },
   { name: 'into outside and bad append', message: 'x', options: { rect: { left: 99 }, structuredAppend: { position: 0, count: 2, fileId: [1, 1] } }, into: { width: 70, height: 60, seed: 8 }, fails: 'RC_BAD_STRUCTURED_APPEND' },
+  { name: 'into minimal', message: MINIMAL_MESSAGES[6][1], options: { align: 'center', rect: { left: 3, top: 2 } }, into: { width: 120, height: 110, seed: 12 } },
+  { name: 'into original', message: MINIMAL_MESSAGES[6][1], options: { encodation: 'original', align: 'center', rect: { left: 3, top: 2 } }, into: { width: 120, height: 110, seed: 12 } },
+  { name: 'into GS1', message: PHARMA, options: { gs1: true, moduleSize: 2, align: 'right', valign: 'bottom' }, into: { width: 80, height: 70, seed: 13 }, reads: PHARMA_READ },
+  { name: 'into GS1 month 13', message: '(01)09506000134352(17)261331', options: { gs1: true }, into: { width: 80, height: 70, seed: 14 }, fails: 'RC_BAD_GS1' },
   { name: 'into too long', message: digits(3200), into: { width: 400, height: 400, seed: 9 }, fails: 'RC_DATA_TOO_LONG' },
 ];
 

@@ -18,6 +18,14 @@ export async function read(input) {
   return results.filter((r) => r.isValid);
 }
 
+// The one symbol in the picture as a GS1 reader shows it: the
+// human-readable text (the bracketed form) and the symbology identifier.
+export async function readHri(input, what = '') {
+  const found = (await readBarcodes(input, { ...OPTIONS, textMode: 'HRI' })).filter((r) => r.isValid);
+  assert.equal(found.length, 1, `${what}: one symbol expected, found ${found.length}`);
+  return found[0];
+}
+
 const encoder = new TextEncoder();
 
 // The picture holds exactly one symbol, whose bytes are the message.
