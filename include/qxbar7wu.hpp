@@ -374,6 +374,7 @@ public:
         size_t at = 0;
         auto number = [&](int& out) {
             size_t from = at;
+            if (at < name.size() && name[at] == '0') return false;  // names have no leading zeros
             while (at < name.size() && name[at] >= '0' && name[at] <= '9' && at - from < 4) {
                 out = out * 10 + (name[at++] - '0');
             }

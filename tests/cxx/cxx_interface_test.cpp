@@ -193,7 +193,7 @@ TEST(CxxOptions, EverySizeByNameAndNumber) {
     qx::Result<qx::Size> back = qx::measure("Qx", qx::Options().size("8x48").size(1).module_pixels(1 + 1));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->width, 28);
-    for (const char* bad : {"8x40", "8x", "x48", "8x48x", "08x0048x"}) {
+    for (const char* bad : {"8x40", "8x", "x48", "8x48x", "08x48", "10x010", "8X48", " 8x48"}) {
         EXPECT_EQ(qx::measure("Qx", qx::Options().size(bad)).error(), qx::result::bad_option) << bad;
     }
     qx::Result<qx::Size> automatic = qx::measure("Qx", qx::Options().size("16x16").size("auto"));
