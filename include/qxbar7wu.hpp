@@ -4,11 +4,13 @@
   A thin layer over the extended C functions of qxbar7wu.h (it calls
   nothing else):
 
-    qx::Options   a builder over WriteParams and WriteOptions: size by name
-                  or number, module size in mils, millimetres or pixels,
-                  resolution, colours, alignment, target rectangle, quiet
-                  zone, rotation, sizing, pixel format, Base 256,
-                  structured append.
+    qx::Options   a builder over WriteParams and WriteOptions: size by name,
+                  number or dimensions (DMRE too), size set, module size
+                  in mils, millimetres or pixels, resolution, colours,
+                  alignment, target rectangle, quiet zone, rotation,
+                  sizing, encodation, pixel format, Base 256, structured
+                  append, ECI, reader programming, macros, GS1 element
+                  strings.
     qx::measure   the size in pixels of the symbol with its quiet zone;
                   qx::symbol_info all that the library settled (size,
                   codewords, placement, micrometres).
@@ -22,7 +24,10 @@
 
   Unlike the C API's original functions, every call here picks the truly
   smallest size that holds the message by default (QX7_SIZING_SMALLEST;
-  Options::original_sizing() asks for the originals' choice), draws opaque
+  Options::original_sizing() asks for the originals' choice), writes the
+  fewest codewords (QX7_ENCODATION_MINIMAL; Options::encodation() gives the
+  originals' look-ahead), writes "[)>" RS "05"/"06" ... messages as one
+  macro codeword (QX7_OPT_MACRO; Options::macro(false)), draws opaque
   RGBA at 32 bits and grey levels at 4 and 8 bits (Options::pixel_format).
 
   Errors are std::error_code values of qx::category(), whose messages are
@@ -97,6 +102,8 @@ enum class result : int32_t {
     pixel_buffer_too_small = RC_BUFFER_TOO_SMALL,
     bad_value = RC_BAD_VALUE,
     output_too_small = RC_OUTPUT_TOO_SMALL,
+    conflicting_options = RC_CONFLICTING_OPTIONS,
+    bad_gs1 = RC_BAD_GS1,
     // Never returned by the library: found here before it is called.
     buffer_too_small = 1000,  // the buffer cannot hold the image its Layout describes
     bad_option = 1001,        // an option was given a value that means nothing
@@ -278,6 +285,28 @@ enum class Sizing : int32_t {
     original = QX7_SIZING_ORIGINAL,  // as QX7Write chooses
 };
 
+// The sizes an automatic size is chosen from (QX7_SIZES_*).
+enum class SizeSet : int32_t {
+    as_params = QX7_SIZES_AS_PARAMS,  // square, or rectangular with rectangular()
+    square = QX7_SIZES_SQUARE,
+    rectangular = QX7_SIZES_RECTANGULAR,
+    rectangular_dmre = QX7_SIZES_RECTANGULAR_DMRE,
+    all = QX7_SIZES_ALL,
+};
+
+// How the message becomes codewords.
+enum class Encodation : int32_t {
+    minimal = QX7_ENCODATION_MINIMAL,    // this header's default: the fewest codewords
+    original = QX7_ENCODATION_ORIGINAL,  // the look-ahead of the C API's original functions
+};
+
+// What the message is (QX7_CONTENT_*).
+enum class Content : int32_t {
+    bytes = QX7_CONTENT_BYTES,      // the bytes as they are (the default)
+    gs1 = QX7_CONTENT_GS1,          // "(01)09506000134352(10)ABC123", "[01]...", or a Digital Link URI
+    gs1_raw = QX7_CONTENT_GS1_RAW,  // "0109506000134352" "10ABC123" with GS after variable-length elements
+};
+
 // How colours become pixels. automatic: opaque RGBA at 32 bits, grey
 // levels at 4 and 8 bits, the library's own way at the other depths.
 enum class PixelFormat : int32_t {
@@ -293,14 +322,16 @@ enum class PixelFormat : int32_t {
 // draw then report without calling the library. Defaults: those of
 // QX7WriteInit (automatic square size, 2-pixel modules, black on white,
 // top left of the whole image) at 300 dots per inch, with the smallest
-// automatic size, a quiet zone of 2 modules, no rotation and the automatic
-// pixel format.
+// automatic size, the minimal encodation, macros recognised, a quiet zone
+// of 2 modules, no rotation and the automatic pixel format.
 class Options {
 public:
     Options() noexcept {
         QX7WriteInit(&params_, sizeof params_);
         options_.cbSize = sizeof options_;
         options_.sizing = QX7_SIZING_SMALLEST;
+        options_.encodation = QX7_ENCODATION_MINIMAL;
+        options_.flags = QX7_OPT_MACRO;
     }
 
     // A fixed size by symbol number (1..30, the square and original
@@ -343,6 +374,7 @@ public:
         size_t at = 0;
         auto number = [&](int& out) {
             size_t from = at;
+            if (at < name.size() && name[at] == '0') return false;  // names have no leading zeros
             while (at < name.size() && name[at] >= '0' && name[at] <= '9' && at - from < 4) {
                 out = out * 10 + (name[at++] - '0');
             }
@@ -359,6 +391,61 @@ public:
         return *this;
     }
     Options& original_sizing() noexcept { return sizing(Sizing::original); }
+    // Encodation::original writes the codewords the C API's original
+    // functions write (which keep that look-ahead); the default, minimal,
+    // the fewest that any way of switching modes gives.
+    Options& encodation(Encodation how) noexcept {
+        options_.encodation = static_cast<int32_t>(how);
+        return *this;
+    }
+
+    // The sizes an automatic size is chosen from; dmre() lets the choice
+    // take the DMRE sizes too: all 48, or with rectangular() the
+    // rectangular ones and DMRE (SizeSet::rectangular_dmre). size_set()
+    // wins over both.
+    Options& size_set(SizeSet set) noexcept {
+        sizeSet_ = static_cast<int32_t>(set);
+        return *this;
+    }
+    Options& dmre(bool on = true) noexcept {
+        dmre_ = on;
+        return *this;
+    }
+
+    // The ECI designator (0..999999, the library checks it) in front of
+    // the message: 3 Latin-1, 26 UTF-8.
+    Options& eci(int32_t designator) noexcept {
+        options_.flags |= QX7_OPT_ECI;
+        options_.eci = designator;
+        return *this;
+    }
+    Options& no_eci() noexcept {
+        options_.flags &= ~QX7_OPT_ECI;
+        options_.eci = 0;
+        return *this;
+    }
+    // UTF-8 text: ECI 26 when a byte is above 127 (eci() wins).
+    Options& utf8_eci(bool on = true) noexcept { return option(QX7_OPT_UTF8_ECI, on); }
+    // What the message is. A GS1 element string is checked against every
+    // Application Identifier's rules (result::bad_gs1 with the AI and the
+    // rule in the detail) and written with FNC1 first and as separator;
+    // readers report ]d2. gs1() is content(Content::gs1), or gs1_raw with
+    // raw.
+    Options& content(Content what) noexcept {
+        options_.content = static_cast<int32_t>(what);
+        return *this;
+    }
+    Options& gs1(bool raw = false) noexcept { return content(raw ? Content::gs1_raw : Content::gs1); }
+    // GS1: the GS byte (29) instead of FNC1 between elements.
+    Options& gs1_gs_separator(bool on = true) noexcept { return option(QX7_OPT_GS1_GS_SEPARATOR, on); }
+    // GS1: the syntax only, not the AIs' contents (for test labels).
+    Options& gs1_no_check(bool on = true) noexcept { return option(QX7_OPT_GS1_NO_CHECK, on); }
+    // A reader-programming symbol (not with structured append:
+    // result::conflicting_options).
+    Options& reader_init(bool on = true) noexcept { return option(QX7_OPT_READER_INIT, on); }
+    // "[)>" RS "05"/"06" GS ... RS EOT written as one macro codeword (the
+    // default); macro(false) writes it byte for byte.
+    Options& macro(bool on = true) noexcept { return option(QX7_OPT_MACRO, on); }
 
     // The light margin on every side, in modules, 0..16 (default 2).
     Options& quiet_zone(int modules) noexcept {
@@ -479,6 +566,11 @@ public:
                                                            : PixelFormat::native;
         }
         o.pixelFormat = static_cast<int32_t>(f);
+        if (sizeSet_ >= 0) {
+            o.sizeSet = sizeSet_;
+        } else if (dmre_) {
+            o.sizeSet = (params_.flags & WF_RECTANGULAR) != 0 ? QX7_SIZES_RECTANGULAR_DMRE : QX7_SIZES_ALL;
+        }
         return o;
     }
 
@@ -509,6 +601,10 @@ private:
 
     Options& flag(uint32_t bit, bool on) noexcept {
         params_.flags = on ? (params_.flags | bit) : (params_.flags & ~bit);
+        return *this;
+    }
+    Options& option(uint32_t bit, bool on) noexcept {
+        options_.flags = on ? (options_.flags | bit) : (options_.flags & ~bit);
         return *this;
     }
     Options& fail() noexcept {
@@ -549,6 +645,8 @@ private:
     WriteParams params_{};
     WriteOptions options_{};
     PixelFormat pixelFormat_ = PixelFormat::automatic;
+    int32_t sizeSet_ = -1;  // -1: from rectangular() and dmre()
+    bool dmre_ = false;
     ModuleKind moduleKind_ = ModuleKind::library_default;
     int moduleValue_ = 0;
     int32_t xDpi_ = 300;

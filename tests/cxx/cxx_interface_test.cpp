@@ -2,7 +2,9 @@
 // qxbar7wu.hpp as a C++ caller uses it: pictures read back by both
 // independent readers, every option reaching the picture, buffers checked
 // before the library writes, and errors as std::error_code.
+#define ZX_USE_UTF8 1
 #include <gtest/gtest.h>
+#include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -108,6 +110,8 @@ TEST(CxxImage, HasTheMeasuredSizeAndTheCFunctionsPicture) {
     WriteOptions o{};
     o.cbSize = sizeof o;
     o.sizing = QX7_SIZING_SMALLEST;
+    o.encodation = QX7_ENCODATION_MINIMAL;
+    o.flags = QX7_OPT_MACRO;
     o.pixelFormat = QX7_PIXELS_GREY;
     ASSERT_EQ(QX7WriteEx(&desc, &params, &o, c.size()), RC_SUCCESS);
     EXPECT_EQ(image->pixels(), c);
@@ -115,9 +119,15 @@ TEST(CxxImage, HasTheMeasuredSizeAndTheCFunctionsPicture) {
     params.rectWidth = params.rectHeight = 0;
     ASSERT_EQ(QX7WriteGetSize(&desc, &params), RC_SUCCESS);
     EXPECT_EQ(params.rectWidth, 54);
-    qx::Result<qx::Size> original = qx::measure("ABCDEF", qx::Options(options).original_sizing());
+    // The same with the originals' sizing and look-ahead; the shortest
+    // stream alone fits 12x12 under either sizing.
+    qx::Result<qx::Size> original =
+        qx::measure("ABCDEF", qx::Options(options).original_sizing().encodation(qx::Encodation::original));
     ASSERT_TRUE(original);
     EXPECT_EQ(original->width, 54);
+    qx::Result<qx::Size> minimal = qx::measure("ABCDEF", qx::Options(options).original_sizing());
+    ASSERT_TRUE(minimal);
+    EXPECT_EQ(minimal->width, 48);
 }
 
 TEST(CxxImage, EveryDepthReadsBack) {
@@ -183,7 +193,7 @@ TEST(CxxOptions, EverySizeByNameAndNumber) {
     qx::Result<qx::Size> back = qx::measure("Qx", qx::Options().size("8x48").size(1).module_pixels(1 + 1));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->width, 28);
-    for (const char* bad : {"8x40", "8x", "x48", "8x48x", "08x0048x"}) {
+    for (const char* bad : {"8x40", "8x", "x48", "8x48x", "08x48", "10x010", "8X48", " 8x48"}) {
         EXPECT_EQ(qx::measure("Qx", qx::Options().size(bad)).error(), qx::result::bad_option) << bad;
     }
     qx::Result<qx::Size> automatic = qx::measure("Qx", qx::Options().size("16x16").size("auto"));
@@ -519,7 +529,8 @@ TEST(CxxSpan, DrawsIntoASpanOfAnyPlainElement) {
 
 namespace extended {
 
-// The C request the header's defaults make: the smallest size.
+// The C request the header's defaults make: the smallest size, the
+// minimal encodation, macros recognised.
 struct CRequest {
     WriteParams params;
     WriteOptions options{};
@@ -529,7 +540,8 @@ struct CRequest {
         params.data = message;
         options.cbSize = sizeof options;
         options.sizing = QX7_SIZING_SMALLEST;
-        options.flags = QX7_OPT_QUIET_ZONE;
+        options.encodation = QX7_ENCODATION_MINIMAL;
+        options.flags = QX7_OPT_QUIET_ZONE | QX7_OPT_MACRO;
         options.quietZone = quiet;
         options.rotation = rotation;
         image.xResolution = 300;
@@ -637,6 +649,117 @@ TEST(CxxExtended, FailuresCarryTheLibrarysDetailText) {
     // A success leaves no detail behind.
     EXPECT_TRUE(qx::measure("ABC", qx::Options()));
     EXPECT_EQ(qx::last_detail(), "");
+}
+
+// zxing-cpp on an 8-bit picture: the text, and what the options add.
+ZXing::Result ReadFully(const qx::Image& image) {
+    const qx::Layout& l = image.layout();
+    const std::vector<uint8_t> grey = qxtest::DarkMask(image.data(), image.stride(), static_cast<int>(l.width),
+                                                       static_cast<int>(l.height), 8, false, 0);
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
+    hints.setTryHarder(true);
+    return ZXing::ReadBarcode(
+        ZXing::ImageView(grey.data(), static_cast<int>(l.width), static_cast<int>(l.height), ZXing::ImageFormat::Lum),
+        hints);
+}
+
+// The symbol options of the C++ layer, each read back by zxing-cpp: DMRE
+// sizes fixed and chosen, ECI, reader programming, macros on and off, the
+// two encodations.
+TEST(CxxExtended, SymbolOptionsReadBack) {
+    const std::string utf8 = "K\xC3\xB6ln", latin1 = "K\xF6ln";
+    const std::string macro = "[)>\x1E" "05\x1D" "ABCDEFGH\x1E\x04";
+    std::string digits66;
+    for (int i = 0; i < 66; ++i) digits66 += static_cast<char>('0' + i * 7 % 10);
+    struct Case {
+        const char* name;
+        qx::Options options;
+        std::string message;
+        int rows, columns;  // of the symbol (4 modules of quiet zone around)
+        const char* identifier;
+        std::string text;
+        bool eci, readerInit;
+    };
+    const Case cases[] = {
+        {"DMRE by dimensions", qx::Options().size(12, 64), "DMRE", 12, 64, "]d7", "DMRE", false, false},
+        {"DMRE by name", qx::Options().size("24x48"), "DMRE", 24, 48, "]d7", "DMRE", false, false},
+        {"rectangular and DMRE", qx::Options().rectangular().dmre(), digits66, 20, 36, "]d7", digits66, false, false},
+        {"DMRE then rectangular", qx::Options().dmre().rectangular(), digits66, 20, 36, "]d7", digits66, false, false},
+        {"size set", qx::Options().size_set(qx::SizeSet::rectangular), digits66, 16, 48, "]d1", digits66, false, false},
+        {"ECI 3", qx::Options().eci(3), latin1, 14, 14, "]d1", utf8, true, false},
+        {"ECI taken back", qx::Options().eci(3).no_eci(), "ABC", 10, 10, "]d1", "ABC", false, false},
+        {"UTF-8", qx::Options().utf8_eci(), utf8, 16, 16, "]d1", utf8, true, false},
+        {"reader programming", qx::Options().reader_init(), "PROG", 12, 12, "]d1", "PROG", false, true},
+        {"macro", qx::Options(), macro, 14, 14, "]d1", macro, false, false},
+        {"macro off", qx::Options().macro(false), macro, 18, 18, "]d1", macro, false, false},
+        {"minimal", qx::Options(), "A##gCE8  ##Eg", 16, 16, "]d1", "A##gCE8  ##Eg", false, false},
+        {"original", qx::Options().encodation(qx::Encodation::original), "A##gCE8  ##Eg", 18, 18, "]d1",
+         "A##gCE8  ##Eg", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qx::Result<qx::Image> image = qx::Image::make(c.message, qx::Options(c.options).module_pixels(3).quiet_zone(4));
+        ASSERT_TRUE(image) << image.message();
+        EXPECT_EQ(image->width(), static_cast<uint32_t>((c.columns + 8) * 3));
+        EXPECT_EQ(image->height(), static_cast<uint32_t>((c.rows + 8) * 3));
+        const ZXing::Result r = ReadFully(*image);
+        ASSERT_TRUE(r.isValid());
+        EXPECT_EQ(r.text(), c.text);
+        EXPECT_EQ(r.symbologyIdentifier(), c.identifier);
+        EXPECT_EQ(r.hasECI(), c.eci);
+        EXPECT_EQ(r.readerInit(), c.readerInit);
+    }
+    // The library's refusals, with its code and words.
+    qx::Result<qx::Size> eci = qx::measure("A", qx::Options().eci(1000000));
+    EXPECT_EQ(eci.error(), qx::result::bad_options);
+    EXPECT_EQ(eci.detail(), "options: eci 1,000,000 is outside 0..999,999");
+    qx::Result<qx::Size> both = qx::measure("A", qx::Options().reader_init().structured_append(1, 2));
+    EXPECT_EQ(both.error(), qx::result::conflicting_options);
+    EXPECT_STREQ(qx::result_name(both.error()), "RC_CONFLICTING_OPTIONS");
+    EXPECT_EQ(both.detail(), "reader programming cannot be combined with structured append");
+    EXPECT_EQ(qx::measure("A", qx::Options().size(8, 40)).error(), qx::result::bad_option);
+}
+
+// GS1 through the C++ layer: ]d2 and the element string with GS after the
+// variable-length batch, from the bracketed and the raw form; the GS byte
+// as separator reads the same; a bad check digit is refused with the AI
+// and the rule, and with the checks off it is drawn.
+TEST(CxxExtended, Gs1ElementStringsReadBack) {
+    const std::string elements = "0109506000134352" "17261231" "10ABC123\x1D" "21XYZ987";
+    const std::string bracketed = "(01)09506000134352(17)261231(10)ABC123(21)XYZ987";
+    struct Case {
+        const char* name;
+        qx::Options options;
+        std::string message;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"bracketed", qx::Options().gs1(), bracketed, elements},
+        {"raw", qx::Options().gs1(true), elements, elements},
+        {"content kind", qx::Options().content(qx::Content::gs1_raw), elements, elements},
+        {"GS separator", qx::Options().gs1().gs1_gs_separator(), bracketed, elements},
+        {"original encodation", qx::Options().gs1().encodation(qx::Encodation::original), bracketed, elements},
+        {"no check", qx::Options().gs1().gs1_no_check(), "(01)09506000134353", "0109506000134353"},
+    };
+    std::vector<uint8_t> withFnc1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qx::Result<qx::Image> image = qx::Image::make(c.message, qx::Options(c.options).module_pixels(3).quiet_zone(4));
+        ASSERT_TRUE(image) << image.message();
+        const ZXing::Result r = ReadFully(*image);
+        ASSERT_TRUE(r.isValid());
+        EXPECT_EQ(r.symbologyIdentifier(), "]d2");
+        EXPECT_EQ(std::string(r.bytes().begin(), r.bytes().end()), c.bytes);
+        if (withFnc1.empty()) withFnc1 = image->pixels();
+        if (std::string(c.name) == "GS separator") EXPECT_NE(image->pixels(), withFnc1);
+    }
+    qx::Result<qx::Size> bad = qx::measure("(01)09506000134353", qx::Options().gs1());
+    EXPECT_EQ(bad.error(), qx::result::bad_gs1);
+    EXPECT_STREQ(qx::result_name(bad.error()), "RC_BAD_GS1");
+    EXPECT_EQ(bad.detail(), "AI (01): check digit is 3, should be 2");
+    EXPECT_EQ(qx::measure(bracketed, qx::Options().gs1().reader_init()).error(), qx::result::conflicting_options);
+    EXPECT_EQ(qx::measure(elements, qx::Options().gs1_gs_separator()).error(), qx::result::bad_options);
 }
 
 // Opaque RGBA at 32 bits and BGRA on request: red comes out red.

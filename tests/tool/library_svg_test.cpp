@@ -104,14 +104,26 @@ TEST(LibrarySvg, RendersToTheMatrixAndReadsBack) {
 
 TEST(LibrarySvg, IsTheDocumentTheToolWrites) {
     // 20 mils at 300 dpi is a whole 6 pixels: the raster module and the
-    // tool's stated module agree, and so do the documents (with the
-    // original encodation, as the library's default).
-    const Vector v = Make(nullptr, 20, 300);
-    const qxtool::RunResult tool = qxtool::RunProgram(
-        QXBARW_PATH,
-        {"-f", "svg", "-m", "20mil", "-d", "300", "--encodation", "original", "-o", "-", kMessage});
+    // tool's stated module agree, and so do the documents.
+    // The tool's request: the smallest size, the minimal encodation, macros.
+    WriteOptions o;
+    std::memset(&o, 0, sizeof o);
+    o.cbSize = sizeof o;
+    o.sizing = QX7_SIZING_SMALLEST;
+    o.encodation = QX7_ENCODATION_MINIMAL;
+    o.flags = QX7_OPT_MACRO;
+    const Vector v = Make(&o, 20, 300);
+    const qxtool::RunResult tool =
+        qxtool::RunProgram(QXBARW_PATH, {"-f", "svg", "-m", "20mil", "-d", "300", "-o", "-", kMessage});
     ASSERT_EQ(tool.status, 0) << tool.err;
     EXPECT_EQ(v.svg, tool.out);
+    // With the original look-ahead, the original functions' document (the
+    // same size for this message).
+    const Vector original = Make(nullptr, 20, 300);
+    const qxtool::RunResult looked = qxtool::RunProgram(
+        QXBARW_PATH, {"-f", "svg", "--encodation", "original", "-m", "20mil", "-d", "300", "-o", "-", kMessage});
+    ASSERT_EQ(looked.status, 0) << looked.err;
+    EXPECT_EQ(original.svg, looked.out);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 // has the stated size, every module where the text matrix says, the
 // colours asked for, and both readers read the message back, with every
 // quiet zone and rotation.
+#define ZX_USE_UTF8 1
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +74,21 @@ const Layout kLayouts[] = {
     {"quiet zone 16", {"--quiet-zone", "16", "-r"}, 16},
 };
 
+// What the symbol holds: the message with the options that say what it is,
+// and what each reader must read (zxing-cpp also its symbology identifier).
+struct Content {
+    std::vector<std::string> args;
+    std::string message;
+    std::string zxing, dmtx;
+    const char* identifier;
+};
+const Content kText = {{}, kMessage, kMessage, kMessage, "]d1"};
+// GS1: zxing-cpp gives the element string with GS after the variable-length
+// batch; libdmtx drops the FNC1 separator.
+const Content kGs1 = {{"--gs1"}, "(01)09506000134352(17)261231(10)ABC123(21)XYZ987",
+                      "0109506000134352" "17261231" "10ABC123\x1D" "21XYZ987",
+                      "0109506000134352" "17261231" "10ABC123" "21XYZ987", "]d2"};
+
 // A light frame around a picture, so that readers find a symbol drawn
 // without its own quiet zone.
 std::vector<uint8_t> Framed(const std::vector<uint8_t>& grey, int width, int height, int margin, int& w, int& h) {
@@ -96,19 +113,22 @@ bool Near(uint32_t rgba, uint32_t rgb) {
 
 // Draws, renders and checks one file.
 void RenderAndRead(const char* format, Renderer renderer, const Module& module, const Style& style,
-                   const Layout& layout = kPlain) {
+                   const Layout& layout = kPlain, const Content& content = kText) {
     TempDir dir;
     std::string file = dir.File(std::string("s.") + format);
     std::string dpi = std::to_string(module.dpi), png = dir.File("render.png");
     std::vector<std::string> args = style.args;
     args.insert(args.end(), layout.args.begin(), layout.args.end());
+    args.insert(args.end(), content.args.begin(), content.args.end());
     for (const char* a : {"-m", module.size, "-d", dpi.c_str(), "-o"}) args.push_back(a);
     args.push_back(file);
-    args.push_back(kMessage);
+    args.push_back(content.message);
     RunResult made = RunProgram(kTool, args);
     ASSERT_EQ(made.status, 0) << made.err;
     std::vector<std::string> txtArgs = layout.args;
-    for (const char* a : {"-f", "txt", "-o", "-", kMessage}) txtArgs.push_back(a);
+    txtArgs.insert(txtArgs.end(), content.args.begin(), content.args.end());
+    for (const char* a : {"-f", "txt", "-o", "-"}) txtArgs.push_back(a);
+    txtArgs.push_back(content.message);
     RunResult txt = RunProgram(kTool, txtArgs);
     std::vector<std::string> rows = qxtool::Lines(txt.out);
     ASSERT_FALSE(rows.empty());
@@ -177,8 +197,13 @@ void RenderAndRead(const char* format, Renderer renderer, const Module& module, 
     int w = 0, h = 0;
     std::vector<uint8_t> framed = Framed(grey, picture.width, picture.height, 4 * module.pixels, w, h);
     qxtest::ReadBack read = qxtest::DecodeWithBoth(framed, w, h);
-    EXPECT_EQ(read.zxing.bytes, kMessage);
-    EXPECT_EQ(read.dmtx.bytes, kMessage);
+    EXPECT_EQ(read.zxing.bytes, content.zxing);
+    EXPECT_EQ(read.dmtx.bytes, content.dmtx);
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
+    const ZXing::Result z = ZXing::ReadBarcode(ZXing::ImageView(framed.data(), w, h, ZXing::ImageFormat::Lum), hints);
+    ASSERT_TRUE(z.isValid());
+    EXPECT_EQ(z.symbologyIdentifier(), content.identifier);
 }
 
 TEST(Print, RenderersAreInstalled) {
@@ -218,6 +243,15 @@ TEST(Print, QuietZonesAndRotationsRenderAndReadBack) {
             SCOPED_TRACE(std::string(f.format) + (f.renderer == Renderer::Ghostscript ? " (gs) " : " ") + layout.name);
             RenderAndRead(f.format, f.renderer, kModules[0], kStyles[0], layout);
         }
+    }
+}
+
+// GS1 element strings in every vector format, plain, coloured and turned.
+TEST(Print, Gs1InEveryVectorFormatReadsBack) {
+    for (const FormatCase& f : kFormatCases) {
+        SCOPED_TRACE(std::string(f.format) + (f.renderer == Renderer::Ghostscript ? " (gs)" : ""));
+        RenderAndRead(f.format, f.renderer, kModules[0], kStyles[0], kPlain, kGs1);
+        RenderAndRead(f.format, f.renderer, kModules[1], kStyles[1], kLayouts[0], kGs1);
     }
 }
 

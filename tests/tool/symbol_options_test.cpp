@@ -149,4 +149,118 @@ TEST(ToolSymbolOptions, OptionsChangeTheSymbol) {
               Draw({}, "A##gCE8  ##Eg").grey);
 }
 
+// GS1 element strings: zxing-cpp reports ]d2 and the element string with
+// GS after each variable-length element; libdmtx reads the data and drops
+// the FNC1 separators, but keeps GS bytes written as separators.
+const std::string kPharma = "(01)09506000134352(17)261231(10)ABC123(21)XYZ987";
+const std::string kElements = "0109506000134352" "17261231" "10ABC123\x1D" "21XYZ987";
+
+TEST(ToolGs1, ElementStringsReadBack) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string message;
+        const char* identifier;
+        std::string zxing;  // bytes
+        std::string dmtx;   // bytes; empty: not asked (a DMRE size)
+    };
+    const std::string noSeparators = "0109506000134352" "17261231" "10ABC123" "21XYZ987";
+    const Case cases[] = {
+        {"bracketed", {"--gs1"}, kPharma, "]d2", kElements, noSeparators},
+        {"square brackets", {"--gs1"}, "[01]09506000134352[17]261231[10]ABC123[21]XYZ987", "]d2", kElements,
+         noSeparators},
+        {"raw", {"--gs1", "--raw"}, kElements, "]d2", kElements, noSeparators},
+        {"GS separators", {"--gs1", "--gssep"}, kPharma, "]d2", kElements, kElements},
+        {"GS separators, long name", {"--gs1", "--gs1-gs-separator", "--raw"}, kElements, "]d2", kElements,
+         kElements},
+        {"escaped bracket", {"--gs1"}, "(01)09506000134352(10)A\\(B", "]d2", "0109506000134352" "10A(B",
+         "0109506000134352" "10A(B"},
+        {"check digit not checked", {"--gs1", "--gs1-no-check"}, "(01)09506000134353(17)261332", "]d2",
+         "0109506000134353" "17261332", "0109506000134353" "17261332"},
+        {"rectangular", {"--gs1", "-r"}, "(01)09506000134352(10)LOT7", "]d2", "0109506000134352" "10LOT7",
+         "0109506000134352" "10LOT7"},
+        // zxing-cpp names GS1 in a DMRE size ]d8 (DMRE ]d7, GS1 ]d2).
+        {"DMRE", {"--gs1", "--size", "8x64"}, "(01)09506000134352(10)LOT7", "]d8", "0109506000134352" "10LOT7", ""},
+        {"original encodation", {"--gs1", "--encodation", "original"}, kPharma, "]d2", kElements, noSeparators},
+        {"in a sequence", {"--gs1", "--append", "1/2"}, "(01)09506000134352", "]d2", "0109506000134352", ""},
+        // A Digital Link is a URI: plain text, no FNC1.
+        {"Digital Link", {"--gs1"}, "https://id.gs1.org/01/09506000134352/10/ABC123", "]d1",
+         "https://id.gs1.org/01/09506000134352/10/ABC123", "https://id.gs1.org/01/09506000134352/10/ABC123"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Read r = Draw(c.args, c.message);
+        ASSERT_TRUE(r.drawn);
+        ASSERT_TRUE(r.zxing.isValid());
+        EXPECT_EQ(r.zxing.symbologyIdentifier(), c.identifier);
+        EXPECT_EQ(std::string(r.zxing.bytes().begin(), r.zxing.bytes().end()), c.zxing);
+        if (!c.dmtx.empty()) {
+            const qxtest::Decoded d = qxtest::DecodeWithDmtx(r.grey, r.width, r.height);
+            ASSERT_TRUE(d.ok);
+            EXPECT_EQ(d.bytes, c.dmtx);
+        }
+    }
+}
+
+// Refusals with the library's code and words, and no file.
+TEST(ToolGs1, BadElementStringsAndCombinationsAreRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {{"--gs1", "(01)09506000134353"}, 1, {"RC_BAD_GS1 (70)", "AI (01): check digit is 3, should be 2", "--gs1-no-check"}},
+        {{"--gs1", "(17)261331"}, 1, {"RC_BAD_GS1 (70)", "AI (17)"}},
+        {{"--gs1", "(10)ABCDEFGHIJKLMNOPQRSTU"}, 1, {"RC_BAD_GS1 (70)", "AI (10)"}},
+        {{"--gs1", "(99X)1"}, 1, {"RC_BAD_GS1 (70)"}},
+        {{"--gs1", "--gs1-no-check", "01095060001343"}, 1, {"RC_BAD_GS1 (70)"}},  // the syntax still counts
+        {{"--gs1", "--reader-init", kPharma}, 1, {"RC_CONFLICTING_OPTIONS (71)"}},
+        {{"--gs1", "--eci", "3", kPharma}, 1, {"RC_CONFLICTING_OPTIONS (71)"}},
+        {{"--gs1", "--base256", kPharma}, 1, {"RC_BAD_OPTIONS (60)"}},
+        {{"--raw", kElements}, 2, {"--raw", "give --gs1 too"}},
+        {{"--gssep", kPharma}, 2, {"--gs1-gs-separator", "give --gs1 too"}},
+        {{"--gs1-no-check", kPharma}, 2, {"--gs1-no-check", "give --gs1 too"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        qxtool::TempDir dir;
+        std::vector<std::string> args = {"-o", dir.File("s.png")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = RunProgram(kTool, args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        for (const std::string& words : c.said) EXPECT_NE(r.err.find(words), std::string::npos) << r.err;
+        EXPECT_TRUE(dir.Entries().empty());
+    }
+}
+
+// A batch of element strings: each line its own symbol, a bad line named,
+// the others written and read back as GS1.
+TEST(ToolGs1, BatchOfElementStrings) {
+    qxtool::TempDir dir;
+    const std::string lines = kPharma + "\n(01)09506000134353\n(01)09506000134352(10)LOT7\n";
+    const RunResult r = RunProgram(kTool, {"--gs1", "--batch", "-", "-o", dir.File("l-%n.png")}, lines);
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("check digit is 3, should be 2"), std::string::npos) << r.err;
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"l-1.png", "l-3.png"}));
+    const std::pair<const char*, std::string> want[] = {{"l-1.png", kElements},
+                                                        {"l-3.png", "0109506000134352" "10LOT7"}};
+    for (const auto& w : want) {
+        SCOPED_TRACE(w.first);
+        std::string bytes, error;
+        ASSERT_TRUE(qxtool::ReadFile(dir.File(w.first), bytes));
+        qxtool::Picture picture;
+        ASSERT_TRUE(qxtool::ReadPng(bytes, picture, error)) << error;
+        const std::vector<uint8_t> grey = qxtool::Grey(picture);
+        ZXing::DecodeHints hints;
+        hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
+        const ZXing::Result z = ZXing::ReadBarcode(
+            ZXing::ImageView(grey.data(), picture.width, picture.height, ZXing::ImageFormat::Lum), hints);
+        ASSERT_TRUE(z.isValid());
+        EXPECT_EQ(z.symbologyIdentifier(), "]d2");
+        EXPECT_EQ(std::string(z.bytes().begin(), z.bytes().end()), w.second);
+    }
+}
+
 }  // namespace

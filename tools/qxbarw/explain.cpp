@@ -159,6 +159,9 @@ std::string ExplainResult(int32_t rc, const FailureContext& c) {
             return head + (detail.empty() ? std::string(QX7ResultText(rc)) : detail + ".") +
                    (rc == RC_CONFLICTING_OPTIONS ? " Drop one of the two options."
                                                   : " Change the value it names (see qxbarw --help).");
+        case RC_BAD_GS1:
+            return head + (detail.empty() ? std::string(QX7ResultText(rc)) : detail + ".") +
+                   " Correct the element string, or give --gs1-no-check to check its syntax only.";
         case RC_NO_MEMORY:
             return head + "there was not enough memory for the picture. Make --module or "
                           "--canvas smaller.";

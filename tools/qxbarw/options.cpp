@@ -54,7 +54,7 @@ bool ParsePair(const std::string& text, char separator, long lo, long hi, int& a
 
 enum class Opt {
     Input, Output, Format, Measure, Size, Rectangular, Dmre, Base256, Append, FileId, Eci, Utf8,
-    ReaderInit, NoMacro, Encodation, Module, Dpi,
+    ReaderInit, NoMacro, Encodation, Gs1, Raw, Gs1GsSeparator, Gs1NoCheck, Module, Dpi,
     Units, Canvas, Align, QuietZone, Rotate, Fg, Bg, Transparent, Depth, BitOrder, TopDown, Help,
     Version, AllowEmpty, Batch, BatchNul, BatchNames, Jobs,
 };
@@ -75,6 +75,7 @@ struct OptionName {
 constexpr const char* kMessage = "Message and output";
 constexpr const char* kBatch = "Batch";
 constexpr const char* kSymbol = "Symbol";
+constexpr const char* kGs1 = "GS1";
 constexpr const char* kGeometry = "Geometry";
 constexpr const char* kColours = "Colours";
 constexpr const char* kBmp = "BMP files";
@@ -125,6 +126,18 @@ constexpr OptionName kOptionNames[] = {
     {"no-macro", 0, nullptr, Opt::NoMacro, kSymbol,
      "write a message of the form [)> RS 05 GS ... RS EOT (or 06) byte for byte; by default it is written "
      "as one macro codeword and its inner part, which readers expand back"},
+    {"gs1", 0, nullptr, Opt::Gs1, kGs1,
+     "the message is a GS1 element string, (01)09506000134352(17)261231(10)ABC123 or with [ ]; \\( \\) \\[ "
+     "\\] \\\\ are literal in data. Every AI is checked (length, characters, check digit, date, pairs); "
+     "readers report ]d2. One that starts with https:// is a GS1 Digital Link, written as plain text"},
+    {"raw", 0, nullptr, Opt::Raw, kGs1,
+     "with --gs1: the element string as a reader reports it, 0109506000134352... with the GS byte (29) "
+     "after each element of variable length"},
+    {"gs1-gs-separator", 0, nullptr, Opt::Gs1GsSeparator, kGs1,
+     "with --gs1: separate the elements by the GS byte instead of FNC1, as some pharmaceutical schemes want"},
+    {"gssep", 0, nullptr, Opt::Gs1GsSeparator, kGs1, "the same as --gs1-gs-separator"},
+    {"gs1-no-check", 0, nullptr, Opt::Gs1NoCheck, kGs1,
+     "with --gs1: check the syntax only, not the AIs' contents (for test labels)"},
     {"module", 'm', "SIZE", Opt::Module, kGeometry,
      "edge of one module: N or Nmil in 1/1000 inch, Nmm, Nin, or Npx in pixels (2px at least); "
      "default 20mil. It is rounded to whole pixels at the --dpi resolution, for vector files too (their printed "
@@ -229,6 +242,10 @@ bool Apply(const OptionName& o, const std::string& shown, const std::string& val
         case Opt::Utf8: opt.utf8 = true; return true;
         case Opt::ReaderInit: opt.readerInit = true; return true;
         case Opt::NoMacro: opt.macro = false; return true;
+        case Opt::Gs1: opt.gs1 = true; return true;
+        case Opt::Raw: opt.gs1Raw = true; return true;
+        case Opt::Gs1GsSeparator: opt.gs1GsSeparator = true; return true;
+        case Opt::Gs1NoCheck: opt.gs1NoCheck = true; return true;
         case Opt::Encodation: {
             std::string v = Lower(value);
             if (v != "minimal" && v != "original") {
@@ -420,6 +437,11 @@ bool Check(Options& opt, std::vector<std::string>& positional, std::string& erro
         error = std::string(opt.rectangular ? "-r" : "--dmre") +
                 " chooses among sizes when the size is automatic, and --size " + SizeByIndex(opt.sizeIndex)->name +
                 " fixes it: drop one of the two.";
+        return false;
+    }
+    if (!opt.gs1 && (opt.gs1Raw || opt.gs1GsSeparator || opt.gs1NoCheck)) {
+        error = std::string(opt.gs1Raw ? "--raw" : opt.gs1GsSeparator ? "--gs1-gs-separator" : "--gs1-no-check") +
+                " describes a GS1 element string: give --gs1 too.";
         return false;
     }
     if (opt.module.unit == ModuleUnit::Pixel && opt.module.value < 2) {
@@ -785,6 +807,9 @@ void PrintHelp(std::FILE* out) {
         "  qxbarw -o sticker.png --canvas 30x20 --units mm --align center \"ABCDEF\"\n"
         "  qxbarw --measure --units mm --module 25 \"ABCDEF\"\n"
         "  qxbarw -o turned.png --quiet-zone 4 --rotate 90 \"ABCDEF\"\n"
+        "  qxbarw -o label.png --gs1 \"(01)09506000134352(17)261231(10)ABC123(21)XYZ987\"\n"
+        "  qxbarw -o strip.png --size 8x64 \"LOT 4711-0815/22\"\n"
+        "  qxbarw -o label.png -r --dmre --utf8 \"Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln\"\n"
         "\n"
         "Exit status: 0 done; 1 the library refused the request (its result code is\n"
         "named, with what to change); 2 the command line or the message cannot be\n"

@@ -65,6 +65,9 @@ WriteOptions BaseOptions(const Options& o) {
     if (o.readerInit) options.flags |= QX7_OPT_READER_INIT;
     if (o.macro) options.flags |= QX7_OPT_MACRO;
     options.encodation = o.encodation;
+    if (o.gs1) options.content = o.gs1Raw ? QX7_CONTENT_GS1_RAW : QX7_CONTENT_GS1;
+    if (o.gs1GsSeparator) options.flags |= QX7_OPT_GS1_GS_SEPARATOR;
+    if (o.gs1NoCheck) options.flags |= QX7_OPT_GS1_NO_CHECK;
     return options;
 }
 

@@ -109,6 +109,10 @@ struct Options {
     bool utf8 = false;
     bool readerInit = false;
     bool macro = true;
+    bool gs1 = false;  // the message is a GS1 element string, bracketed "(01)..."
+    bool gs1Raw = false;  // ... or as a reader reports it, GS after variable-length elements
+    bool gs1GsSeparator = false;
+    bool gs1NoCheck = false;
     int encodation = QX7_ENCODATION_MINIMAL;  // the fewest codewords; original: the C API's look-ahead
     bool base256 = false;
     bool append = false;
