@@ -88,3 +88,20 @@ def test_to_svg_is_the_librarys_svg(native, options, fields, resolution):
         warnings.simplefilter("ignore", qxbar7wu.RoundingWarning)
         ours = qxbar7wu.to_svg("LOT 4711-0815", **options)
     assert ours == native.svg(b"LOT 4711-0815", resolution, record, **fields)
+
+
+GS1_CASES = [
+    (["--gs1"], "(01)09506000134352(17)261231(10)ABC123(21)XYZ987", {"gs1": True}),
+    (["--gs1", "--raw"], "010950600013435210ABC123\x1d21XYZ987", {"gs1": "raw"}),
+    (["--gs1", "--gssep"], "[01]09506000134352[10]A\\(1\\)[21]S1", {"gs1": True, "gs1_separator": "gs"}),
+    (["--gs1", "--gs1-no-check"], "(01)09506000134353", {"gs1": True, "gs1_check": False}),
+    (["--gs1", "--encodation", "original"], "(01)09506000134352(10)LOT1", {"gs1": True, "encodation": "original"}),
+]
+
+
+@pytest.mark.skipif(not TOOL, reason="QXBARW names no qxbarw to compare with")
+@pytest.mark.parametrize("arguments,message,options", GS1_CASES, ids=[" ".join(c[0]) for c in GS1_CASES])
+def test_gs1_is_the_tools(arguments, message, options, tmp_path):
+    out = tmp_path / "symbol.svg"
+    subprocess.run([TOOL, "-o", str(out), *arguments, "--", message], check=True)
+    assert qxbar7wu.to_svg(message, **options) == out.read_text(encoding="utf-8")
