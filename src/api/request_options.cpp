@@ -24,10 +24,6 @@ const char* FormatName(int32_t format) {
     }
 }
 
-int Later(ThreadContext& c, const char* field) {
-    return Fail(c, RC_BAD_OPTIONS, "options: %s is not supported by this build", field);
-}
-
 }  // namespace
 
 int ReadWriteOptions(ThreadContext& c, const WriteOptions* o) {

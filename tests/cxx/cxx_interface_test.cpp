@@ -752,7 +752,9 @@ TEST(CxxExtended, Gs1ElementStringsReadBack) {
         EXPECT_EQ(r.symbologyIdentifier(), "]d2");
         EXPECT_EQ(std::string(r.bytes().begin(), r.bytes().end()), c.bytes);
         if (withFnc1.empty()) withFnc1 = image->pixels();
-        if (std::string(c.name) == "GS separator") EXPECT_NE(image->pixels(), withFnc1);
+        if (std::string(c.name) == "GS separator") {
+            EXPECT_NE(image->pixels(), withFnc1);
+        }
     }
     qx::Result<qx::Size> bad = qx::measure("(01)09506000134353", qx::Options().gs1());
     EXPECT_EQ(bad.error(), qx::result::bad_gs1);
