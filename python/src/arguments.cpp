@@ -14,7 +14,8 @@ namespace {
 const char* const kKeywordNames[kwCount] = {
     "size", "rectangular", "base256", "append", "module", "dpi", "fg", "bg",
     "transparent", "mode", "left", "top", "width", "height", "align", "units", "allow_empty",
-    "quiet_zone", "rotate",
+    "quiet_zone", "rotate", "sizes", "eci", "reader_init", "macro", "encodation",
+    "gs1", "gs1_separator", "gs1_check",
 };
 
 // The sizes as the library lists them, in symbol-number order.
@@ -143,9 +144,21 @@ bool SameName(const char* a, const char* b) {
     return *a == *b;
 }
 
-bool ParseSize(const char* function, PyObject* value, WriteParams& p) {
+// The numbered sizes (square and the original rectangular ones) come
+// first in the library's table; the DMRE sizes after them have no number.
+int NumberedSizes(const SizeTable& sizes) {
+    int n = 0;
+    while (n < sizes.count && sizes.entries[n].family != QX7_FAMILY_DMRE) ++n;
+    return n;
+}
+
+// None, 'auto', a symbol number (int or written out) or 'ROWSxCOLUMNS'.
+// A numbered size goes into the symbol number, as the original functions
+// take it; a DMRE size has none and goes into the options' rows and columns.
+bool ParseSize(const char* function, PyObject* value, WriteParams& p, WriteOptions& o) {
     if (value == Py_None) return true;
     const SizeTable& sizes = Sizes();
+    const int numbered = NumberedSizes(sizes);
     if (PyUnicode_Check(value)) {
         const char* text = Utf8(function, "size", value);
         if (!text) return false;
@@ -154,7 +167,7 @@ bool ParseSize(const char* function, PyObject* value, WriteParams& p) {
         char* end = nullptr;
         const bool digit = text[0] >= '1' && text[0] <= '9';
         const long first = digit ? std::strtol(text, &end, 10) : 0;
-        if (digit && *end == '\0' && first <= sizes.count) {
+        if (digit && *end == '\0' && first <= numbered) {
             p.symbolNumber = static_cast<int16_t>(first);
             return true;
         }
@@ -163,27 +176,32 @@ bool ParseSize(const char* function, PyObject* value, WriteParams& p) {
             const long second = std::strtol(end + 1, &last, 10);
             for (int i = 0; *last == '\0' && i < sizes.count; ++i) {
                 if (sizes.entries[i].rows == first && sizes.entries[i].columns == second) {
-                    p.symbolNumber = static_cast<int16_t>(i + 1);
+                    if (i < numbered) {
+                        p.symbolNumber = static_cast<int16_t>(i + 1);
+                    } else {
+                        o.symbolRows = static_cast<int16_t>(first);
+                        o.symbolColumns = static_cast<int16_t>(second);
+                    }
                     return true;
                 }
             }
         }
         std::string names;
         for (int i = 0; i < sizes.count; ++i) {
-            names += (i ? ", " : "") + std::to_string(sizes.entries[i].rows) + "x" +
-                     std::to_string(sizes.entries[i].columns);
+            names += (i == 0 ? "" : i == numbered ? "; DMRE " : ", ") + std::to_string(sizes.entries[i].rows) +
+                     "x" + std::to_string(sizes.entries[i].columns);
         }
         PyErr_Format(PyExc_ValueError,
                      "%s(): unknown size '%s': give rows x columns (%s), a symbol number 1 to "
                      "%d, or None",
-                     function, text, names.c_str(), sizes.count);
+                     function, text, names.c_str(), numbered);
         return false;
     }
     long long n = 0;
     if (PyBool_Check(value) || !PyIndex_Check(value)) {
         return TypeError(function, "size", "a name such as '14x14', a symbol number or None", value);
     }
-    if (!GetInt(function, "size", value, 1, sizes.count, n)) return false;
+    if (!GetInt(function, "size", value, 1, numbered, n)) return false;
     p.symbolNumber = static_cast<int16_t>(n);
     return true;
 }
@@ -411,29 +429,28 @@ bool ParseChoice(const char* function, const char* name, PyObject* value,
     return false;
 }
 
-bool ParseMessage(const char* function, PyObject* message, Request& r) {
-    if (PyUnicode_Check(message)) {
-        r.data = PyUnicode_AsUTF8AndSize(message, &r.length);
-        if (!r.data) return false;
-    } else if (PyBytes_Check(message)) {
-        char* data = nullptr;
-        if (PyBytes_AsStringAndSize(message, &data, &r.length) < 0) return false;
-        r.data = data;
-    } else if (PyObject_CheckBuffer(message)) {
-        if (PyObject_GetBuffer(message, &r.messageView, PyBUF_SIMPLE) < 0) return false;
-        r.haveMessageView = true;
-        r.data = static_cast<const char*>(r.messageView.buf);
-        r.length = r.messageView.len;
-    } else {
-        return TypeError(function, "message", "str or a bytes-like object", message);
-    }
-    if (r.length > INT32_MAX) return ValueError(function, "the message is longer than 2 GiB");
-    // Length 0 would mean "up to the first zero byte": give an empty string then.
-    if (r.length == 0) r.data = "";
-    r.params.data = r.data;
-    r.params.dataLength = static_cast<int32_t>(r.length);
+bool ParseMessage(const char* function, PyObject* message, long long eci, Request& r) {
+    MessageBytes& m = r.message;
+    if (!GetMessageBytes(function, "message", message, eci, m)) return false;
+    r.params.data = m.data;
+    r.params.dataLength = static_cast<int32_t>(m.length);
     return true;
 }
+
+// The ECIs whose character set Python can write a str in.
+struct EciCodec {
+    int eci;
+    const char* codec;
+};
+constexpr EciCodec kEciCodecs[] = {
+    {0, "cp437"}, {1, "latin-1"}, {2, "cp437"}, {3, "latin-1"}, {4, "iso8859-2"}, {5, "iso8859-3"},
+    {6, "iso8859-4"}, {7, "iso8859-5"}, {8, "iso8859-6"}, {9, "iso8859-7"}, {10, "iso8859-8"},
+    {11, "iso8859-9"}, {12, "iso8859-10"}, {13, "iso8859-11"}, {15, "iso8859-13"},
+    {16, "iso8859-14"}, {17, "iso8859-15"}, {18, "iso8859-16"}, {20, "shift_jis"}, {21, "cp1250"},
+    {22, "cp1251"}, {23, "cp1252"}, {24, "cp1256"}, {25, "utf-16-be"}, {26, "utf-8"}, {27, "ascii"},
+    {28, "big5"}, {29, "gb2312"}, {30, "euc_kr"}, {31, "gbk"}, {32, "gb18030"}, {33, "utf-16-le"},
+    {34, "utf-32-be"}, {35, "utf-32-le"}, {170, "ascii"},
+};
 
 }  // namespace
 
@@ -467,24 +484,110 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
 
     WriteParams& p = r.params;
     QX7WriteInit(&p, sizeof p);
-    if (!ParseMessage(function, args[positionalCount - 1], r)) return false;
+    WriteOptions& o = r.options;
+    o = WriteOptions{};
+    o.cbSize = sizeof o;
+    o.sizing = QX7_SIZING_SMALLEST;
+    // The fewest codewords, so the smallest symbol; the original look-ahead on request.
+    o.encodation = QX7_ENCODATION_MINIMAL;
+    // Macros are written short unless told otherwise, as other encoders do.
+    o.flags |= QX7_OPT_MACRO;
 
     bool flag = false;
     long long v = 0;
-    if (given[kwSize] && !ParseSize(function, given[kwSize], p)) return false;
+    // An ECI designator: the library judges its range, in its detail text.
+    long long eci = -1;
+    if (given[kwEci] && given[kwEci] != Py_None) {
+        if (!GetInt(function, "eci", given[kwEci], INT32_MIN, INT32_MAX, eci)) return false;
+        o.flags |= QX7_OPT_ECI;
+        o.eci = static_cast<int32_t>(eci);
+    }
+    if (!ParseMessage(function, args[positionalCount - 1], eci, r)) return false;
+    // A str is text: UTF-8 marked as such when it is not plain ASCII.
+    if (r.message.text && eci < 0) o.flags |= QX7_OPT_UTF8_ECI;
+
+    if (given[kwSize] && !ParseSize(function, given[kwSize], p, o)) return false;
+    const bool fixed = p.symbolNumber >= 1 || o.symbolRows != 0;
     if (given[kwRectangular]) {
         if (!GetBool(function, "rectangular", given[kwRectangular], flag)) return false;
-        if (flag && p.symbolNumber >= 1) {
+        if (flag && fixed) {
             return ValueError(function, "rectangular=True chooses among the rectangular sizes when "
                                         "the size is automatic, and size fixes it: drop one of the two");
         }
         if (flag) p.flags |= WF_RECTANGULAR;
     }
+    if (given[kwSizes] && given[kwSizes] != Py_None) {
+        // 'rectangular-dmre' as the npm package names it.
+        static const char* const sets[] = {"square", "rectangular", "dmre", "all", "rectangular-dmre"};
+        int set = 0;
+        if (!ParseChoice(function, "sizes", given[kwSizes], sets, 5,
+                         "'square', 'rectangular', 'dmre' ('rectangular-dmre'), 'all'", set)) {
+            return false;
+        }
+        if (set == 4) set = 2;
+        if (fixed) {
+            return ValueError(function, "sizes chooses among a set of sizes when the size is "
+                                        "automatic, and size fixes it: drop one of the two");
+        }
+        if ((p.flags & WF_RECTANGULAR) && set != 1) {
+            return ValueError(function, "rectangular=True is sizes='rectangular': give one of the two");
+        }
+        o.sizeSet = QX7_SIZES_SQUARE + set;
+    }
+    if (given[kwReaderInit]) {
+        if (!GetBool(function, "reader_init", given[kwReaderInit], flag)) return false;
+        if (flag) o.flags |= QX7_OPT_READER_INIT;
+    }
+    if (given[kwEncodation]) {
+        static const char* const encodations[] = {"original", "minimal"};
+        int e = 0;
+        if (!ParseChoice(function, "encodation", given[kwEncodation], encodations, 2,
+                         "'minimal', 'original'", e)) {
+            return false;
+        }
+        o.encodation = e == 0 ? QX7_ENCODATION_ORIGINAL : QX7_ENCODATION_MINIMAL;
+    }
+    // GS1: the library checks the element string and says what is wrong,
+    // and refuses the combinations one symbol cannot carry (the GS1 flags
+    // without GS1 content among them).
+    if (given[kwGs1] && given[kwGs1] != Py_False) {
+        if (PyUnicode_Check(given[kwGs1])) {
+            static const char* const kinds[] = {"raw"};
+            int kind = 0;
+            if (!ParseChoice(function, "gs1", given[kwGs1], kinds, 1, "True, False or 'raw'", kind)) {
+                return false;
+            }
+            o.content = QX7_CONTENT_GS1_RAW;
+        } else {
+            if (!GetBool(function, "gs1", given[kwGs1], flag)) {
+                PyErr_Clear();
+                return TypeError(function, "gs1", "True, False or 'raw'", given[kwGs1]);
+            }
+            if (flag) o.content = QX7_CONTENT_GS1;
+        }
+    }
+    if (given[kwGs1Separator]) {
+        static const char* const separators[] = {"fnc1", "gs"};
+        int separator = 0;
+        if (!ParseChoice(function, "gs1_separator", given[kwGs1Separator], separators, 2,
+                         "'fnc1', 'gs'", separator)) {
+            return false;
+        }
+        if (separator == 1) o.flags |= QX7_OPT_GS1_GS_SEPARATOR;
+    }
+    if (given[kwGs1Check]) {
+        if (!GetBool(function, "gs1_check", given[kwGs1Check], flag)) return false;
+        if (!flag) o.flags |= QX7_OPT_GS1_NO_CHECK;
+    }
+    if (given[kwMacro]) {
+        if (!GetBool(function, "macro", given[kwMacro], flag)) return false;
+        if (!flag) o.flags &= ~QX7_OPT_MACRO;
+    }
     bool allowEmpty = false;
     if (given[kwAllowEmpty] && !GetBool(function, "allow_empty", given[kwAllowEmpty], allowEmpty)) {
         return false;
     }
-    if (r.length == 0 && !allowEmpty && !(allowed & Bit(kwMessages))) {
+    if (r.message.length == 0 && !allowEmpty && !(allowed & Bit(kwMessages))) {
         return ValueError(function, "the message is empty, and an empty symbol is most likely a "
                                     "mistake upstream: give a message, or allow_empty=True");
     }
@@ -545,11 +648,7 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
         }
     }
 
-    // The extended interface: the truly smallest size, and the geometry.
-    WriteOptions& o = r.options;
-    o = WriteOptions{};
-    o.cbSize = sizeof o;
-    o.sizing = QX7_SIZING_SMALLEST;
+    // The geometry.
     if (given[kwQuietZone]) {
         // The library judges the range, and says so in its detail text.
         if (!GetInt(function, "quiet_zone", given[kwQuietZone], INT32_MIN, INT32_MAX, v)) return false;
@@ -620,12 +719,69 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
     return true;
 }
 
-void ReleaseRequest(Request& r) {
-    if (r.haveMessageView) {
-        PyBuffer_Release(&r.messageView);
-        r.haveMessageView = false;
+bool GetMessageBytes(const char* function, const char* name, PyObject* message, long long eci,
+                     MessageBytes& m) {
+    if (PyUnicode_Check(message)) {
+        m.text = true;
+        const EciCodec* codec = nullptr;
+        for (const EciCodec& c : kEciCodecs) {
+            if (c.eci == eci && eci != 26) codec = &c;
+        }
+        // Outside 0..999999 the library refuses the designator, in its own words.
+        if (eci < 0 || eci == 26 || eci > 999999) {
+            m.data = PyUnicode_AsUTF8AndSize(message, &m.length);
+            if (!m.data) return false;
+        } else if (!codec) {
+            PyErr_Format(PyExc_ValueError,
+                         "%s(): %s is a str, and qxbar7wu knows no character set for ECI %lld: give "
+                         "bytes in that character set",
+                         function, name, eci);
+            return false;
+        } else {
+            m.encoded = PyUnicode_AsEncodedString(message, codec->codec, "strict");
+            if (!m.encoded) {
+                if (!PyErr_ExceptionMatches(PyExc_UnicodeError)) return false;
+                PyErr_Clear();
+                PyErr_Format(PyExc_ValueError,
+                             "%s(): %s holds characters that ECI %lld (%s) cannot write: give "
+                             "another eci, or none (UTF-8)",
+                             function, name, eci, codec->codec);
+                return false;
+            }
+            char* data = nullptr;
+            if (PyBytes_AsStringAndSize(m.encoded, &data, &m.length) < 0) return false;
+            m.data = data;
+        }
+    } else if (PyBytes_Check(message)) {
+        char* data = nullptr;
+        if (PyBytes_AsStringAndSize(message, &data, &m.length) < 0) return false;
+        m.data = data;
+    } else if (PyObject_CheckBuffer(message)) {
+        if (PyObject_GetBuffer(message, &m.view, PyBUF_SIMPLE) < 0) return false;
+        m.haveView = true;
+        m.data = static_cast<const char*>(m.view.buf);
+        m.length = m.view.len;
+    } else {
+        return TypeError(function, name, "str or a bytes-like object", message);
     }
+    if (m.length > INT32_MAX) {
+        PyErr_Format(PyExc_ValueError, "%s(): %s is longer than 2 GiB", function, name);
+        return false;
+    }
+    // Length 0 would mean "up to the first zero byte": give an empty string then.
+    if (m.length == 0) m.data = "";
+    return true;
 }
+
+void ReleaseMessageBytes(MessageBytes& m) {
+    if (m.haveView) {
+        PyBuffer_Release(&m.view);
+        m.haveView = false;
+    }
+    Py_CLEAR(m.encoded);
+}
+
+void ReleaseRequest(Request& r) { ReleaseMessageBytes(r.message); }
 
 // Interned once, so that keyword names from call sites compare by identity.
 bool InternKeywords(State* state) {

@@ -23,7 +23,7 @@ namespace qxpy {
 enum Keyword {
     kwSize, kwRectangular, kwBase256, kwAppend, kwModule, kwDpi, kwFg, kwBg,
     kwTransparent, kwMode, kwLeft, kwTop, kwWidth, kwHeight, kwAlign, kwUnits, kwAllowEmpty,
-    kwQuietZone, kwRotate,
+    kwQuietZone, kwRotate, kwSizes, kwEci, kwReaderInit, kwMacro, kwEncodation, kwGs1, kwGs1Separator, kwGs1Check,
     kwCount,
     // Not keywords: marks in the allowed mask of ParseArguments.
     kwMessages = 31,  // the message positional is a sequence, parsed one by one by the caller
@@ -66,12 +66,25 @@ struct Color {
     uint8_t r = 0, g = 0, b = 0, a = 255;
 };
 
-// The keyword arguments, converted and checked, with the message.
-struct Request {
-    Py_buffer messageView{};
-    bool haveMessageView = false;
+// The bytes of one message. A str is written as UTF-8, or, with an ECI
+// designator `eci` (-1: none), in that ECI's character set, into the new
+// bytes object `encoded`; a bytes-like object is taken as it is, through
+// `view`. False with an exception set.
+struct MessageBytes {
     const char* data = "";
     Py_ssize_t length = 0;
+    PyObject* encoded = nullptr;
+    Py_buffer view{};
+    bool haveView = false;
+    bool text = false;
+};
+bool GetMessageBytes(const char* function, const char* name, PyObject* message, long long eci,
+                     MessageBytes& out);
+void ReleaseMessageBytes(MessageBytes& m);
+
+// The keyword arguments, converted and checked, with the message.
+struct Request {
+    MessageBytes message;
 
     WriteParams params{};          // symbol options, module and rectangle
     WriteOptions options{};        // smallest sizing, quiet zone, rotation; pixel format by target
@@ -94,13 +107,16 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
 
 void ReleaseRequest(Request& request);
 
+
 // The keyword names, interned at import.
 bool InternKeywords(State* state);
 
 constexpr uint32_t Bit(Keyword k) { return 1u << k; }
 constexpr uint32_t kSymbolKeywords = Bit(kwSize) | Bit(kwRectangular) | Bit(kwBase256) |
                                      Bit(kwAppend) | Bit(kwModule) | Bit(kwDpi) | Bit(kwAllowEmpty) |
-                                     Bit(kwQuietZone) | Bit(kwRotate);
+                                     Bit(kwQuietZone) | Bit(kwRotate) | Bit(kwSizes) | Bit(kwEci) |
+                                     Bit(kwReaderInit) | Bit(kwMacro) | Bit(kwEncodation) |
+                                     Bit(kwGs1) | Bit(kwGs1Separator) | Bit(kwGs1Check);
 constexpr uint32_t kColorKeywords = Bit(kwFg) | Bit(kwBg) | Bit(kwTransparent);
 constexpr uint32_t kPlaceKeywords = Bit(kwLeft) | Bit(kwTop) | Bit(kwWidth) | Bit(kwHeight) |
                                     Bit(kwAlign);

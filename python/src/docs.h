@@ -4,18 +4,51 @@
 
 #define QXPY_SYMBOL_ARGS \
     "size=None, rectangular=False, base256=False, append=None, module='20mil', dpi=300, " \
-    "allow_empty=False, quiet_zone=2, rotate=0"
+    "allow_empty=False, quiet_zone=2, rotate=0, sizes=None, eci=None, reader_init=False, " \
+    "macro=True, encodation='minimal', gs1=False, gs1_separator='fnc1', gs1_check=True"
 
 #define QXPY_SYMBOL_DOC                                                                         \
-    "message      str (encoded as UTF-8) or any bytes-like object; every byte 0-255,\n"        \
-    "             zero bytes included. An empty message is refused unless\n"                  \
-    "             allow_empty=True.\n"                                                         \
+    "message      str or any bytes-like object (every byte 0-255, zero bytes\n"              \
+    "             included). A str is written as UTF-8 and, when it holds more\n"            \
+    "             than ASCII, marked as such (ECI 26), so that readers give the\n"           \
+    "             text back; bytes are written as they are, unmarked (so\n"                \
+    "             text.encode() gives UTF-8 without the mark). An empty\n"                  \
+    "             message is refused unless allow_empty=True.\n"                             \
     "size         None for the smallest size that holds the message (truly the\n"             \
     "             smallest: the C API's original functions may pick one larger),\n"          \
-    "             a name 'ROWSxCOLUMNS'\n"                                                    \
-    "             ('10x10' ... '144x144', '8x18', '8x32', '12x26', '12x36', '16x36',\n"        \
-    "             '16x48') or a symbol number 1-30.\n"                                         \
-    "rectangular  automatic size among the rectangular ones (not with a fixed size).\n"        \
+    "             a name 'ROWSxCOLUMNS' ('10x10' ... '144x144', '8x18', '8x32',\n"           \
+    "             '12x26', '12x36', '16x36', '16x48', or a DMRE size '8x48',\n"              \
+    "             '8x64', '8x80', '8x96', '8x120', '8x144', '12x64', '12x88',\n"             \
+    "             '16x64', '20x36', '20x44', '20x64', '22x48', '24x48', '24x64',\n"          \
+    "             '26x40', '26x48', '26x64') or a symbol number 1-30.\n"                     \
+    "sizes        the sizes an automatic size is chosen from: 'square' (the\n"              \
+    "             default), 'rectangular', 'dmre' or 'rectangular-dmre'\n"                  \
+    "             (rectangular with DMRE) or\n"                                               \
+    "             'all'; the smallest footprint that holds the message wins.\n"            \
+    "rectangular  automatic size among the rectangular ones: sizes='rectangular'\n"        \
+    "             (neither with a fixed size).\n"                                           \
+    "eci          an ECI designator 0-999999 written in front of the data. A str\n"         \
+    "             is then written in that ECI's character set (3 Latin-1, 4-18\n"           \
+    "             ISO 8859, 20 Shift JIS, 21-24 Windows, 25 UTF-16, 26 UTF-8, 27\n"         \
+    "             ASCII, 28-32 Chinese and Korean ...); bytes are taken as they are.\n"    \
+    "             None (default): ECI 26 for a str beyond ASCII, else none.\n"             \
+    "reader_init  a reader-programming symbol (not with append).\n"                         \
+    "macro        write a message '[)>' RS '05' GS ... RS EOT (or '06') short, as\n"       \
+    "             the macro codeword the readers expand again (default True).\n"           \
+    "encodation   'minimal' (default): the fewest codewords any way of switching\n"      \
+    "             modes gives, so the smallest symbol; 'original': the look-ahead\n"     \
+    "             of the C API's original functions (which keep it), for their\n"        \
+    "             symbols.\n"                                                              \
+    "gs1          True: the message is a GS1 element string in brackets,\n"             \
+    "             '(01)09506000134352(17)261231(10)ABC123' or '[01]...', a\n"            \
+    "             backslash making the next ( ) [ ] or \\ literal; 'raw': the\n"         \
+    "             element string with GS (0x1D) after variable-length elements.\n"    \
+    "             Written with FNC1 first and between elements; every AI is\n"          \
+    "             checked (qxbar7wu.Error RC_BAD_GS1 names the AI and the rule).\n"     \
+    "             A Digital Link URI (https://...) is plain text, its AIs checked.\n" \
+    "             Not with eci, reader_init or base256.\n"                             \
+    "gs1_separator 'fnc1' (default) or 'gs': the GS byte between elements.\n"         \
+    "gs1_check    False keeps the syntax only (for test labels).\n"                    \
     "base256      encode the whole message as one Base 256 field.\n"                           \
     "append       structured append: (position, count) or\n"                                   \
     "             (position, count, file_id1, file_id2); count 2-16, ids 1-254\n"              \

@@ -203,53 +203,18 @@ PyObject* Matrix(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyOb
 namespace qxpy {
 namespace {
 
-// One message of a batch, with what keeps its bytes alive.
-struct Text {
-    const char* data = "";
-    Py_ssize_t length = 0;
-    Py_buffer view{};
-    bool haveView = false;
-};
-
 struct Batch {
     PyObject* messages = nullptr;  // a list of them
-    std::vector<Text> texts;
+    std::vector<MessageBytes> texts;
     std::vector<Target> targets;   // one per picture
     PyObject* created = nullptr;   // the new array when given a shape
     ~Batch() {
-        for (Text& t : texts) {
-            if (t.haveView) PyBuffer_Release(&t.view);
-        }
+        for (MessageBytes& t : texts) ReleaseMessageBytes(t);
         for (Target& t : targets) ReleaseTarget(t);
         Py_XDECREF(messages);
         Py_XDECREF(created);
     }
 };
-
-bool BatchText(PyObject* message, Py_ssize_t index, Text& t) {
-    if (PyUnicode_Check(message)) {
-        t.data = PyUnicode_AsUTF8AndSize(message, &t.length);
-        return t.data != nullptr;
-    }
-    if (PyObject_CheckBuffer(message)) {
-        if (PyObject_GetBuffer(message, &t.view, PyBUF_SIMPLE) < 0) return false;
-        t.haveView = true;
-        t.data = static_cast<const char*>(t.view.buf);
-        t.length = t.view.len;
-        if (t.length > INT32_MAX) {
-            PyErr_Format(PyExc_ValueError, "draw_many(): message %zd is longer than 2 GiB", index);
-            return false;
-        }
-        return true;
-    }
-    PyObject* type = PyObject_Type(message);
-    PyObject* name = type ? PyObject_GetAttrString(type, "__name__") : nullptr;
-    PyErr_Format(PyExc_TypeError, "draw_many(): message %zd must be str or a bytes-like object, not %U",
-                 index, name ? name : Py_None);
-    Py_XDECREF(name);
-    Py_XDECREF(type);
-    return false;
-}
 
 // A shape (H, W) or (H, W, channels): a new white uint8 array of N of them.
 PyObject* NewBatchArray(State* state, PyObject* shape, Py_ssize_t count) {
@@ -334,6 +299,7 @@ PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
     ReleaseRequest(request);
     Py_DECREF(placeholder);
     if (!ok) return nullptr;
+    const long long eci = (request.options.flags & QX7_OPT_ECI) ? request.options.eci : -1;
 
     Batch b;
     if (!PySequence_Check(args[0])) {
@@ -350,7 +316,12 @@ PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
     const Py_ssize_t count = PyList_Size(b.messages);
     b.texts.resize(static_cast<size_t>(count));
     for (Py_ssize_t i = 0; i < count; ++i) {
-        if (!BatchText(PyList_GetItem(b.messages, i), i, b.texts[static_cast<size_t>(i)])) return nullptr;
+        char name[40];
+        std::snprintf(name, sizeof name, "message %zd", i);
+        if (!GetMessageBytes("draw_many", name, PyList_GetItem(b.messages, i), eci,
+                             b.texts[static_cast<size_t>(i)])) {
+            return nullptr;
+        }
         if (b.texts[static_cast<size_t>(i)].length == 0 && !request.allowEmpty) {
             PyErr_Format(PyExc_ValueError, "draw_many(): message %zd is empty, and an empty symbol is most "
                          "likely a mistake upstream: give a message, or allow_empty=True", i);
@@ -410,9 +381,12 @@ PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
         t.height = own.height;
         t.bitsPerPixel = own.bitsPerPixel;
         WriteParams p = params[shared ? 0 : k];
-        p.data = b.texts[k].length ? b.texts[k].data : "";
+        p.data = b.texts[k].data;
         p.dataLength = static_cast<int32_t>(b.texts[k].length);
-        return WriteLocked(t, p, options[shared ? 0 : k], resolution);
+        WriteOptions o = options[shared ? 0 : k];
+        // As for one message: a str is UTF-8 text, marked when not ASCII.
+        if (b.texts[k].text && !(o.flags & QX7_OPT_ECI)) o.flags |= QX7_OPT_UTF8_ECI;
+        return WriteLocked(t, p, o, resolution);
     };
     auto work = [&](std::atomic<Py_ssize_t>& next) {
         constexpr Py_ssize_t kChunk = 16;

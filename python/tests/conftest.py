@@ -3,7 +3,9 @@
 for byte-for-byte comparisons."""
 import ctypes
 import os
+import subprocess
 import sys
+import tempfile
 
 # Run from inside python/, the source folder (which holds no built module)
 # would shadow the installed package: the suite is for the built one.
@@ -39,6 +41,13 @@ def read_zxing(pixels):
     return result.bytes
 
 
+def read_zxing_text(pixels):
+    """The text zxing-cpp makes of the symbol, in the character set its ECI names."""
+    result = zxingcpp.read_barcode(framed(pixels), formats=zxingcpp.BarcodeFormat.DataMatrix)
+    assert result is not None and result.valid, "zxing-cpp found no symbol"
+    return result.text
+
+
 def read_dmtx(pixels):
     found = pylibdmtx.decode(Image.fromarray(framed(pixels)), max_count=1, timeout=5000)
     assert found, "libdmtx found no symbol"
@@ -51,6 +60,35 @@ def assert_reads(pixels, expected, dmtx=True):
     assert read_zxing(pixels) == expected
     if dmtx:
         assert read_dmtx(pixels) == expected.split(b"\0")[0]
+
+
+def _png(pixels, directory):
+    path = os.path.join(directory, "symbol.png")
+    Image.fromarray(framed(pixels)).save(path)
+    return path
+
+
+def zxing_reader(pixels):
+    """Debian's ZXingReader on the picture: its fields ('Text', 'Identifier',
+    'Content', 'HasECI', ...) and whether it saw reader programming."""
+    with tempfile.TemporaryDirectory() as directory:
+        out = subprocess.run(["ZXingReader", _png(pixels, directory)], stdout=subprocess.PIPE,
+                             check=True, text=True).stdout
+    fields = {}
+    for line in out.splitlines():
+        name, colon, value = line.partition(":")
+        if colon:
+            fields[name.strip()] = value.strip()
+    fields["readerInit"] = "Reader Initialisation/Programming" in out
+    return fields
+
+
+def dmtx_codewords(pixels):
+    """The data codewords libdmtx's dmtxread -c finds (empty when it reads nothing)."""
+    with tempfile.TemporaryDirectory() as directory:
+        out = subprocess.run(["dmtxread", "-c", "-m", "5000", _png(pixels, directory)],
+                             stdout=subprocess.PIPE, text=True).stdout
+    return [int(line[2:]) for line in out.split() if line.startswith("d:")]
 
 
 # ---- the native C API ---------------------------------------------------
@@ -94,6 +132,7 @@ class WriteOptions(ctypes.Structure):
 
 
 QX7_SIZING_SMALLEST, QX7_OPT_QUIET_ZONE, QX7_PIXELS_GREY = 1, 0x1, 3
+QX7_OPT_MACRO, QX7_ENCODATION_MINIMAL = 0x20, 1
 
 
 def library_path():
@@ -127,10 +166,13 @@ class Native:
 
     @staticmethod
     def options(**fields):
-        """The module's defaults (smallest sizing), with the given fields."""
+        """The module's defaults (smallest sizing, the shortest encodation,
+        macros written short), with the given fields."""
         o = WriteOptions()
         o.cbSize = ctypes.sizeof(o)
         o.sizing = QX7_SIZING_SMALLEST
+        o.encodation = QX7_ENCODATION_MINIMAL
+        o.flags = QX7_OPT_MACRO
         for name, value in fields.items():
             setattr(o, name, value)
         return o

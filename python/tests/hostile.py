@@ -23,7 +23,8 @@ except ImportError:  # Pillow targets are left out
     Image = None
 
 VALUES = {
-    "size": [None, "auto", "10x10", "14X14", "8x18", "144x144", "3", "31", "0", 30, 31, -1, 0, 2 ** 40,
+    "size": [None, "auto", "10x10", "14X14", "8x18", "144x144", "8x48", "26X64", "8x40", "3", "31", "0", 30,
+             31, 48, -1, 0, 2 ** 40,
              "14x14\0j", "", 1.5, True],
     "rectangular": [True, False, np.True_, 1, None, "yes"],
     "base256": [True, False, np.False_, 0],
@@ -45,6 +46,14 @@ VALUES = {
     "allow_empty": [True, False],
     "quiet_zone": [0, 1, 2, 16, 17, -1, 2 ** 31, 2 ** 40, np.int8(5), 3.0, "2", None, True],
     "rotate": [0, 90, 180, 270, 360, -90, 45, 2 ** 33, np.int32(90), 90.0, "90", None],
+    "sizes": [None, "square", "rectangular", "dmre", "all", "ALL", "wide", "", "dmre\0x", 3, True],
+    "eci": [None, 0, 3, 26, 899, 999999, 1000000, -1, 2 ** 40, np.int16(7), 3.0, "26", True],
+    "reader_init": [True, False, np.True_, 1, None],
+    "macro": [True, False, np.False_, 0, "no"],
+    "encodation": ["minimal", "original", "ORIGINAL", "fast", "", 1, None],
+    "gs1": [True, False, "raw", "RAW", "bracketed", 1, None, np.True_],
+    "gs1_separator": ["fnc1", "gs", "GS", "tab", 29, None],
+    "gs1_check": [True, False, np.False_, 0],
 }
 
 
@@ -63,7 +72,11 @@ def message(rng):
         return np.frombuffer(raw, np.uint8) if raw else np.zeros(0, np.uint8)
     if kind == 4:
         return array.array("B", raw)
-    return rng.choice([raw, 12, None, [1, 2], "x" * 10])
+    return rng.choice([raw, 12, None, [1, 2], "x" * 10, "[)>\x1e05\x1d" + "A" * n + "\x1e\x04",
+                       b"[)>\x1e06\x1d\x1e\x04", "東京 " * (n // 4 + 1),
+                       "(01)09506000134352(17)261231(10)" + "A" * (n % 25) + "(21)X\\(",
+                       "[01]0950600013435" + str(n % 10), "010950600013435210AB\x1d21" + "9" * n,
+                       "https://id.gs1.org/01/09506000134352/10/" + "x" * n, "(", "(99X)", "()"])
 
 
 def target(rng):
@@ -100,7 +113,8 @@ def options(rng, names):
 
 
 SYMBOL = ["size", "rectangular", "base256", "append", "module", "dpi", "allow_empty", "quiet_zone",
-          "rotate"]
+          "rotate", "sizes", "eci", "reader_init", "macro", "encodation", "gs1", "gs1_separator",
+          "gs1_check"]
 COLOUR = ["fg", "bg", "transparent"]
 PLACE = ["left", "top", "width", "height", "align"]
 

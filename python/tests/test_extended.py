@@ -11,7 +11,7 @@ import pytest
 from PIL import Image
 
 import qxbar7wu
-from conftest import assert_reads, read_zxing
+from conftest import assert_reads, read_dmtx, read_zxing
 
 SIZES = ["10x10", "12x12", "14x14", "16x16", "18x18", "20x20", "22x22", "24x24", "26x26", "32x32",
          "36x36", "40x40", "44x44", "48x48", "52x52", "64x64", "72x72", "80x80", "88x88", "96x96",
@@ -124,7 +124,9 @@ def test_svg_rendered_reads_back(quiet, rotate):
     w, h = qxbar7wu.measure(message, module=3, dpi=96, quiet_zone=quiet, rotate=rotate)
     assert picture.shape[0] in (h, h + 1) and picture.shape[1] in (w, w + 1)
     picture = picture[:h, :w]
-    assert_reads(picture, message.encode())
+    # A str beyond ASCII is UTF-8 under ECI 26, which libdmtx hands back as a byte.
+    assert_reads(picture, message.encode(), dmtx=False)
+    assert read_dmtx(picture) == b"\x1a" + message.encode()
     drawn = qxbar7wu.draw(message, module=3, dpi=96, quiet_zone=quiet, rotate=rotate)
     assert np.array_equal(picture.min(axis=2) < 128, drawn == 0)
 
@@ -138,7 +140,7 @@ DETAILS = [
     ("too-long-fixed", lambda: qxbar7wu.draw("ABCDEFGHIJ", size="10x10"), "RC_DATA_TOO_LONG",
      r"^needs 9 data codewords; 10x10 holds 3$"),
     ("too-long-any", lambda: qxbar7wu.to_svg("x" * 3200), "RC_DATA_TOO_LONG",
-     r"^needs [0-9,]+ data codewords; 144x144 holds 1,558$"),
+     r"^needs (at least )?[0-9,]+ data codewords; 144x144 holds 1,558$"),
     ("draw-into-small", lambda: qxbar7wu.draw_into(np.zeros((40, 40), np.uint8), "ABCDEF", module=3),
      "RC_TOO_WIDE", r"px"),
     ("quiet-zone", lambda: qxbar7wu.matrix("a", quiet_zone=17), "RC_BAD_OPTIONS", r"17"),
@@ -160,7 +162,7 @@ def test_errors_carry_the_librarys_detail_text(name, call, code, detail):
 @pytest.mark.parametrize("message,fields,record", [
     (b"ABCDEFGHIJ", {"symbolNumber": 1, "moduleSize": 20}, {}),
     (b"x" * 3200, {"moduleSize": 20}, {}),
-    (b"x", {"moduleSize": 20}, {"flags": 1, "quietZone": 17}),
+    (b"x", {"moduleSize": 20}, {"flags": 0x21, "quietZone": 17}),
     (b"x", {"moduleSize": 20}, {"rotation": 45}),
 ])
 def test_the_detail_text_is_the_c_apis(native, message, fields, record):

@@ -6,7 +6,7 @@ import numpy as np
 import pytest
 
 import qxbar7wu
-from conftest import assert_reads, read_zxing
+from conftest import assert_reads, read_dmtx, read_zxing
 
 HIGH_AND_ZERO = bytes([0, 1, 127, 128, 200, 255, 0]) + b"tail\x00"
 
@@ -64,12 +64,15 @@ def test_largest_square_reads_back_with_zxing():
     assert read_zxing(picture) == message.encode()
 
 
-def test_str_is_its_utf8_bytes():
+def test_str_is_utf8_marked_as_such_when_beyond_ascii():
     text = "Grüße, 東京 ✓"
     a = qxbar7wu.draw(text, module=2)
-    b = qxbar7wu.draw(text.encode("utf-8"), module=2)
-    assert np.array_equal(a, b)
-    assert_reads(a, text.encode("utf-8"))
+    assert np.array_equal(a, qxbar7wu.draw(text.encode("utf-8"), module=2, eci=26))
+    assert not np.array_equal(a, qxbar7wu.draw(text.encode("utf-8"), module=2))
+    assert read_zxing(a) == text.encode("utf-8")
+    assert read_dmtx(a) == b"\x1a" + text.encode("utf-8")  # libdmtx gives the designator as a byte
+    # Plain ASCII needs no designator: the str is its bytes.
+    assert np.array_equal(qxbar7wu.draw("LOT 4711", module=2), qxbar7wu.draw(b"LOT 4711", module=2))
 
 
 @pytest.mark.parametrize("kind", [bytes, bytearray, memoryview, np.frombuffer])

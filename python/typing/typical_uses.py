@@ -88,3 +88,16 @@ def what_went_wrong(message: str) -> str:
     except qxbar7wu.Error as e:
         return e.detail
     return ""
+
+
+def beyond_the_original(text: str, set_name: str, designator: int) -> npt.NDArray[np.uint8]:
+    qxbar7wu.draw_into(np.zeros((90, 90), np.uint8), text, sizes=set_name, eci=np.int64(designator))
+    qxbar7wu.to_svg(b"[)>\x1e05\x1d\x1e\x04", macro=False, reader_init=True, encodation="original")
+    return qxbar7wu.draw(text, size="8x48", eci=None, reader_init=np.True_)
+
+
+def gs1_label(gtin: str, batch: str) -> str:
+    qxbar7wu.draw_into(np.zeros((90, 90), np.uint8), "(01)%s(10)%s" % (gtin, batch), gs1=True,
+                       gs1_separator="gs", gs1_check=np.False_)
+    qxbar7wu.measure("01" + gtin + "10" + batch, gs1="raw", units="mm")
+    return qxbar7wu.to_svg("(01)" + gtin, gs1=True, gs1_check=False)
