@@ -64,7 +64,7 @@ inline constexpr ByteCostTable kByteCosts = MakeByteCosts();
 
 constexpr int RoundUp12(int v) { return (v + 11) / 12 * 12; }
 
-inline int Min(int a, int b) { return a < b ? a : b; }
+constexpr int Min(int a, int b) { return a < b ? a : b; }
 
 
 template <typename V>
@@ -160,7 +160,56 @@ int LookAheadModeOf(int currentMode, const V* bytes, int count) {
     return MODE_C40;
 }
 
+// From ASCII, a short message of part numbers and words is scanned to its
+// end at every byte the encoder does not pair, only to answer ASCII again.
+// The ASCII count alone settles that more cheaply: the four set modes start
+// 12 above it and add at least kLeastSetCost a byte, so none can get 12 below
+// it while it stays within 24 + kLeastSetCost a byte, nor end below it
+// rounded; Base 256 adds 12 a byte from 15 and the ASCII count at most 12,
+// so Base 256 never gets 12 below it, and when Base 256 is 12 below the
+// set modes ASCII is too. Bytes above 127, which ASCII counts double, are
+// left to the whole scan.
+constexpr int kLeastSetCost = 8;
+
+constexpr bool AsciiBoundHolds() {
+    for (int v = 0; v < 128; ++v) {
+        const ByteCost& c = kByteCosts.cost[v];
+        const int least = Min(Min(c.c40, c.text), Min(c.x12, c.edifact));
+        const bool digitLike = c.keepsHalf == 1;
+        // A byte adds at most a codeword: a digit half of one, and a byte
+        // after a lone digit the half that rounding adds back.
+        if (least < kLeastSetCost || c.base256 != 12 ||
+            (digitLike ? c.ascii + c.rounds > 6 : c.ascii > 12 || c.rounds > 6))
+            return false;
+    }
+    return true;
+}
+static_assert(AsciiBoundHolds(), "the ASCII-only proof needs these byte costs");
+
+bool ProvesAsciiStays(const uint8_t* bytes, int count) {
+    int a = 0;
+    int half = 0;
+    int k = 0;
+    auto add = [&]() {
+        const ByteCost& cost = kByteCosts.cost[bytes[k]];
+        a += cost.ascii + (cost.rounds & -half);
+        half = (half ^ cost.keepsHalf) & cost.keepsHalf;
+        return bytes[k] < 128;
+    };
+    for (; k < count && k < 3; ++k)  // the tests start with the fourth byte
+        if (!add()) return false;
+    for (; k < count; ++k)
+        if (!add() || a > 24 + kLeastSetCost * (k + 1)) return false;
+    return RoundUp12(a) <= 12 + kLeastSetCost * count;  // where the set modes end at least
+}
+
 }  // namespace
+
+int LookAheadModeScanned(int currentMode, const uint8_t* bytes, int count) {
+    return LookAheadModeOf(currentMode, bytes, count);
+}
+
+bool LookAheadProvesAscii(const uint8_t* bytes, int count) { return ProvesAsciiStays(bytes, count); }
 
 bool X12TerminatorAhead(const uint8_t* bytes, int count) { return X12TerminatorAheadOf(bytes, count); }
 bool X12TerminatorAhead(const uint16_t* values, int count) {
@@ -168,6 +217,7 @@ bool X12TerminatorAhead(const uint16_t* values, int count) {
 }
 
 int LookAheadMode(int currentMode, const uint8_t* bytes, int count) {
+    if (currentMode == MODE_ASCII && ProvesAsciiStays(bytes, count)) return MODE_ASCII;
     return LookAheadModeOf(currentMode, bytes, count);
 }
 int LookAheadMode(int currentMode, const uint16_t* values, int count) {

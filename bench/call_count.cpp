@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+// One drawing call repeated, for counting its instructions under callgrind:
+//   valgrind --tool=callgrind --toggle-collect=qxbench::Calls build/bench/qx_call_count write 32
+// Entries: write, ex (QX7WriteEx with no options), dib, bitmap, memset (the
+// raster filled once: the floor). The message is an 11-byte part number
+// in a 14x14 symbol at 2-pixel modules with its 2-module quiet zone, the
+// class a of qx_bench; the count per call is the total over kCalls.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/posix/test_support.h"
+#include "qxbar7wu.h"
+
+namespace qxbench {
+
+constexpr int kCalls = 1000;
+constexpr int kSide = 36;  // (14 + 2 * 2) modules of 2 pixels
+
+struct Job {
+    std::string entry;
+    int bitsPerPixel;
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> dibHeader;
+    void* bitmap;
+    ImageDesc image;
+    WriteParams params;
+};
+
+// Not inlined, so that callgrind can count from its entry.
+__attribute__((noinline)) int Calls(Job& j) {
+    int failed = 0;
+    WriteOptions none{};
+    none.cbSize = sizeof none;
+    for (int i = 0; i < kCalls; ++i) {
+        int rc = RC_SUCCESS;
+        if (j.entry == "write") rc = QX7Write(&j.image, &j.params);
+        else if (j.entry == "ex") rc = QX7WriteEx(&j.image, &j.params, &none, j.pixels.size());
+        else if (j.entry == "dib") rc = QX7WriteDIB(&j.image, &j.params, j.dibHeader.data());
+        else if (j.entry == "bitmap") rc = QX7WriteBitmap(&j.image, &j.params, j.bitmap);
+        else std::memset(j.pixels.data(), i & 0xFF, j.pixels.size());
+        failed += rc != RC_SUCCESS;
+        asm volatile("" : : "g"(j.pixels.data()) : "memory");
+    }
+    return failed;
+}
+
+}  // namespace qxbench
+
+int main(int argc, char** argv) {
+    using namespace qxbench;
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s write|ex|dib|bitmap|memset BITS\n", argv[0]);
+        return 2;
+    }
+    Job j{};
+    j.entry = argv[1];
+    j.bitsPerPixel = std::atoi(argv[2]);
+    const bool dib = j.entry == "dib";
+    const int stride = dib ? (kSide * j.bitsPerPixel + 31) / 32 * 4 : (kSide * j.bitsPerPixel + 7) / 8;
+    j.pixels.assign(static_cast<size_t>(stride) * kSide, 0);
+    j.image.width = j.image.height = kSide;
+    j.image.stride = stride;
+    j.image.planes = 1;
+    j.image.bitsPerPixel = static_cast<uint16_t>(j.bitsPerPixel);
+    j.image.bits = j.pixels.data();
+    j.image.xResolution = 1000;  // module size in 1/1000 inch is then pixels
+    static const char kMessage[] = "ABC123-4567";
+    QX7WriteInit(&j.params, sizeof j.params);
+    j.params.data = kMessage;
+    j.params.dataLength = 11;
+    j.params.moduleSize = 2;
+    if (dib) {
+        const int entries = j.bitsPerPixel <= 8 ? 1 << j.bitsPerPixel : 0;
+        j.dibHeader.assign(40 + 4 * entries, 0);
+        const int32_t header[3] = {40, kSide, kSide};
+        std::memcpy(j.dibHeader.data(), header, sizeof header);
+        const uint16_t planesAndBits[2] = {1, static_cast<uint16_t>(j.bitsPerPixel)};
+        std::memcpy(j.dibHeader.data() + 12, planesAndBits, sizeof planesAndBits);
+        std::memcpy(j.dibHeader.data() + 32, &entries, 4);
+        for (int k = 0; k < entries; ++k)
+            std::memset(j.dibHeader.data() + 40 + 4 * k, k * 255 / (entries - 1), 3);
+    }
+    if (j.entry == "bitmap") {
+        j.bitmap = qx::platform::test::CreateBitmap(kSide, kSide, 1,
+                                                    static_cast<uint16_t>(j.bitsPerPixel));
+        if (j.bitmap == nullptr) return 1;
+    }
+    const int failed = Calls(j);
+    if (failed != 0) std::fprintf(stderr, "%d calls failed\n", failed);
+    return failed != 0;
+}
