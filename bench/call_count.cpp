@@ -19,8 +19,10 @@ namespace qxbench {
 constexpr int kCalls = 1000;
 constexpr int kSide = 36;  // (14 + 2 * 2) modules of 2 pixels
 
+enum class Entry { Write, Ex, Dib, Bitmap, Memset };
+
 struct Job {
-    std::string entry;
+    Entry entry;
     int bitsPerPixel;
     std::vector<uint8_t> pixels;
     std::vector<uint8_t> dibHeader;
@@ -36,11 +38,13 @@ __attribute__((noinline)) int Calls(Job& j) {
     none.cbSize = sizeof none;
     for (int i = 0; i < kCalls; ++i) {
         int rc = RC_SUCCESS;
-        if (j.entry == "write") rc = QX7Write(&j.image, &j.params);
-        else if (j.entry == "ex") rc = QX7WriteEx(&j.image, &j.params, &none, j.pixels.size());
-        else if (j.entry == "dib") rc = QX7WriteDIB(&j.image, &j.params, j.dibHeader.data());
-        else if (j.entry == "bitmap") rc = QX7WriteBitmap(&j.image, &j.params, j.bitmap);
-        else std::memset(j.pixels.data(), i & 0xFF, j.pixels.size());
+        switch (j.entry) {
+        case Entry::Write: rc = QX7Write(&j.image, &j.params); break;
+        case Entry::Ex: rc = QX7WriteEx(&j.image, &j.params, &none, j.pixels.size()); break;
+        case Entry::Dib: rc = QX7WriteDIB(&j.image, &j.params, j.dibHeader.data()); break;
+        case Entry::Bitmap: rc = QX7WriteBitmap(&j.image, &j.params, j.bitmap); break;
+        case Entry::Memset: std::memset(j.pixels.data(), i & 0xFF, j.pixels.size()); break;
+        }
         failed += rc != RC_SUCCESS;
         asm volatile("" : : "g"(j.pixels.data()) : "memory");
     }
@@ -56,9 +60,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     Job j{};
-    j.entry = argv[1];
+    const std::string entry = argv[1];
+    j.entry = entry == "write"    ? Entry::Write
+              : entry == "ex"     ? Entry::Ex
+              : entry == "dib"    ? Entry::Dib
+              : entry == "bitmap" ? Entry::Bitmap
+                                  : Entry::Memset;
     j.bitsPerPixel = std::atoi(argv[2]);
-    const bool dib = j.entry == "dib";
+    const bool dib = j.entry == Entry::Dib;
     const int stride = dib ? (kSide * j.bitsPerPixel + 31) / 32 * 4 : (kSide * j.bitsPerPixel + 7) / 8;
     j.pixels.assign(static_cast<size_t>(stride) * kSide, 0);
     j.image.width = j.image.height = kSide;
@@ -83,7 +92,7 @@ int main(int argc, char** argv) {
         for (int k = 0; k < entries; ++k)
             std::memset(j.dibHeader.data() + 40 + 4 * k, k * 255 / (entries - 1), 3);
     }
-    if (j.entry == "bitmap") {
+    if (j.entry == Entry::Bitmap) {
         j.bitmap = qx::platform::test::CreateBitmap(kSide, kSide, 1,
                                                     static_cast<uint16_t>(j.bitsPerPixel));
         if (j.bitmap == nullptr) return 1;
