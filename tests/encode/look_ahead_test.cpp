@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "encode/look_ahead.h"
+#include "encode/values.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,14 @@ TEST(LookAheadMode, ShortcutFromAsciiAnswersAsTheWholeScan) {
             ++proved;
         }
         ++checked;
+        // The same as a value stream, '*' standing for FNC1.
+        std::vector<uint16_t> values(m.begin(), m.end());
+        for (uint16_t& v : values) v = v == '*' ? kValueFnc1 : static_cast<uint8_t>(v);
+        const int wholeValues = LookAheadModeScanned(MODE_ASCII, values.data(), n);
+        ASSERT_EQ(LookAheadMode(MODE_ASCII, values.data(), n), wholeValues) << m;
+        if (LookAheadProvesAscii(values.data(), n)) {
+            ASSERT_EQ(wholeValues, MODE_ASCII) << m;
+        }
     };
     std::string m;
     for (int length = 1; length <= 6; ++length) {
@@ -125,9 +134,9 @@ TEST(LookAheadMode, ShortcutFromAsciiAnswersAsTheWholeScan) {
     auto next = [&] { return (state = state * 1103515245u + 12345u) >> 16; };
     for (int round = 0; round < 20000; ++round) {
         m.clear();
-        const int length = 1 + static_cast<int>(next() % 40);
+        const int length = 1 + static_cast<int>(next() % 72);
         while (static_cast<int>(m.size()) < length) {
-            const char run = "0A-a "[next() % 5];
+            const char run = "0A-a *"[next() % 6];
             for (int k = static_cast<int>(next() % 6); k >= 0; --k)
                 m += run == '0' ? static_cast<char>('0' + next() % 10) : run;
         }
