@@ -2,6 +2,7 @@
 #include "api/symbol_pass.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "api/detail_text.h"
 #include "api/gs1_request.h"
@@ -40,8 +41,17 @@ struct LeadAndData {
     int length;
 };
 
+// A described message may be gigabytes long: 32 bytes a step.
 bool HasHighByte(const uint8_t* bytes, int length) {
-    for (int i = 0; i < length; ++i)
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    constexpr int kStep = 32;
+    int i = 0;
+    for (; i + kStep <= length; i += kStep) {
+        uint64_t words[kStep / 8];
+        std::memcpy(words, bytes + i, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) & kHighBits) return true;
+    }
+    for (; i < length; ++i)
         if (bytes[i] > 127) return true;
     return false;
 }
