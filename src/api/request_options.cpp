@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "api/request_options.h"
 
+#include <cstring>
+
 #include "api/detail_text.h"
 #include "api/units.h"
 #include "encode/prefix_codewords.h"
@@ -24,6 +26,17 @@ const char* FormatName(int32_t format) {
     }
 }
 
+// Every field zero but cbSize, read as whole words.
+bool IsEmptyRecord(const WriteOptions& o) {
+    static_assert(sizeof(WriteOptions) % sizeof(uint32_t) == 0, "a record of whole words");
+    uint32_t words[sizeof(WriteOptions) / sizeof(uint32_t)];
+    std::memcpy(words, &o, sizeof words);
+    if (words[0] != sizeof(WriteOptions)) return false;
+    uint32_t any = 0;
+    for (size_t i = 1; i < sizeof words / sizeof words[0]; ++i) any |= words[i];
+    return any == 0;
+}
+
 }  // namespace
 
 int ReadWriteOptions(ThreadContext& c, const WriteOptions* o) {
@@ -31,6 +44,8 @@ int ReadWriteOptions(ThreadContext& c, const WriteOptions* o) {
     r.extended = true;
     c.options = r;
     if (o == nullptr) return RC_SUCCESS;
+    // The usual record asks for nothing: its defaults are those set above.
+    if (IsEmptyRecord(*o)) return RC_SUCCESS;
     if (o->cbSize != sizeof(WriteOptions))
         return Fail(c, RC_BAD_OPTIONS, "options: cbSize %u, this library knows %u",
                     static_cast<unsigned>(o->cbSize), static_cast<unsigned>(sizeof(WriteOptions)));
@@ -121,13 +136,18 @@ int CheckValues(ThreadContext& c, const WriteParams& p, const ImageDesc& image) 
         int32_t value;  // as the library takes it
         int32_t given;  // as the caller wrote it
     };
+    const int32_t xResolution = EffectiveXResolution(image.xResolution);
+    // Most requests: nothing negative, nothing to name.
+    if ((p.rectLeft | p.rectTop | p.rectWidth | p.rectHeight | int32_t{p.moduleSize} | xResolution |
+         image.yResolution) >= 0)
+        return RC_SUCCESS;
     const Named values[] = {
         {"rectLeft", p.rectLeft, p.rectLeft},
         {"rectTop", p.rectTop, p.rectTop},
         {"rectWidth", p.rectWidth, p.rectWidth},
         {"rectHeight", p.rectHeight, p.rectHeight},
         {"moduleSize", p.moduleSize, p.moduleSize},
-        {"xResolution", EffectiveXResolution(image.xResolution), image.xResolution},
+        {"xResolution", xResolution, image.xResolution},
         {"yResolution", image.yResolution, image.yResolution},
     };
     for (const Named& v : values)

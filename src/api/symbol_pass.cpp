@@ -2,6 +2,7 @@
 #include "api/symbol_pass.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "api/detail_text.h"
 #include "api/gs1_request.h"
@@ -40,8 +41,17 @@ struct LeadAndData {
     int length;
 };
 
+// A described message may be gigabytes long: 32 bytes a step.
 bool HasHighByte(const uint8_t* bytes, int length) {
-    for (int i = 0; i < length; ++i)
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    constexpr int kStep = 32;
+    int i = 0;
+    for (; i + kStep <= length; i += kStep) {
+        uint64_t words[kStep / 8];
+        std::memcpy(words, bytes + i, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) & kHighBits) return true;
+    }
+    for (; i < length; ++i)
         if (bytes[i] > 127) return true;
     return false;
 }
@@ -198,12 +208,17 @@ int RunSymbolPass(ThreadContext& c, SymbolPass pass) {
     SymbolInk ink{c.forePixel, c.backPixel, c.noBackground != 0};
     if (c.options.rotation == 0 && c.options.quietZone >= kQuietModules) {
         // The whole-row painters draw their own two modules of quiet zone:
-        // a wider one is theirs inset in a frame of the rest.
+        // a wider one is theirs inset in a frame of the rest. The frame
+        // does not overlap the symbol and is painted after it, so that a
+        // symbol refused for want of memory leaves the image untouched.
         const int64_t inset = c.options.quietZone - kQuietModules;
         const int64_t mw = c.moduleWidth, mh = c.moduleHeight;
         const int64_t left = c.rectLeft, top = c.rectTop;
         const int64_t right = left + c.rectWidth, bottom = top + c.rectHeight;
-        if (inset > 0 && !ink.noBackground) {
+        AppendErrorCorrection(c.symbolIndex, c.codewords);
+        rc = RenderSymbol(target, ink, left + inset * mw, top + inset * mh, c.codewords,
+                          c.symbolIndex, c.moduleWidth, c.moduleHeight);
+        if (rc == RC_SUCCESS && inset > 0 && !ink.noBackground) {
             auto band = [&](int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
                 FillRect(x1, y1, x2, y2, ink.backPixel, target.bits, target.stride,
                          target.imageHeight, target.bitsPerPixel, target.lsbFirst);
@@ -213,9 +228,7 @@ int RunSymbolPass(ThreadContext& c, SymbolPass pass) {
             band(left, top + inset * mh, left + inset * mw, bottom - inset * mh);
             band(right - inset * mw, top + inset * mh, right, bottom - inset * mh);
         }
-        AppendErrorCorrection(c.symbolIndex, c.codewords);
-        return RenderSymbol(target, ink, left + inset * mw, top + inset * mh, c.codewords,
-                            c.symbolIndex, c.moduleWidth, c.moduleHeight);
+        return rc;
     }
     // A turn, or less quiet zone than the whole-row painters draw: the
     // module matrix, turned, painted by runs.

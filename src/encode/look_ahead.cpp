@@ -64,7 +64,7 @@ inline constexpr ByteCostTable kByteCosts = MakeByteCosts();
 
 constexpr int RoundUp12(int v) { return (v + 11) / 12 * 12; }
 
-inline int Min(int a, int b) { return a < b ? a : b; }
+constexpr int Min(int a, int b) { return a < b ? a : b; }
 
 
 template <typename V>
@@ -160,7 +160,76 @@ int LookAheadModeOf(int currentMode, const V* bytes, int count) {
     return MODE_C40;
 }
 
+// From ASCII, a short message of part numbers and words is scanned to its
+// end at every byte the encoder does not pair, only to answer ASCII again.
+// The ASCII count alone settles that more cheaply: the four set modes start
+// 12 above it and add at least kLeastSetCost a value, so none can get 12
+// below it while it stays within 24 + kLeastSetCost a value, nor end below
+// it rounded; Base 256 adds at least 12 a value from 15 and the ASCII count
+// at most 12, so Base 256 never gets 12 below it, and when Base 256 is 12
+// below the set modes ASCII is too. Bytes above 127, which ASCII counts
+// double, are left to the whole scan; FNC1 is like any other value.
+// The whole scan often stops early where this one cannot (digits): past
+// kMostShortcutValues, where that matters more than the saving, it is not tried.
+constexpr int kLeastSetCost = 8;
+constexpr int kMostShortcutValues = 32;
+
+template <typename V>
+constexpr bool Shortcut(V value) {
+    if constexpr (sizeof(V) == 1)
+        return value < 128;
+    else
+        return value < 128 || value == kValueFnc1;
+}
+
+constexpr bool AsciiBoundHolds() {
+    for (int v = 0; v <= kValueFnc1; ++v) {
+        if (!Shortcut(v)) continue;
+        const ByteCost& c = kByteCosts.cost[v];
+        const int least = Min(Min(c.c40, c.text), Min(c.x12, c.edifact));
+        const bool digitLike = c.keepsHalf == 1;
+        // A value adds at most a codeword: a digit half of one, and a value
+        // after a lone digit the half that rounding adds back.
+        if (least < kLeastSetCost || c.base256 < 12 ||
+            (digitLike ? c.ascii + c.rounds > 6 : c.ascii > 12 || c.rounds > 6))
+            return false;
+    }
+    return true;
+}
+static_assert(AsciiBoundHolds(), "the ASCII-only proof needs these costs");
+
+template <typename V>
+bool ProvesAsciiStays(const V* values, int count) {
+    if (count > kMostShortcutValues) return false;
+    int a = 0;
+    int half = 0;
+    int k = 0;
+    auto add = [&]() {
+        const ByteCost& cost = kByteCosts.cost[values[k]];
+        a += cost.ascii + (cost.rounds & -half);
+        half = (half ^ cost.keepsHalf) & cost.keepsHalf;
+        return Shortcut(values[k]);
+    };
+    for (; k < count && k < 3; ++k)  // the tests start with the fourth value
+        if (!add()) return false;
+    for (; k < count; ++k)
+        if (!add() || a > 24 + kLeastSetCost * (k + 1)) return false;
+    return RoundUp12(a) <= 12 + kLeastSetCost * count;  // where the set modes end at least
+}
+
 }  // namespace
+
+int LookAheadModeScanned(int currentMode, const uint8_t* bytes, int count) {
+    return LookAheadModeOf(currentMode, bytes, count);
+}
+int LookAheadModeScanned(int currentMode, const uint16_t* values, int count) {
+    return LookAheadModeOf(currentMode, values, count);
+}
+
+bool LookAheadProvesAscii(const uint8_t* bytes, int count) { return ProvesAsciiStays(bytes, count); }
+bool LookAheadProvesAscii(const uint16_t* values, int count) {
+    return ProvesAsciiStays(values, count);
+}
 
 bool X12TerminatorAhead(const uint8_t* bytes, int count) { return X12TerminatorAheadOf(bytes, count); }
 bool X12TerminatorAhead(const uint16_t* values, int count) {
@@ -168,9 +237,11 @@ bool X12TerminatorAhead(const uint16_t* values, int count) {
 }
 
 int LookAheadMode(int currentMode, const uint8_t* bytes, int count) {
+    if (currentMode == MODE_ASCII && ProvesAsciiStays(bytes, count)) return MODE_ASCII;
     return LookAheadModeOf(currentMode, bytes, count);
 }
 int LookAheadMode(int currentMode, const uint16_t* values, int count) {
+    if (currentMode == MODE_ASCII && ProvesAsciiStays(values, count)) return MODE_ASCII;
     return LookAheadModeOf(currentMode, values, count);
 }
 

@@ -18,7 +18,9 @@ namespace {
 namespace pf = qx::platform;
 namespace pt = qx::platform::test;
 
-enum class Entry { GetSize, Write, WriteDib, WriteBitmap };
+// WriteExWide: QX7WriteEx with a 4-module quiet zone, whose outer two modules
+// are painted apart from the symbol.
+enum class Entry { GetSize, Write, WriteDib, WriteBitmap, WriteExWide };
 
 constexpr int kSide = 40;         // pixels; the 10x10 symbol with 2-pixel modules takes 28
 constexpr int kRowBytes = kSide;  // 8 bits per pixel, already a multiple of 4
@@ -54,7 +56,7 @@ public:
         params_.dataHandle = message_;
         image_.xResolution = 300;
         image_.planes = 1;
-        if (entry == Entry::Write || entry == Entry::WriteDib) {
+        if (entry == Entry::Write || entry == Entry::WriteDib || entry == Entry::WriteExWide) {
             pixels_ = pf::GlobalMemAlloc(pf::kGmemMoveable, kPixelBytes);
             image_.bitsHandle = pixels_;
             image_.width = kSide;
@@ -92,6 +94,13 @@ public:
             case Entry::Write: return QX7Write(&image_, &params_);
             case Entry::WriteDib: return QX7WriteDIB(&image_, &params_, header_.data());
             case Entry::WriteBitmap: return QX7WriteBitmap(&image_, &params_, bitmap_);
+            case Entry::WriteExWide: {
+                WriteOptions wide{};
+                wide.cbSize = sizeof wide;
+                wide.flags = QX7_OPT_QUIET_ZONE;
+                wide.quietZone = 4;  // 10x10 and 2 x 4 modules of 2 pixels: 36 of the 40
+                return QX7WriteEx(&image_, &params_, &wide, kPixelBytes);
+            }
         }
         return -1;
     }
@@ -181,6 +190,7 @@ const Sweep kSweeps[] = {
     {"WriteBitmap_lock", Entry::WriteBitmap, pt::Fault::GlobalLock, {RC_NO_MEMORY, RC_NO_DATA}},
     {"WriteBitmap_alloc", Entry::WriteBitmap, pt::Fault::GlobalAlloc, {RC_NO_MEMORY}},
     {"WriteBitmap_matrix", Entry::WriteBitmap, pt::Fault::WorkAlloc, {RC_NO_MEMORY}},
+    {"WriteExWide_matrix", Entry::WriteExWide, pt::Fault::WorkAlloc, {RC_NO_MEMORY}},
     {"WriteBitmap_describe", Entry::WriteBitmap, pt::Fault::BitmapGetObject, {RC_BAD_BITMAP}},
     {"WriteBitmap_read", Entry::WriteBitmap, pt::Fault::BitmapGetBits, {RC_BAD_BITMAP}},
 };

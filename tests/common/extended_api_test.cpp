@@ -725,3 +725,34 @@ TEST(ExtendedApi, SvgStatesThePhysicalSizeOfTheRasterModule) {
 }
 
 }  // namespace
+
+// QX7_OPT_UTF8_ECI marks a message as UTF-8 when any byte is above 127,
+// wherever it lies (the test reads whole words): the same codewords as
+// asking for ECI 26, and none of its own when every byte is below 128.
+TEST(ExtendedApi, Utf8EciFindsAHighByteAnywhere) {
+    const Api& api = qxapi::Primary();
+    ImageDesc image;
+    std::memset(&image, 0, sizeof image);
+    WriteOptions utf8 = Options();
+    utf8.flags = QX7_OPT_UTF8_ECI;
+    WriteOptions eci26 = Options();
+    eci26.flags = QX7_OPT_ECI;
+    eci26.eci = 26;
+    auto used = [&](const std::string& m, const WriteOptions* o) {
+        WriteParams p = Params("");
+        p.data = m.data();
+        p.dataLength = static_cast<int32_t>(m.size());
+        SymbolInfo info = Info();
+        EXPECT_EQ(api.GetSizeEx(&image, &p, o, &info), RC_SUCCESS) << Detail(api);
+        return info.usedCodewords;
+    };
+    for (int length : {1, 7, 8, 31, 32, 33, 64, 70}) {
+        const std::string plain(static_cast<size_t>(length), 'k');
+        EXPECT_EQ(used(plain, &utf8), used(plain, nullptr)) << length;
+        for (int at = 0; at < length; ++at) {
+            std::string m = plain;
+            m[static_cast<size_t>(at)] = '\xE9';
+            EXPECT_EQ(used(m, &utf8), used(m, &eci26)) << length << " at " << at;
+        }
+    }
+}

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "encode/look_ahead.h"
+#include "encode/values.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace qx {
 namespace {
@@ -88,6 +91,74 @@ TEST(LookAheadMode, ReadsNoFurtherThanCount) {
     const std::string message = "ABC\xE9\xE9\xE9\xE9\xE9";
     EXPECT_EQ(LookAheadMode(MODE_C40, reinterpret_cast<const uint8_t*>(message.data()), 3),
               MODE_C40);
+}
+
+// The shortcut from ASCII against the whole scan: every string of up to six
+// bytes over an alphabet of each kind of byte, and longer random ones whose
+// runs of digits and capitals move the counts apart slowly.
+TEST(LookAheadMode, ShortcutFromAsciiAnswersAsTheWholeScan) {
+    const std::string alphabet = std::string("1A-a*\r!\x01\xE9", 9);
+    long proved = 0, checked = 0;
+    auto check = [&](const std::string& m) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(m.data());
+        const int n = static_cast<int>(m.size());
+        const int whole = LookAheadModeScanned(MODE_ASCII, bytes, n);
+        ASSERT_EQ(LookAheadMode(MODE_ASCII, bytes, n), whole) << m;
+        if (LookAheadProvesAscii(bytes, n)) {
+            ASSERT_EQ(whole, MODE_ASCII) << m;
+            ++proved;
+        }
+        ++checked;
+        // The same as a value stream, '*' standing for FNC1.
+        std::vector<uint16_t> values(m.begin(), m.end());
+        for (uint16_t& v : values) v = v == '*' ? kValueFnc1 : static_cast<uint8_t>(v);
+        const int wholeValues = LookAheadModeScanned(MODE_ASCII, values.data(), n);
+        ASSERT_EQ(LookAheadMode(MODE_ASCII, values.data(), n), wholeValues) << m;
+        if (LookAheadProvesAscii(values.data(), n)) {
+            ASSERT_EQ(wholeValues, MODE_ASCII) << m;
+        }
+    };
+    std::string m;
+    for (int length = 1; length <= 6; ++length) {
+        std::vector<int> digit(length, 0);
+        for (;;) {
+            m.clear();
+            for (int d : digit) m += alphabet[d];
+            check(m);
+            int i = 0;
+            while (i < length && ++digit[i] == static_cast<int>(alphabet.size())) digit[i++] = 0;
+            if (i == length) break;
+        }
+    }
+    uint32_t state = 12345;
+    auto next = [&] { return (state = state * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 20000; ++round) {
+        m.clear();
+        const int length = 1 + static_cast<int>(next() % 72);
+        while (static_cast<int>(m.size()) < length) {
+            const char run = "0A-a *"[next() % 6];
+            for (int k = static_cast<int>(next() % 6); k >= 0; --k)
+                m += run == '0' ? static_cast<char>('0' + next() % 10) : run;
+        }
+        check(m);
+    }
+    // It must also be taken, or it only costs a scan.
+    EXPECT_GT(proved, checked / 40);
+}
+
+TEST(LookAheadMode, ShortcutTakesPartNumbers) {
+    const struct {
+        const char* message;
+        bool proved;
+    } cases[] = {
+        {"ABC123-4567", true}, {"3-4567", true},      {"12345678", true},
+        {"ABCDEF", false},     {"abcdefgh", false},   {"\xE9", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LookAheadProvesAscii(reinterpret_cast<const uint8_t*>(c.message),
+                                       static_cast<int>(std::strlen(c.message))),
+                  c.proved)
+            << c.message;
 }
 
 }  // namespace

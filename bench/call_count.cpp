@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+// One drawing call repeated, for counting its instructions under callgrind:
+//   valgrind --tool=callgrind --toggle-collect=qxbench::Calls build/bench/qx_call_count write 32
+// Entries: write, ex (QX7WriteEx with no options), minimal (QX7WriteEx, the
+// shortest encodation), dib, bitmap, memset (the raster filled once: the
+// floor), and gs1 (QX7WriteEx, a pharma element string of four AIs in a
+// 24x24 symbol, checked). Otherwise the message is an 11-byte part number
+// in a 14x14 symbol at 2-pixel modules with its 2-module quiet zone, the
+// class a of qx_bench; the count per call is the total over kCalls.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/posix/test_support.h"
+#include "qxbar7wu.h"
+
+namespace qxbench {
+
+constexpr int kCalls = 1000;
+constexpr int kSide = 36;     // (14 + 2 * 2) modules of 2 pixels
+constexpr int kGs1Side = 56;  // (24 + 2 * 2) modules of 2 pixels
+
+enum class Entry { Write, Ex, Dib, Bitmap, Memset, Minimal, Gs1 };
+
+struct Job {
+    Entry entry;
+    int bitsPerPixel;
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> dibHeader;
+    void* bitmap;
+    ImageDesc image;
+    WriteParams params;
+};
+
+// Not inlined, so that callgrind can count from its entry.
+__attribute__((noinline)) int Calls(Job& j) {
+    int failed = 0;
+    WriteOptions none{};
+    none.cbSize = sizeof none;
+    WriteOptions minimal = none;
+    minimal.encodation = QX7_ENCODATION_MINIMAL;
+    WriteOptions gs1 = none;
+    gs1.content = QX7_CONTENT_GS1;
+    for (int i = 0; i < kCalls; ++i) {
+        int rc = RC_SUCCESS;
+        switch (j.entry) {
+        case Entry::Write: rc = QX7Write(&j.image, &j.params); break;
+        case Entry::Ex: rc = QX7WriteEx(&j.image, &j.params, &none, j.pixels.size()); break;
+        case Entry::Dib: rc = QX7WriteDIB(&j.image, &j.params, j.dibHeader.data()); break;
+        case Entry::Bitmap: rc = QX7WriteBitmap(&j.image, &j.params, j.bitmap); break;
+        case Entry::Minimal: rc = QX7WriteEx(&j.image, &j.params, &minimal, j.pixels.size()); break;
+        case Entry::Gs1: rc = QX7WriteEx(&j.image, &j.params, &gs1, j.pixels.size()); break;
+        case Entry::Memset: std::memset(j.pixels.data(), i & 0xFF, j.pixels.size()); break;
+        }
+        failed += rc != RC_SUCCESS;
+        asm volatile("" : : "g"(j.pixels.data()) : "memory");
+    }
+    return failed;
+}
+
+}  // namespace qxbench
+
+int main(int argc, char** argv) {
+    using namespace qxbench;
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s write|ex|dib|bitmap|memset BITS\n", argv[0]);
+        return 2;
+    }
+    Job j{};
+    const std::string entry = argv[1];
+    j.entry = entry == "write"    ? Entry::Write
+              : entry == "ex"     ? Entry::Ex
+              : entry == "dib"    ? Entry::Dib
+              : entry == "bitmap" ? Entry::Bitmap
+              : entry == "minimal" ? Entry::Minimal
+              : entry == "gs1"    ? Entry::Gs1
+                                  : Entry::Memset;
+    j.bitsPerPixel = std::atoi(argv[2]);
+    const bool dib = j.entry == Entry::Dib;
+    const int side = j.entry == Entry::Gs1 ? kGs1Side : kSide;
+    const int stride = dib ? (side * j.bitsPerPixel + 31) / 32 * 4 : (side * j.bitsPerPixel + 7) / 8;
+    j.pixels.assign(static_cast<size_t>(stride) * side, 0);
+    j.image.width = j.image.height = side;
+    j.image.stride = stride;
+    j.image.planes = 1;
+    j.image.bitsPerPixel = static_cast<uint16_t>(j.bitsPerPixel);
+    j.image.bits = j.pixels.data();
+    j.image.xResolution = 1000;  // module size in 1/1000 inch is then pixels
+    static const char kMessage[] = "ABC123-4567";
+    QX7WriteInit(&j.params, sizeof j.params);
+    static const char kGs1[] = "(01)09506000134352(17)261231(10)AB12(21)XYZ7890";
+    const bool gs1 = j.entry == Entry::Gs1;
+    j.params.data = gs1 ? kGs1 : kMessage;
+    j.params.dataLength = gs1 ? int32_t{sizeof kGs1 - 1} : 11;
+    j.params.moduleSize = 2;
+    if (dib) {
+        const int entries = j.bitsPerPixel <= 8 ? 1 << j.bitsPerPixel : 0;
+        j.dibHeader.assign(40 + 4 * entries, 0);
+        const int32_t header[3] = {40, side, side};
+        std::memcpy(j.dibHeader.data(), header, sizeof header);
+        const uint16_t planesAndBits[2] = {1, static_cast<uint16_t>(j.bitsPerPixel)};
+        std::memcpy(j.dibHeader.data() + 12, planesAndBits, sizeof planesAndBits);
+        std::memcpy(j.dibHeader.data() + 32, &entries, 4);
+        for (int k = 0; k < entries; ++k)
+            std::memset(j.dibHeader.data() + 40 + 4 * k, k * 255 / (entries - 1), 3);
+    }
+    if (j.entry == Entry::Bitmap) {
+        j.bitmap = qx::platform::test::CreateBitmap(side, side, 1,
+                                                    static_cast<uint16_t>(j.bitsPerPixel));
+        if (j.bitmap == nullptr) return 1;
+    }
+    const int failed = Calls(j);
+    if (failed != 0) std::fprintf(stderr, "%d calls failed\n", failed);
+    return failed != 0;
+}
