@@ -18,31 +18,9 @@
 #include "encode/message_encoder.h"
 #include "encode/minimal_encoder.h"
 #include "encode/symbol_size_table.h"
+#include "nanos_per_message.h"
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Median over repetitions of the nanoseconds per message of fn over msgs.
-template <typename Fn>
-double NanosPerMessage(int reps, size_t messages, Fn fn) {
-    std::vector<double> times;
-    for (int r = 0; r < reps; ++r) {
-        long runs = 0;
-        const Clock::time_point start = Clock::now();
-        Clock::time_point now;
-        do {
-            for (size_t i = 0; i < messages; ++i) fn(i);
-            runs += long(messages);
-            now = Clock::now();
-        } while (now - start < std::chrono::milliseconds(40));
-        times.push_back(std::chrono::duration<double, std::nano>(now - start).count() / double(runs));
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-}  // namespace
+using qxbench::NanosPerMessage;
 
 int main(int argc, char** argv) {
     int reps = 7;

@@ -16,29 +16,12 @@
 #include <vector>
 
 #include "corpus.h"
+#include "nanos_per_message.h"
 #include "qxbar7wu.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-template <typename Fn>
-double NanosPerMessage(int reps, size_t messages, Fn fn) {
-    std::vector<double> times;
-    for (int r = 0; r < reps; ++r) {
-        long runs = 0;
-        const Clock::time_point start = Clock::now();
-        Clock::time_point now;
-        do {
-            for (size_t i = 0; i < messages; ++i) fn(i);
-            runs += long(messages);
-            now = Clock::now();
-        } while (now - start < std::chrono::milliseconds(60));
-        times.push_back(std::chrono::duration<double, std::nano>(now - start).count() / double(runs));
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using qxbench::NanosPerMessage;
 
 constexpr int kModulePixels = 2;
 constexpr int kSide = (144 + 4) * kModulePixels;  // room for any square symbol
