@@ -320,6 +320,10 @@ const Gs1AiRow* FindGs1Ai(const char* digits, int count) {
         if (digits[i] < '0' || digits[i] > '9') return nullptr;
         value = value * 10 + (digits[i] - '0');
     }
+    return FindGs1AiValue(value, count);
+}
+
+const Gs1AiRow* FindGs1AiValue(int value, int count) {
     const uint8_t row = count == 2   ? kAiIndex.two[value]
                         : count == 3 ? kAiIndex.three[value]
                                      : kAiIndex.four[value];

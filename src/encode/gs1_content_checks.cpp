@@ -254,12 +254,15 @@ bool Dispatch(Gs1Check check, const Check& c) {
 }  // namespace
 
 int Gs1CheckDigit(const char* digits, int count) {
-    int sum = 0;
-    for (int i = 0; i < count; ++i) {
-        const int weight = (count - i) % 2 == 1 ? 3 : 1;  // 3 for the digit next to the check
-        sum += (digits[i] - '0') * weight;
+    // Weights 3, 1, 3, ... from the digit next to the check.
+    int three = 0, one = 0;
+    int i = count - 1;
+    for (; i > 0; i -= 2) {
+        three += digits[i] - '0';
+        one += digits[i - 1] - '0';
     }
-    return (10 - sum % 10) % 10;
+    if (i == 0) three += digits[0] - '0';
+    return (10 - (3 * three + one) % 10) % 10;
 }
 
 bool RunGs1Check(Gs1Check check, const char* ai, const char* data, int length, int offset,

@@ -100,7 +100,8 @@ bool CheckGs1Format(const char* ai, const Gs1AiRow& row, const char* data, int l
                 break;
             }
             return detail.Fail("AI (%s): character %d '%s' is %s", ai, at + i + 1,
-                               Gs1ShownChar(ch).text, SetName(c.set));
+                               Gs1ShownChar(ch).text,
+                               ch - 32u < 95u ? SetName(c.set) : "not printable ASCII");
         }
         for (int k = 0; k < kGs1MostChecks && c.checks[k] != Gs1Check::kNone; ++k)
             if (!RunGs1Check(c.checks[k], ai, data + at, take, at, detail)) return false;

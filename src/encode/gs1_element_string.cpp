@@ -45,8 +45,12 @@ bool PredefinedLength(const Gs1Element& e, const uint16_t* values) {
 // the digits to the stream.
 bool BeginElement(Builder& b, const uint8_t* ai, int n) {
     bool digits = n >= 2 && n <= 4;
-    for (int i = 0; i < n && digits; ++i) digits = ai[i] >= '0' && ai[i] <= '9';
-    const Gs1AiRow* row = digits ? FindGs1Ai(reinterpret_cast<const char*>(ai), n) : nullptr;
+    int value = 0;
+    for (int i = 0; i < n && digits; ++i) {
+        digits = ai[i] >= '0' && ai[i] <= '9';
+        value = value * 10 + (ai[i] - '0');
+    }
+    const Gs1AiRow* row = digits ? FindGs1AiValue(value, n) : nullptr;
     if ((!row && b.checking()) || !digits) {
         char text[16];
         AiForDetail(ai, n < 12 ? n : 12, text, sizeof text);
@@ -61,6 +65,7 @@ bool BeginElement(Builder& b, const uint8_t* ai, int n) {
     Gs1Element& e = b.elements[b.elementCount++];
     e.start = b.count;
     e.aiDigits = uint8_t(n);
+    e.aiValue = uint16_t(value);
     e.dataLength = 0;
     e.row = row;
     for (int i = 0; i < n; ++i) b.values[b.count++] = ai[i];
@@ -68,7 +73,9 @@ bool BeginElement(Builder& b, const uint8_t* ai, int n) {
 }
 
 // Closes the element just written: syntax, then (when checking) its format.
-bool EndElement(Builder& b) {
+// direct, when not null, holds the data's characters as the input gave them
+// (no escapes), so that they need no copy.
+bool EndElement(Builder& b, const uint8_t* direct) {
     Gs1Element& e = b.elements[b.elementCount - 1];
     e.dataLength = b.count - e.start - e.aiDigits;
     char ai[5] = {};
@@ -79,26 +86,34 @@ bool EndElement(Builder& b) {
     // any AI takes fails on its length before its characters are read, so
     // only that much is copied.
     char text[kGs1LongestData + 1];
-    const int copied = e.dataLength < kGs1LongestData ? e.dataLength : kGs1LongestData;
+    const int copied = direct || e.dataLength < kGs1LongestData ? e.dataLength : kGs1LongestData;
+    // With checks on, every component's set is printable ASCII, and the
+    // format check reports a character outside it as not printable.
     bool printable = true;
-    for (int i = 0; i < copied; ++i) {
-        printable &= Printable(data[i]);
-        text[i] = char(data[i]);
+    if (direct) {
+        if (!b.checking())
+            for (int i = 0; i < copied; ++i) printable &= Printable(direct[i]);
+    } else {
+        for (int i = 0; i < copied; ++i) {
+            printable &= Printable(data[i]);
+            text[i] = char(data[i]);
+        }
+        for (int i = copied; i < e.dataLength; ++i) printable &= Printable(data[i]);
     }
-    for (int i = copied; i < e.dataLength; ++i) printable &= Printable(data[i]);
     if (!printable)
         for (int i = 0; i < e.dataLength; ++i)
             if (!Printable(data[i]))
                 return b.detail.Fail("AI (%s): character %d '%s' is not printable ASCII", ai, i + 1,
                                      Gs1ShownChar(data[i]).text);
-    text[copied] = 0;
+    if (!direct) text[copied] = 0;
     // The predefined lengths are syntax: a reader splits by them.
     const int predefined = Gs1PredefinedLength(ai[0], ai[1]);
     if (predefined && e.dataLength != predefined - e.aiDigits && PredefinedLength(e, b.values))
         return b.detail.Fail("AI (%s): %d character%s, should be %d", ai, e.dataLength,
                              e.dataLength == 1 ? "" : "s", predefined - e.aiDigits);
     if (!b.checking()) return true;
-    return CheckGs1Format(ai, *e.row, text, e.dataLength, b.detail);
+    return CheckGs1Format(ai, *e.row, direct ? reinterpret_cast<const char*>(direct) : text,
+                          e.dataLength, b.detail);
 }
 
 bool ParseBracketed(Builder& b) {
@@ -116,6 +131,11 @@ bool ParseBracketed(Builder& b) {
             return b.detail.Fail("character %d: '%c' without its '%c'", p + 1, open, close);
         if (!BeginElement(b, b.input + aiStart, q - aiStart)) return false;
         p = q + 1;
+        // Data without escapes, the common case, is its input's characters.
+        const int dataStart = p;
+        while (p < b.length && b.input[p] != open && b.input[p] != '\\')
+            b.values[b.count++] = b.input[p++];
+        const bool escaped = p < b.length && b.input[p] == '\\';
         while (p < b.length && b.input[p] != open) {
             uint8_t c = b.input[p];
             if (c == '\\') {
@@ -130,7 +150,7 @@ bool ParseBracketed(Builder& b) {
             b.values[b.count++] = c;
             ++p;
         }
-        if (!EndElement(b)) return false;
+        if (!EndElement(b, escaped ? nullptr : b.input + dataStart)) return false;
     }
     return true;
 }
@@ -158,15 +178,17 @@ bool ParseRaw(Builder& b) {
         if (PredefinedLength(e, b.values)) {
             int end = p + Gs1PredefinedLength(char(b.input[p - n]), char(b.input[p - n + 1])) - n;
             if (end > b.length) end = b.length;
+            const int dataStart = p;
             while (p < end && b.input[p] != kGs) b.values[b.count++] = b.input[p++];
-            if (!EndElement(b)) return false;
+            if (!EndElement(b, b.input + dataStart)) return false;
             if (p < b.length && b.input[p] == kGs) {
                 ++p;  // a needless separator
                 if (p == b.length) return b.detail.Fail("the string ends with GS");
             }
         } else {
+            const int dataStart = p;
             while (p < b.length && b.input[p] != kGs) b.values[b.count++] = b.input[p++];
-            if (!EndElement(b)) return false;
+            if (!EndElement(b, b.input + dataStart)) return false;
             if (p < b.length) {
                 ++p;
                 if (p == b.length) return b.detail.Fail("the string ends with GS");

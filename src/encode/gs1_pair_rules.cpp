@@ -79,12 +79,7 @@ bool CheckGs1Pairs(const Gs1Element* elements, int count, const uint16_t* values
         uint8_t digits;
     };
     Key keys[kGs1MaxElements];
-    for (int i = 0; i < count; ++i) {
-        const Gs1Element& e = elements[i];
-        int v = 0;
-        for (int k = 0; k < e.aiDigits; ++k) v = v * 10 + (values[e.start + k] - '0');
-        keys[i] = {uint16_t(v), e.aiDigits};
-    }
+    for (int i = 0; i < count; ++i) keys[i] = {elements[i].aiValue, elements[i].aiDigits};
     auto present = [&](const Gs1AiPattern& p) {
         for (int i = 0; i < count; ++i)
             if (keys[i].digits == p.digits && keys[i].value >= p.first && keys[i].value <= p.last)
