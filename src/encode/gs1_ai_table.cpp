@@ -251,10 +251,19 @@ struct RowCodes {
 };
 
 constexpr int AddPatterns(RowCodes& x, int at, const char* list) {
+    const int first = at;
     for (const char* p = list; *p;) {
         while (*p == ' ') ++p;
         if (!*p) break;
         format_code::ReadPattern(&p, &x.pattern[at++]);
+    }
+    // A met group's other alternatives are skipped.
+    int after = 0;
+    for (int k = at - 1; k >= first; --k) {
+        const char next = x.pattern[k].next;
+        after = next == ' ' || next == 0 ? 0 : after + 1;
+        if (after > 255) format_code::MalformedFormat();
+        x.pattern[k].toGroupEnd = uint8_t(after);
     }
     return at;
 }

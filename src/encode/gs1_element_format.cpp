@@ -88,8 +88,16 @@ bool CheckGs1Format(const char* ai, const Gs1AiRow& row, const char* data, int l
                                left, Plural(left), c.length);
         const int take = c.variable && left < c.length ? left : c.length;
         const uint8_t mask = SetMask(c.set);
-        for (int i = 0; i < take; ++i) {
-            const unsigned char ch = static_cast<unsigned char>(data[at + i]);
+        const unsigned char* part = reinterpret_cast<const unsigned char*>(data + at);
+        // Digits, the most common set, in one pass without the table.
+        bool digits = false;
+        if (c.set == 'N') {
+            unsigned outside = 0;
+            for (int i = 0; i < take; ++i) outside |= unsigned(part[i] - '0') > 9u;
+            digits = outside == 0;
+        }
+        for (int i = 0; i < take && !digits; ++i) {
+            const unsigned char ch = part[i];
             if (kSetBits.of[ch] & mask) continue;
             if (c.set == 'Z' && ch == '=' && TrailingPadding(data + at + i, take - i)) {
                 // The 64-character set pads with at most two '=' to a multiple of three.

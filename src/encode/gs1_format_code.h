@@ -87,6 +87,7 @@ namespace qx {
 struct Gs1AiPattern {
     uint8_t digits;
     char next;
+    uint8_t toGroupEnd;  // patterns after this one in its group
     uint16_t first, last;
 };
 

@@ -111,12 +111,16 @@ bool CheckGs1Pairs(const Gs1Element* elements, int count, const uint16_t* values
         int group = 0;
         for (int k = 0; k < code.requiresCount; ++k) {
             const Gs1AiPattern& p = patterns[code.requiresAt + k];
-            // Once a group is met its other alternatives need no look.
-            alternativeMet = alternativeMet && !groupMet && present(p);
+            alternativeMet = alternativeMet && present(p);
             if (p.next == '+') continue;
             groupMet = groupMet || alternativeMet;
             alternativeMet = true;
-            if (p.next == ',') continue;
+            if (groupMet) {
+                // Its other alternatives need no look.
+                k += p.toGroupEnd;
+            } else if (p.next == ',') {
+                continue;
+            }
             if (!groupMet) return NeedsGroup(e, values, group, detail);
             groupMet = false;
             ++group;
