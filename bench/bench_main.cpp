@@ -32,7 +32,7 @@ struct Options {
     double sliceSeconds = 0.025;
     int threads = 0;  // 0: one per core
     bool checkOnly = false;
-    std::string classes = "abcdefg8";
+    std::string classes = "abcdefgp8";
     std::string only;  // comma-separated contestant names; empty: all
 };
 
@@ -215,7 +215,8 @@ bool Verify(const Contestant& c, Worker& w, const Prepared& p, std::string& note
         note = "(no picture)";
         return true;
     }
-    const Reading r = ReadBack(g, p.corpus->messages[0]);
+    const Reading r = p.corpus->gs1 ? ReadBack(g, p.corpus->readAs[0], true)
+                                     : ReadBack(g, p.corpus->messages[0]);
     const int modules = g.width / p.modulePixels - 4;
     note = std::to_string(modules) + "x" + std::to_string(modules) + " ";
     if (r.misread) {
@@ -253,7 +254,7 @@ void Usage() {
         "  --reps      repetitions; the table shows medians (default 7)\n"
         "  --slice-ms  time per contestant and class within a repetition (default 25)\n"
         "  --threads   threads of the multi-thread run (default: one per core; 1: none)\n"
-        "  --classes   corpus classes to run, 8 for f8 (default abcdefg8)\n"
+        "  --classes   corpus classes to run, 8 for f8, p for GS1 (default abcdefgp8)\n"
         "  --only      comma-separated contestants to time, e.g. \"w1,w8,zint fast\"\n"
         "  --check     only draw and read back every contestant's symbols");
 }
@@ -330,6 +331,7 @@ int Main(int argc, char** argv) {
         for (int c = 0; c < nc; ++c) {
             const Contestant& ct = contestants[c];
             if (p.paintOnly && !ct.paints) continue;
+            if (p.corpus->gs1 && !ct.gs1) continue;
             if (!o.only.empty() && o.only.find("," + ct.name + ",") == std::string::npos)
                 continue;
             std::string note;

@@ -114,6 +114,12 @@ bool RunWrite(const Contestant& c, Worker& w, const Prepared& p, int i) {
     image.lsbFirst = f.lsbFirst ? 1 : 0;
     const WriteParams params = OurParams(p, i, f);
     Remember(w, c, p, i, top, image.stride);
+    if (p.corpus->gs1) {
+        WriteOptions o{};
+        o.cbSize = sizeof o;
+        o.content = QX7_CONTENT_GS1;
+        return QX7WriteEx(&image, &params, &o, w.pixels.size()) == RC_SUCCESS;
+    }
     return QX7Write(&image, &params) == RC_SUCCESS;
 }
 
@@ -225,8 +231,10 @@ bool RunMemset(Worker& w, const Prepared& p, int i, int bitsPerPixel) {
 bool RunMemset1(const Contestant&, Worker& w, const Prepared& p, int i) { return RunMemset(w, p, i, 1); }
 bool RunMemset32(const Contestant&, Worker& w, const Prepared& p, int i) { return RunMemset(w, p, i, 32); }
 
-bool RunZintWith(zint_symbol* s, const std::string& m, bool buffer) {
+bool RunZintWith(zint_symbol* s, const std::string& m, bool buffer, bool gs1 = false) {
     ZBarcode_Clear(s);
+    // zint --gs1 with its parentheses: the AIs checked, FNC1 written.
+    s->input_mode = (s->input_mode & FAST_MODE) | (gs1 ? GS1_MODE | GS1PARENS_MODE : DATA_MODE);
     const auto* data = reinterpret_cast<const unsigned char*>(m.data());
     const int length = static_cast<int>(m.size());
     const int rc = buffer ? ZBarcode_Encode_and_Buffer(s, data, length, 0)
@@ -235,13 +243,13 @@ bool RunZintWith(zint_symbol* s, const std::string& m, bool buffer) {
 }
 
 bool RunZintDefault(const Contestant&, Worker& w, const Prepared& p, int i) {
-    return RunZintWith(w.peers->zintDefault, p.corpus->messages[i], true);
+    return RunZintWith(w.peers->zintDefault, p.corpus->messages[i], true, p.corpus->gs1);
 }
 bool RunZintFast(const Contestant&, Worker& w, const Prepared& p, int i) {
-    return RunZintWith(w.peers->zintFast, p.corpus->messages[i], true);
+    return RunZintWith(w.peers->zintFast, p.corpus->messages[i], true, p.corpus->gs1);
 }
 bool RunZintMatrix(const Contestant&, Worker& w, const Prepared& p, int i) {
-    return RunZintWith(w.peers->zintMatrix, p.corpus->messages[i], false);
+    return RunZintWith(w.peers->zintMatrix, p.corpus->messages[i], false, p.corpus->gs1);
 }
 
 bool RunDmtx(const Contestant&, Worker& w, const Prepared& p, int i) {
@@ -461,6 +469,12 @@ std::vector<Contestant> MakeContestants() {
         Kind::PeerPicture, false, none, RunZxing, ZxingPicture);
     add("zxing mx", "zxing-cpp MultiFormatWriter, module matrix only", Kind::PeerMatrix, false,
         none, RunZxingMatrix, ZxingMatrixPicture);
+    // The GS1 class: QX7WriteEx with GS1 content at each depth, top-down,
+    // against zint's GS1 mode.
+    for (Contestant& c : list)
+        c.gs1 = c.name == "zint" || c.name == "zint fast" || c.name == "zint fast mx" ||
+                (c.kind == Kind::Ours && c.form.destination == Destination::Write &&
+                 !c.form.colors && !c.form.bottomUp && !c.form.lsbFirst);
     return list;
 }
 
@@ -493,7 +507,11 @@ Prepared Prepare(const CorpusClass& corpus, int modulePixels, bool paintOnly, st
         image.bitsPerPixel = 1;
         image.xResolution = kDotsPerInch;
         WriteParams sized = params;
-        const int rc = QX7WriteGetSize(&image, &sized);
+        WriteOptions gs1{};
+        gs1.cbSize = sizeof gs1;
+        gs1.content = QX7_CONTENT_GS1;
+        const int rc = corpus.gs1 ? QX7WriteGetSizeEx(&image, &sized, &gs1, nullptr)
+                                  : QX7WriteGetSize(&image, &sized);
         if (rc != RC_SUCCESS) {
             std::fprintf(stderr, "class %c: QX7WriteGetSize gives %d\n", corpus.id, rc);
             std::exit(2);

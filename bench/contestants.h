@@ -90,6 +90,7 @@ struct Contestant {
     bool (*run)(const Contestant&, Worker&, const Prepared&, int index);
     // The picture that the last run left, if the contestant makes one.
     bool (*picture)(Worker&, Grey&);
+    bool gs1 = false;  // takes part in the GS1 class (draws GS1 content)
 };
 
 const std::vector<Contestant>& Contestants();

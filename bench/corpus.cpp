@@ -98,17 +98,29 @@ std::string Alternating(int rotation, size_t length) {
     return s;
 }
 
+// A pharma pack's element string (GTIN, expiry, batch, serial; 47
+// characters) bracketed, and as read: GS after the batch.
+std::string PharmaPack(Rng& r, std::string& readAs) {
+    static const char kAlphanumeric[] = "ABCDEFGHJKLMNPQRSTUVWXYZ0123456789";
+    std::string batch, serial;
+    for (int i = 0; i < 4; ++i) batch += r.Pick(kAlphanumeric, 34);
+    for (int i = 0; i < 7; ++i) serial += r.Pick(kAlphanumeric, 34);
+    readAs = "01095060001343521726123110" + batch + "\x1D" "21" + serial;
+    return "(01)09506000134352(17)261231(10)" + batch + "(21)" + serial;
+}
+
 }  // namespace
 
 std::vector<CorpusClass> BuildCorpus() {
     std::vector<CorpusClass> corpus = {
-        {'a', "part numbers, 11 B", {}},
-        {'b', "mixed text, 100 B", {}},
-        {'c', "lower-case prose, 500 B", {}},
-        {'d', "digits, 1000 B", {}},
-        {'e', "binary, 300 B", {}},
-        {'f', "upper-case text, 2250 B", {}},
-        {'g', "aA1! repeated, 600 B", {}},
+        {'a', "part numbers, 11 B", {}, false, {}},
+        {'b', "mixed text, 100 B", {}, false, {}},
+        {'c', "lower-case prose, 500 B", {}, false, {}},
+        {'d', "digits, 1000 B", {}, false, {}},
+        {'e', "binary, 300 B", {}, false, {}},
+        {'f', "upper-case text, 2250 B", {}, false, {}},
+        {'g', "aA1! repeated, 600 B", {}, false, {}},
+        {'p', "GS1 pharma pack, 47 B", {}, true, {}},
     };
     for (CorpusClass& c : corpus) {
         Rng r{0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(c.id) * 0x100000001B3ull};
@@ -120,6 +132,12 @@ std::vector<CorpusClass> BuildCorpus() {
             case 'd': c.messages.push_back(Digits(r, 1000)); break;
             case 'e': c.messages.push_back(Binary(r, 300)); break;
             case 'f': c.messages.push_back(UpperText(r, 2250)); break;
+            case 'p': {
+                std::string read;
+                c.messages.push_back(PharmaPack(r, read));
+                c.readAs.push_back(read);
+                break;
+            }
             default: c.messages.push_back(Alternating(i % 4, 600)); break;
             }
         }

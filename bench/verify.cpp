@@ -5,11 +5,13 @@
 
 namespace qxbench {
 
-Reading ReadBack(const Grey& picture, const std::string& expected) {
+Reading ReadBack(const Grey& picture, const std::string& expected, bool gs1) {
     Reading r;
     auto take = [&](const qxtest::Decoded& read, const char* name) {
         if (!read.ok) return;
-        if (read.bytes != expected) {
+        // libdmtx told GS for FNC1 gives it for the first one too.
+        const bool dmtx = name[0] == 'l';
+        if (read.bytes != (gs1 && dmtx ? "\x1D" + expected : expected)) {
             r.misread = true;
             return;
         }
@@ -17,7 +19,9 @@ Reading ReadBack(const Grey& picture, const std::string& expected) {
         r.readers += r.readers.empty() ? name : std::string("+") + name;
     };
     take(qxtest::DecodeWithZxing(picture.pixels, picture.width, picture.height), "zxing-cpp");
-    take(qxtest::DecodeWithDmtx(picture.pixels, picture.width, picture.height), "libdmtx");
+    take(gs1 ? qxtest::DecodeWithDmtxFnc1(picture.pixels, picture.width, picture.height, 29)
+             : qxtest::DecodeWithDmtx(picture.pixels, picture.width, picture.height),
+         "libdmtx");
     return r;
 }
 

@@ -24,7 +24,10 @@ struct Reading {
 
 // Both readers; zxing-cpp 1.4 does not read every 144x144 symbol, so one
 // correct reading suffices, but a wrong one fails.
-Reading ReadBack(const Grey& picture, const std::string& expected);
+// gs1: expected is a GS1 element string as zxing-cpp reports it (GS
+// separators); libdmtx is told GS for FNC1 (without, it drops them and
+// misreads a C40 value after one).
+Reading ReadBack(const Grey& picture, const std::string& expected, bool gs1 = false);
 
 // A module matrix (true: dark) drawn with `scale` pixels per module and a
 // quiet zone of `quiet` modules, for contestants that produce only modules.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "encode/gs1_ai_table.h"
 
+#include "encode/gs1_format_code.h"
+
 namespace qx {
 namespace {
 
@@ -217,6 +219,73 @@ constexpr PredefinedLength kPredefined[] = {
     {'3', '6', 10}, {'4', '1', 16},
 };
 
+// The same by the two digits' value, for a look-up in one load.
+struct PredefinedByValue {
+    uint8_t length[100];
+};
+
+constexpr PredefinedByValue MakePredefinedByValue() {
+    PredefinedByValue x{};
+    for (const PredefinedLength& p : kPredefined)
+        x.length[(p.first - '0') * 10 + (p.second - '0')] = p.length;
+    return x;
+}
+
+inline constexpr PredefinedByValue kPredefinedByValue = MakePredefinedByValue();
+
+// Every row compiled: its format, and its requires and excludes lists as
+// patterns in one pool.
+constexpr int TotalPatterns() {
+    int n = 0;
+    for (const Gs1AiRow& r : kRows)
+        n += format_code::CountPatterns(r.requires) + format_code::CountPatterns(r.excludes);
+    return n;
+}
+
+constexpr int kPatternCount = TotalPatterns();
+static_assert(kPatternCount < 65535, "pattern places fit 16 bits");
+
+struct RowCodes {
+    Gs1RowCode row[kRowCount];
+    Gs1AiPattern pattern[kPatternCount];
+};
+
+constexpr int AddPatterns(RowCodes& x, int at, const char* list) {
+    const int first = at;
+    for (const char* p = list; *p;) {
+        while (*p == ' ') ++p;
+        if (!*p) break;
+        format_code::ReadPattern(&p, &x.pattern[at++]);
+    }
+    // A met group's other alternatives are skipped.
+    int after = 0;
+    for (int k = at - 1; k >= first; --k) {
+        const char next = x.pattern[k].next;
+        after = next == ' ' || next == 0 ? 0 : after + 1;
+        if (after > 255) format_code::MalformedFormat();
+        x.pattern[k].toGroupEnd = uint8_t(after);
+    }
+    return at;
+}
+
+constexpr RowCodes MakeRowCodes() {
+    RowCodes x{};
+    int at = 0;
+    for (int i = 0; i < kRowCount; ++i) {
+        Gs1RowCode& c = x.row[i];
+        c.format = CompileGs1Format(kRows[i].format);
+        c.requiresAt = uint16_t(at);
+        at = AddPatterns(x, at, kRows[i].requires);
+        c.requiresCount = uint16_t(at - c.requiresAt);
+        c.excludesAt = uint16_t(at);
+        at = AddPatterns(x, at, kRows[i].excludes);
+        c.excludesCount = uint16_t(at - c.excludesAt);
+    }
+    return x;
+}
+
+inline constexpr RowCodes kRowCodes = MakeRowCodes();
+
 }  // namespace
 
 const Gs1AiRow* Gs1AiRows() { return kRows; }
@@ -260,6 +329,10 @@ const Gs1AiRow* FindGs1Ai(const char* digits, int count) {
         if (digits[i] < '0' || digits[i] > '9') return nullptr;
         value = value * 10 + (digits[i] - '0');
     }
+    return FindGs1AiValue(value, count);
+}
+
+const Gs1AiRow* FindGs1AiValue(int value, int count) {
     const uint8_t row = count == 2   ? kAiIndex.two[value]
                         : count == 3 ? kAiIndex.three[value]
                                      : kAiIndex.four[value];
@@ -267,9 +340,12 @@ const Gs1AiRow* FindGs1Ai(const char* digits, int count) {
 }
 
 int Gs1PredefinedLength(char first, char second) {
-    for (const PredefinedLength& p : kPredefined)
-        if (p.first == first && p.second == second) return p.length;
-    return 0;
+    const unsigned a = unsigned(first - '0'), b = unsigned(second - '0');
+    return a < 10 && b < 10 ? kPredefinedByValue.length[a * 10 + b] : 0;
 }
+
+const Gs1RowCode& Gs1CodeOf(const Gs1AiRow& row) { return kRowCodes.row[&row - kRows]; }
+
+const Gs1AiPattern* Gs1AiPatterns() { return kRowCodes.pattern; }
 
 }  // namespace qx

@@ -50,6 +50,14 @@ int Gs1AiRowCount();
 // The row of the AI given by its digits, or null when it is not allocated.
 const Gs1AiRow* FindGs1Ai(const char* digits, int count);
 
+// The same for the AI's value and number of digits (2 to 4).
+const Gs1AiRow* FindGs1AiValue(int value, int count);
+
+// A row's format and pair lists compiled at build time (gs1_format_code.h),
+// and the pool of patterns those lists index.
+const struct Gs1RowCode& Gs1CodeOf(const Gs1AiRow& row);
+const struct Gs1AiPattern* Gs1AiPatterns();
+
 // The total length (AI and data) of an element whose AI starts with the two
 // given digits when that is one of the predefined lengths, else 0.
 int Gs1PredefinedLength(char first, char second);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The ISO code lists that some AIs' data must come from: country codes
-// (numeric and two-letter) and numeric currency codes, each sorted for a
-// binary search. Taken from Debian's iso-codes 4.15.0.
+// The code lists that some AIs' data must come from, each sorted for a
+// binary search: ISO country codes (numeric and two-letter) and numeric
+// currency codes, taken from Debian's iso-codes 4.15.0; package types.
 #include "encode/gs1_code_lists.h"
 
 #include <algorithm>
@@ -65,6 +65,40 @@ constexpr uint16_t kCurrencyNumeric[] = {
     986, 990, 994, 997, 999,
 };
 
+// Package type codes for AI (7041): UN/ECE Recommendation 21, Annex V
+// (revision 12 and its later additions; SX, marked for deletion, is still
+// there), and the codes GS1 adds to it (the numeric pallet codes, APE,
+// BGE, DPE, FOB, FPE, LAB, MPE). Sorted as strings.
+constexpr char kPackageTypes[][4] = {
+    "08", "09", "1A", "1B", "1D", "1F", "1G", "1W", "200", "201", "202", "203", "204", "205", "206", "210",
+    "211", "212", "2C", "3A", "3H", "43", "44", "4A", "4B", "4C", "4D", "4F", "4G", "4H", "5H", "5L",
+    "5M", "6H", "6P", "7A", "7B", "8A", "8B", "8C", "AA", "AB", "AC", "AD", "AE", "AF", "AG", "AH",
+    "AI", "AJ", "AL", "AM", "AP", "APE", "AT", "AV", "B4", "BA", "BB", "BC", "BD", "BE", "BF", "BG",
+    "BGE", "BH", "BI", "BJ", "BK", "BL", "BM", "BN", "BO", "BP", "BQ", "BR", "BS", "BT", "BU", "BV",
+    "BW", "BX", "BY", "BZ", "CA", "CB", "CC", "CD", "CE", "CF", "CG", "CH", "CI", "CJ", "CK", "CL",
+    "CM", "CN", "CO", "CP", "CQ", "CR", "CS", "CT", "CU", "CV", "CW", "CX", "CY", "CZ", "DA", "DB",
+    "DC", "DG", "DH", "DI", "DJ", "DK", "DL", "DM", "DN", "DP", "DPE", "DR", "DS", "DT", "DU", "DV",
+    "DW", "DX", "DY", "EC", "ED", "EE", "EF", "EG", "EH", "EI", "EN", "FB", "FC", "FD", "FE", "FI",
+    "FL", "FO", "FOB", "FP", "FPE", "FR", "FT", "FW", "FX", "GB", "GI", "GL", "GR", "GU", "GY", "GZ",
+    "HA", "HB", "HC", "HG", "HN", "HR", "IA", "IB", "IC", "ID", "IE", "IF", "IG", "IH", "IK", "IL",
+    "IN", "IZ", "JB", "JC", "JG", "JR", "JT", "JY", "KG", "KI", "LAB", "LE", "LG", "LT", "LU", "LV",
+    "LZ", "MA", "MB", "MC", "ME", "MPE", "MR", "MS", "MT", "MW", "MX", "NA", "NE", "NF", "NG", "NS",
+    "NT", "NU", "NV", "O1", "O2", "O3", "O4", "O5", "O6", "O7", "O8", "O9", "OA", "OB", "OC", "OD",
+    "OE", "OF", "OG", "OH", "OI", "OJ", "OK", "OL", "OM", "ON", "OP", "OQ", "OR", "OS", "OT", "OU",
+    "OV", "OW", "OX", "OY", "OZ", "P1", "P2", "P3", "P4", "PA", "PB", "PC", "PD", "PE", "PF", "PG",
+    "PH", "PI", "PJ", "PK", "PL", "PN", "PO", "PP", "PR", "PT", "PU", "PV", "PX", "PY", "PZ", "QA",
+    "QB", "QC", "QD", "QF", "QG", "QH", "QJ", "QK", "QL", "QM", "QN", "QP", "QQ", "QR", "QS", "RD",
+    "RG", "RJ", "RK", "RL", "RO", "RT", "RZ", "SA", "SB", "SC", "SD", "SE", "SH", "SI", "SK", "SL",
+    "SM", "SO", "SP", "SS", "ST", "SU", "SV", "SW", "SX", "SY", "SZ", "T1", "TB", "TC", "TD", "TE", "TG",
+    "TI", "TK", "TL", "TN", "TO", "TR", "TS", "TT", "TU", "TV", "TW", "TY", "TZ", "UC", "UN", "VA",
+    "VG", "VI", "VK", "VL", "VN", "VO", "VP", "VQ", "VR", "VS", "VY", "WA", "WB", "WC", "WD", "WF",
+    "WG", "WH", "WJ", "WK", "WL", "WM", "WN", "WP", "WQ", "WR", "WS", "WT", "WU", "WV", "WW", "WX",
+    "WY", "WZ", "XA", "XB", "XC", "XD", "XF", "XG", "XH", "XJ", "XK", "YA", "YB", "YC", "YD", "YF",
+    "YG", "YH", "YJ", "YK", "YL", "YM", "YN", "YP", "YQ", "YR", "YS", "YT", "YV", "YW", "YX", "YY",
+    "YZ", "ZA", "ZB", "ZC", "ZD", "ZF", "ZG", "ZH", "ZJ", "ZK", "ZL", "ZM", "ZN", "ZP", "ZQ", "ZR",
+    "ZS", "ZT", "ZU", "ZV", "ZW", "ZX", "ZY", "ZZ",
+};
+
 template <typename T, size_t N>
 constexpr bool Sorted(const T (&a)[N]) {
     for (size_t i = 1; i < N; ++i)
@@ -72,6 +106,18 @@ constexpr bool Sorted(const T (&a)[N]) {
     return true;
 }
 static_assert(Sorted(kCountryNumeric) && Sorted(kCurrencyNumeric), "lists sorted for the search");
+
+constexpr bool Before(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b);
+}
+
+constexpr bool SortedCodes() {
+    for (size_t i = 1; i < sizeof kPackageTypes / sizeof kPackageTypes[0]; ++i)
+        if (!Before(kPackageTypes[i - 1], kPackageTypes[i])) return false;
+    return true;
+}
+static_assert(SortedCodes(), "package types sorted for the search");
 
 }  // namespace
 
@@ -89,6 +135,17 @@ bool IsIsoCountryAlpha2(const char* code) {
 
 bool IsIsoCurrencyNumeric(int code) {
     return std::binary_search(std::begin(kCurrencyNumeric), std::end(kCurrencyNumeric), code);
+}
+
+bool IsGs1PackageType(const char* code, int length) {
+    if (length < 1 || length > 3) return false;
+    char key[4] = {};
+    for (int i = 0; i < length; ++i) key[i] = code[i];
+    const auto* end = kPackageTypes + sizeof kPackageTypes / sizeof kPackageTypes[0];
+    const auto* at = std::lower_bound(kPackageTypes, end, key, [](const char (&a)[4], const char* b) {
+        return std::strcmp(a, b) < 0;
+    });
+    return at != end && std::strcmp(*at, key) == 0;
 }
 
 }  // namespace qx

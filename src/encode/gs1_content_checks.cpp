@@ -2,6 +2,7 @@
 #include "encode/gs1_content_checks.h"
 
 #include "encode/gs1_code_lists.h"
+#include "encode/gs1_coupon.h"
 
 #include <cstring>
 
@@ -13,17 +14,15 @@ constexpr char kCset82[] =
 constexpr char kCset32[] = "23456789ABCDEFGHJKLMNPQRSTUVWXYZ";
 static_assert(sizeof kCset82 == 83 && sizeof kCset32 == 33, "the 82- and 32-character sets");
 
-struct Membership {
-    bool in[256];
-};
-
-constexpr Membership MembersOf(const char* set) {
-    Membership m{};
-    for (const char* p = set; *p; ++p) m.in[static_cast<unsigned char>(*p)] = true;
-    return m;
+constexpr bool AllIn82(const char* set) {
+    int n = 0;
+    for (const char* p = set; *p; ++p, ++n)
+        if (!IsGs1Cset82(static_cast<unsigned char>(*p))) return false;
+    int members = 0;
+    for (int c = 0; c < 256; ++c) members += IsGs1Cset82(static_cast<unsigned char>(c));
+    return n == members;
 }
-
-constexpr Membership kCset82Member = MembersOf(kCset82);
+static_assert(AllIn82(kCset82), "the 82-character set, as listed and as tested");
 
 // The shortest GS1 Company Prefix.
 constexpr int kCompanyPrefixDigits = 4;
@@ -180,102 +179,104 @@ bool PositionInSequence(const Check& c) {
     return true;
 }
 
-bool Dispatch(const char* name, const Check& c) {
-    auto is = [name](const char* n) { return name[0] == n[0] && std::strcmp(name, n) == 0; };
-    if (is("csum")) return CheckDigit(c);
-    if (is("csumalpha")) return CheckCharacterPair(c);
-    if (is("key")) return CompanyPrefix(c, 0);
-    if (is("keyoff1")) return CompanyPrefix(c, 1);
-    if (is("yymmd0")) return Date(c, 2, true);
-    if (is("yymmdd")) return Date(c, 2, false);
-    if (is("yyyymmd0")) return Date(c, 4, true);
-    if (is("yyyymmdd")) return Date(c, 4, false);
-    if (is("hhmi"))
+bool Dispatch(Gs1Check check, const Check& c) {
+    switch (check) {
+    case Gs1Check::kNone: return true;
+    case Gs1Check::kCsum: return CheckDigit(c);
+    case Gs1Check::kCsumAlpha: return CheckCharacterPair(c);
+    case Gs1Check::kKey: return CompanyPrefix(c, 0);
+    case Gs1Check::kKeyOff1: return CompanyPrefix(c, 1);
+    case Gs1Check::kYymmd0: return Date(c, 2, true);
+    case Gs1Check::kYymmdd: return Date(c, 2, false);
+    case Gs1Check::kYyyymmd0: return Date(c, 4, true);
+    case Gs1Check::kYyyymmdd: return Date(c, 4, false);
+    case Gs1Check::kHhmi:
         return Range({c.ai, c.data, 2, c.offset, c.detail}, "hour", 0, 23) &&
                Range({c.ai, c.data + 2, 2, c.offset + 2, c.detail}, "minute", 0, 59);
-    if (is("hh")) return Range(c, "hour", 0, 23);
-    if (is("mi")) return Range(c, "minute", 0, 59);
-    if (is("ss")) return Range(c, "second", 0, 59);
-    if (is("latitude")) return Bounded(c, "latitude", 1800000000);
-    if (is("longitude")) return Bounded(c, "longitude", 3600000000);
-    if (is("yesno")) return OneOf(c, "not 0 or 1:", "01");
-    if (is("winding")) return OneOf(c, "winding direction not 0, 1 or 9:", "019");
-    if (is("zero")) return OneOf(c, "should be 0, not", "0");
-    if (is("hyphen")) return OneOf(c, "should be '-', not", "-");
-    if (is("iso5218")) return OneOf(c, "sex not 0, 1, 2 or 9:", "0129");
-    if (is("importeridx"))
+    case Gs1Check::kHh: return Range(c, "hour", 0, 23);
+    case Gs1Check::kMi: return Range(c, "minute", 0, 59);
+    case Gs1Check::kSs: return Range(c, "second", 0, 59);
+    case Gs1Check::kLatitude: return Bounded(c, "latitude", 1800000000);
+    case Gs1Check::kLongitude: return Bounded(c, "longitude", 3600000000);
+    case Gs1Check::kYesNo: return OneOf(c, "not 0 or 1:", "01");
+    case Gs1Check::kWinding: return OneOf(c, "winding direction not 0, 1 or 9:", "019");
+    case Gs1Check::kZero: return OneOf(c, "should be 0, not", "0");
+    case Gs1Check::kHyphen: return OneOf(c, "should be '-', not", "-");
+    case Gs1Check::kIso5218: return OneOf(c, "sex not 0, 1, 2 or 9:", "0129");
+    case Gs1Check::kImporterIdx:
         return OneOf(c, "importer index not a letter, digit, '-' or '_':",
                      "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
-    if (is("nonzero"))
+    case Gs1Check::kNonZero:
         return Number(c.data, c.length) != 0 ? true : c.detail.Fail("AI (%s): zero", c.ai);
-    if (is("nozeroprefix"))
-        return c.length < 2 || c.data[0] != '0'
-                   ? true
-                   : c.detail.Fail("AI (%s): leading zero", c.ai);
-    if (is("hasnondigit"))
+    case Gs1Check::kNoZeroPrefix:
+        return c.length < 2 || c.data[0] != '0' ? true
+                                                : c.detail.Fail("AI (%s): leading zero", c.ai);
+    case Gs1Check::kHasNonDigit:
         return !AllDigits(c.data, c.length) ? true
                                             : c.detail.Fail("AI (%s): only digits", c.ai);
-    if (is("pcenc")) return PercentEncoding(c);
-    if (is("iban")) return Iban(c);
-    if (is("pieceoftotal")) return PieceOfTotal(c);
-    if (is("posinseqslash")) return PositionInSequence(c);
-    if (is("iso3166") || is("iso3166999")) {
+    case Gs1Check::kPcEnc: return PercentEncoding(c);
+    case Gs1Check::kIban: return Iban(c);
+    case Gs1Check::kPieceOfTotal: return PieceOfTotal(c);
+    case Gs1Check::kPosInSeqSlash: return PositionInSequence(c);
+    case Gs1Check::kIso3166:
+    case Gs1Check::kIso3166999: {
         const int code = Number(c.data, c.length);
-        if (IsIsoCountryNumeric(code) || (code == 999 && is("iso3166999"))) return true;
+        if (IsIsoCountryNumeric(code) || (code == 999 && check == Gs1Check::kIso3166999))
+            return true;
         return c.detail.Fail("AI (%s): unknown country code %03d", c.ai, code);
     }
-    if (is("iso3166alpha2")) {
+    case Gs1Check::kIso3166Alpha2:
         if (IsIsoCountryAlpha2(c.data)) return true;
         return c.detail.Fail("AI (%s): unknown country code %.2s", c.ai, c.data);
-    }
-    if (is("iso4217")) {
+    case Gs1Check::kIso4217: {
         const int code = Number(c.data, c.length);
         if (IsIsoCurrencyNumeric(code)) return true;
         return c.detail.Fail("AI (%s): unknown currency code %03d", c.ai, code);
     }
-    if (is("mediatype")) {
+    case Gs1Check::kMediaType: {
         // 01..10 assigned, 80..99 for a company's own use.
         const int type = Number(c.data, c.length);
         if ((type >= 1 && type <= 10) || (type >= 80 && type <= 99)) return true;
         return c.detail.Fail("AI (%s): unknown AIDC media type %02d", c.ai, type);
     }
-    // The package type list and the coupon structures: not checked yet.
-    if (is("packagetype") || is("couponcode") || is("couponposoffer")) return true;
-    return c.detail.Fail("AI (%s): unknown check '%s' in the table", c.ai, name);
+    case Gs1Check::kPackageType:
+        if (IsGs1PackageType(c.data, c.length)) return true;
+        return c.detail.Fail("AI (%s): unknown package type code %.*s", c.ai, c.length, c.data);
+    case Gs1Check::kCouponCode:
+        return CheckGs1Coupon(kGs1CouponCode, c.ai, c.data, c.length, c.detail);
+    case Gs1Check::kCouponPosOffer:
+        return CheckGs1Coupon(kGs1CouponPositiveOffer, c.ai, c.data, c.length, c.detail);
+    case Gs1Check::kUnknown: break;
+    }
+    return c.detail.Fail("AI (%s): unknown check in the table", c.ai);
 }
 
 }  // namespace
 
-bool IsGs1Digit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-bool IsGs1Cset82(unsigned char c) { return kCset82Member.in[c]; }
-
-bool IsGs1Cset39(unsigned char c) {
-    return c == '#' || c == '-' || c == '/' || IsGs1Digit(c) || (c >= 'A' && c <= 'Z');
-}
-
-bool IsGs1Cset64(unsigned char c) {
-    return c == '-' || c == '_' || IsGs1Digit(c) || (c >= 'A' && c <= 'Z') ||
-           (c >= 'a' && c <= 'z');
-}
-
 int Gs1CheckDigit(const char* digits, int count) {
-    int sum = 0;
-    for (int i = 0; i < count; ++i) {
-        const int weight = (count - i) % 2 == 1 ? 3 : 1;  // 3 for the digit next to the check
-        sum += (digits[i] - '0') * weight;
+    // Weights 3, 1, 3, ... from the digit next to the check.
+    int three = 0, one = 0;
+    int i = count - 1;
+    for (; i > 0; i -= 2) {
+        three += digits[i] - '0';
+        one += digits[i - 1] - '0';
     }
-    return (10 - sum % 10) % 10;
+    if (i == 0) three += digits[0] - '0';
+    return (10 - (3 * three + one) % 10) % 10;
+}
+
+bool RunGs1Check(Gs1Check check, const char* ai, const char* data, int length, int offset,
+                 Gs1Detail& detail) {
+    return Dispatch(check, {ai, data, length, offset, detail});
 }
 
 bool RunGs1ContentCheck(const char* name, int nameLength, const char* ai, const char* data,
                         int length, int offset, Gs1Detail& detail) {
-    char n[24];
-    if (nameLength <= 0 || nameLength >= int(sizeof n))
-        return detail.Fail("AI (%s): unknown check in the table", ai);
-    std::memcpy(n, name, size_t(nameLength));
-    n[nameLength] = 0;
-    return Dispatch(n, {ai, data, length, offset, detail});
+    const Gs1Check check = Gs1CheckNamed(name, nameLength);
+    if (check == Gs1Check::kUnknown || check == Gs1Check::kNone)
+        return detail.Fail("AI (%s): unknown check '%.*s' in the table", ai,
+                           nameLength > 0 ? nameLength : 0, name);
+    return Dispatch(check, {ai, data, length, offset, detail});
 }
 
 }  // namespace qx

@@ -2,18 +2,32 @@
 #include "encode/gs1_element_format.h"
 
 #include "encode/gs1_content_checks.h"
+#include "encode/gs1_format_code.h"
 
 namespace qx {
 namespace {
 
-bool InSet(char set, unsigned char c) {
-    switch (set) {
-        case 'N': return IsGs1Digit(c);
-        case 'X': return IsGs1Cset82(c);
-        case 'Y': return IsGs1Cset39(c);
-        case 'Z': return IsGs1Cset64(c);
+// Each byte's sets as bits, so that a character is checked in one load.
+constexpr uint8_t kN = 1, kX = 2, kY = 4, kZ = 8;
+
+struct SetBits {
+    uint8_t of[256];
+};
+
+constexpr SetBits MakeSetBits() {
+    SetBits b{};
+    for (int c = 0; c < 256; ++c) {
+        const auto u = static_cast<unsigned char>(c);
+        b.of[c] = uint8_t((IsGs1Digit(u) ? kN : 0) | (IsGs1Cset82(u) ? kX : 0) |
+                          (IsGs1Cset39(u) ? kY : 0) | (IsGs1Cset64(u) ? kZ : 0));
     }
-    return false;
+    return b;
+}
+
+constexpr SetBits kSetBits = MakeSetBits();
+
+uint8_t SetMask(char set) {
+    return set == 'N' ? kN : set == 'X' ? kX : set == 'Y' ? kY : kZ;
 }
 
 const char* SetName(char set) {
@@ -56,32 +70,36 @@ bool NextGs1Component(const char** format, Gs1Component* c) {
 
 bool CheckGs1Format(const char* ai, const Gs1AiRow& row, const char* data, int length,
                     Gs1Detail& detail) {
-    int least = 0, most = 0;
-    Gs1Component c;
-    for (const char* f = row.format; NextGs1Component(&f, &c);) {
-        most += c.length;
-        if (!c.optional) least += c.variable ? 1 : c.length;
-    }
-    if (length > most)
-        return detail.Fail("AI (%s): %d character%s, at most %d", ai, length, Plural(length), most);
-    if (length < least)
-        return detail.Fail(least == most ? "AI (%s): %d character%s, should be %d"
-                                         : "AI (%s): %d character%s, at least %d",
-                           ai, length, Plural(length), least);
+    const Gs1Format& f = Gs1CodeOf(row).format;
+    if (length > f.most)
+        return detail.Fail("AI (%s): %d character%s, at most %d", ai, length, Plural(length), f.most);
+    if (length < f.least)
+        return detail.Fail(f.least == f.most ? "AI (%s): %d character%s, should be %d"
+                                             : "AI (%s): %d character%s, at least %d",
+                           ai, length, Plural(length), f.least);
 
-    int at = 0, index = 0;
-    for (const char* f = row.format; NextGs1Component(&f, &c);) {
-        ++index;
+    int at = 0;
+    for (int index = 0; index < f.parts; ++index) {
+        const Gs1Part& c = f.part[index];
         if (at == length && c.optional) break;
         const int left = length - at;
         if (!c.variable && left < c.length)
-            return detail.Fail("AI (%s): part %d has %d character%s, should be %d", ai, index, left,
-                               Plural(left), c.length);
+            return detail.Fail("AI (%s): part %d has %d character%s, should be %d", ai, index + 1,
+                               left, Plural(left), c.length);
         const int take = c.variable && left < c.length ? left : c.length;
-        for (int i = 0; i < take; ++i) {
-            const unsigned char ch = static_cast<unsigned char>(data[at + i]);
-            const bool padding = c.set == 'Z' && ch == '=' && TrailingPadding(data + at + i, take - i);
-            if (padding) {
+        const uint8_t mask = SetMask(c.set);
+        const unsigned char* part = reinterpret_cast<const unsigned char*>(data + at);
+        // Digits, the most common set, in one pass without the table.
+        bool digits = false;
+        if (c.set == 'N') {
+            unsigned outside = 0;
+            for (int i = 0; i < take; ++i) outside |= unsigned(part[i] - '0') > 9u;
+            digits = outside == 0;
+        }
+        for (int i = 0; i < take && !digits; ++i) {
+            const unsigned char ch = part[i];
+            if (kSetBits.of[ch] & mask) continue;
+            if (c.set == 'Z' && ch == '=' && TrailingPadding(data + at + i, take - i)) {
                 // The 64-character set pads with at most two '=' to a multiple of three.
                 const int pads = take - i;
                 if (pads > 2 || take % 3 != 0)
@@ -89,17 +107,12 @@ bool CheckGs1Format(const char* ai, const Gs1AiRow& row, const char* data, int l
                                        Plural(pads), take);
                 break;
             }
-            if (!InSet(c.set, ch))
-                return detail.Fail("AI (%s): character %d '%s' is %s", ai, at + i + 1,
-                                   Gs1ShownChar(ch).text, SetName(c.set));
+            return detail.Fail("AI (%s): character %d '%s' is %s", ai, at + i + 1,
+                               Gs1ShownChar(ch).text,
+                               ch - 32u < 95u ? SetName(c.set) : "not printable ASCII");
         }
-        // The checks, each after a comma.
-        for (const char* k = c.checks; k < c.checks + c.checksLength;) {
-            const char* name = ++k;
-            while (k < c.checks + c.checksLength && *k != ',') ++k;
-            if (!RunGs1ContentCheck(name, int(k - name), ai, data + at, take, at, detail))
-                return false;
-        }
+        for (int k = 0; k < kGs1MostChecks && c.checks[k] != Gs1Check::kNone; ++k)
+            if (!RunGs1Check(c.checks[k], ai, data + at, take, at, detail)) return false;
         at += take;
     }
     return true;

@@ -18,6 +18,7 @@ struct Builder {
     int length;
     uint32_t options;
     uint16_t* values;
+    uint16_t separator;
     int count;
     Gs1Element elements[kGs1MaxElements];
     int elementCount;
@@ -26,7 +27,7 @@ struct Builder {
     bool checking() const { return (options & kGs1NoCheck) == 0; }
 };
 
-bool Printable(unsigned c) { return c >= 32 && c < 127; }
+bool Printable(unsigned c) { return c - 32u < 95u; }
 
 // Text for the detail: the AI as given, printable characters only.
 void AiForDetail(const uint8_t* ai, int n, char* out, int bytes) {
@@ -35,57 +36,84 @@ void AiForDetail(const uint8_t* ai, int n, char* out, int bytes) {
     out[k] = 0;
 }
 
+bool PredefinedLength(const Gs1Element& e, const uint16_t* values) {
+    if (e.row) return (e.row->flags & kAiPredefinedLength) != 0;
+    return Gs1PredefinedLength(char(values[e.start]), char(values[e.start + 1])) != 0;
+}
+
 // Opens an element whose AI digits are ai[0..n): finds its row and writes
 // the digits to the stream.
 bool BeginElement(Builder& b, const uint8_t* ai, int n) {
-    char text[16];
-    AiForDetail(ai, n < 12 ? n : 12, text, sizeof text);
     bool digits = n >= 2 && n <= 4;
-    for (int i = 0; i < n && digits; ++i) digits = ai[i] >= '0' && ai[i] <= '9';
-    const Gs1AiRow* row = digits ? FindGs1Ai(reinterpret_cast<const char*>(ai), n) : nullptr;
-    if (!row && b.checking()) return b.detail.Fail("unknown AI (%s)", text);
-    if (!digits) return b.detail.Fail("AI (%s) is not 2 to 4 digits", text);
+    int value = 0;
+    for (int i = 0; i < n && digits; ++i) {
+        digits = ai[i] >= '0' && ai[i] <= '9';
+        value = value * 10 + (ai[i] - '0');
+    }
+    const Gs1AiRow* row = digits ? FindGs1AiValue(value, n) : nullptr;
+    if ((!row && b.checking()) || !digits) {
+        char text[16];
+        AiForDetail(ai, n < 12 ? n : 12, text, sizeof text);
+        if (!row && b.checking()) return b.detail.Fail("unknown AI (%s)", text);
+        return b.detail.Fail("AI (%s) is not 2 to 4 digits", text);
+    }
     if (b.elementCount == kGs1MaxElements)
         return b.detail.Fail("more than %d elements", kGs1MaxElements);
+    // The element before needs its separator now that another follows.
+    if (b.elementCount > 0 && !PredefinedLength(b.elements[b.elementCount - 1], b.values))
+        b.values[b.count++] = b.separator;
     Gs1Element& e = b.elements[b.elementCount++];
     e.start = b.count;
     e.aiDigits = uint8_t(n);
+    e.aiValue = uint16_t(value);
     e.dataLength = 0;
     e.row = row;
     for (int i = 0; i < n; ++i) b.values[b.count++] = ai[i];
     return true;
 }
 
-bool PredefinedLength(const Gs1Element& e, const uint16_t* values) {
-    if (e.row) return (e.row->flags & kAiPredefinedLength) != 0;
-    return Gs1PredefinedLength(char(values[e.start]), char(values[e.start + 1])) != 0;
-}
-
 // Closes the element just written: syntax, then (when checking) its format.
-bool EndElement(Builder& b) {
+// direct, when not null, holds the data's characters as the input gave them
+// (no escapes), so that they need no copy.
+bool EndElement(Builder& b, const uint8_t* direct) {
     Gs1Element& e = b.elements[b.elementCount - 1];
     e.dataLength = b.count - e.start - e.aiDigits;
     char ai[5] = {};
     for (int i = 0; i < e.aiDigits; ++i) ai[i] = char(b.values[e.start + i]);
     const uint16_t* data = b.values + e.start + e.aiDigits;
     if (e.dataLength == 0) return b.detail.Fail("AI (%s): no data", ai);
-    for (int i = 0; i < e.dataLength; ++i)
-        if (!Printable(data[i]))
-            return b.detail.Fail("AI (%s): character %d '%s' is not printable ASCII", ai, i + 1,
-                                 Gs1ShownChar(data[i]).text);
+    // The data as text for the format checks, read once: data longer than
+    // any AI takes fails on its length before its characters are read, so
+    // only that much is copied.
+    char text[kGs1LongestData + 1];
+    const int copied = direct || e.dataLength < kGs1LongestData ? e.dataLength : kGs1LongestData;
+    // With checks on, every component's set is printable ASCII, and the
+    // format check reports a character outside it as not printable.
+    bool printable = true;
+    if (direct) {
+        if (!b.checking())
+            for (int i = 0; i < copied; ++i) printable &= Printable(direct[i]);
+    } else {
+        for (int i = 0; i < copied; ++i) {
+            printable &= Printable(data[i]);
+            text[i] = char(data[i]);
+        }
+        for (int i = copied; i < e.dataLength; ++i) printable &= Printable(data[i]);
+    }
+    if (!printable)
+        for (int i = 0; i < e.dataLength; ++i)
+            if (!Printable(data[i]))
+                return b.detail.Fail("AI (%s): character %d '%s' is not printable ASCII", ai, i + 1,
+                                     Gs1ShownChar(data[i]).text);
+    if (!direct) text[copied] = 0;
     // The predefined lengths are syntax: a reader splits by them.
     const int predefined = Gs1PredefinedLength(ai[0], ai[1]);
     if (predefined && e.dataLength != predefined - e.aiDigits && PredefinedLength(e, b.values))
         return b.detail.Fail("AI (%s): %d character%s, should be %d", ai, e.dataLength,
                              e.dataLength == 1 ? "" : "s", predefined - e.aiDigits);
     if (!b.checking()) return true;
-    // Data longer than any AI takes fails on its length before its
-    // characters are read, so only that much is copied.
-    char text[kGs1LongestData + 1];
-    const int copied = e.dataLength < kGs1LongestData ? e.dataLength : kGs1LongestData;
-    for (int i = 0; i < copied; ++i) text[i] = char(data[i]);
-    text[copied] = 0;
-    return CheckGs1Format(ai, *e.row, text, e.dataLength, b.detail);
+    return CheckGs1Format(ai, *e.row, direct ? reinterpret_cast<const char*>(direct) : text,
+                          e.dataLength, b.detail);
 }
 
 bool ParseBracketed(Builder& b) {
@@ -103,6 +131,11 @@ bool ParseBracketed(Builder& b) {
             return b.detail.Fail("character %d: '%c' without its '%c'", p + 1, open, close);
         if (!BeginElement(b, b.input + aiStart, q - aiStart)) return false;
         p = q + 1;
+        // Data without escapes, the common case, is its input's characters.
+        const int dataStart = p;
+        while (p < b.length && b.input[p] != open && b.input[p] != '\\')
+            b.values[b.count++] = b.input[p++];
+        const bool escaped = p < b.length && b.input[p] == '\\';
         while (p < b.length && b.input[p] != open) {
             uint8_t c = b.input[p];
             if (c == '\\') {
@@ -117,7 +150,7 @@ bool ParseBracketed(Builder& b) {
             b.values[b.count++] = c;
             ++p;
         }
-        if (!EndElement(b)) return false;
+        if (!EndElement(b, escaped ? nullptr : b.input + dataStart)) return false;
     }
     return true;
 }
@@ -145,15 +178,17 @@ bool ParseRaw(Builder& b) {
         if (PredefinedLength(e, b.values)) {
             int end = p + Gs1PredefinedLength(char(b.input[p - n]), char(b.input[p - n + 1])) - n;
             if (end > b.length) end = b.length;
+            const int dataStart = p;
             while (p < end && b.input[p] != kGs) b.values[b.count++] = b.input[p++];
-            if (!EndElement(b)) return false;
+            if (!EndElement(b, b.input + dataStart)) return false;
             if (p < b.length && b.input[p] == kGs) {
                 ++p;  // a needless separator
                 if (p == b.length) return b.detail.Fail("the string ends with GS");
             }
         } else {
+            const int dataStart = p;
             while (p < b.length && b.input[p] != kGs) b.values[b.count++] = b.input[p++];
-            if (!EndElement(b)) return false;
+            if (!EndElement(b, b.input + dataStart)) return false;
             if (p < b.length) {
                 ++p;
                 if (p == b.length) return b.detail.Fail("the string ends with GS");
@@ -161,27 +196,6 @@ bool ParseRaw(Builder& b) {
         }
     }
     return true;
-}
-
-// Moves the data up by one value after every element that needs a
-// separator and writes it there; the elements' starts follow.
-void InsertSeparators(Builder& b) {
-    const uint16_t separator = (b.options & kGs1GsSeparator) ? kGs : kValueFnc1;
-    int needed = 0;
-    for (int i = 0; i + 1 < b.elementCount; ++i) needed += !PredefinedLength(b.elements[i], b.values);
-    int to = b.count + needed;
-    for (int i = b.elementCount - 1; i >= 0; --i) {
-        Gs1Element& e = b.elements[i];
-        const int end = e.start + e.aiDigits + e.dataLength;
-        if (i + 1 < b.elementCount && !PredefinedLength(e, b.values)) {
-            // Values of later elements were moved already; this element's
-            // end is still at its old place.
-            b.values[--to] = separator;
-        }
-        for (int k = end - 1; k >= e.start; --k) b.values[--to] = b.values[k];
-        e.start = to;
-    }
-    b.count += needed;
 }
 
 bool HasPrefix(const uint8_t* input, int length, const char* prefix) {
@@ -225,6 +239,7 @@ int BuildGs1Stream(const uint8_t* input, int length, Gs1Form form, uint32_t opti
     b.length = length;
     b.options = options;
     b.values = values;
+    b.separator = (options & kGs1GsSeparator) ? kGs : kValueFnc1;
     b.values[0] = kValueFnc1;
     b.count = 1;
     b.elementCount = 0;
@@ -232,7 +247,6 @@ int BuildGs1Stream(const uint8_t* input, int length, Gs1Form form, uint32_t opti
     const bool parsed = form == kGs1Raw ? ParseRaw(b) : ParseBracketed(b);
     if (!parsed || (b.checking() && !CheckGs1Pairs(b.elements, b.elementCount, b.values, b.detail)))
         return kGs1Bad;
-    InsertSeparators(b);
     *count = b.count;
     return kGs1Ok;
 }

@@ -58,6 +58,7 @@ constexpr int Gs1StreamCapacity(int inputLength) { return inputLength + 1; }
 struct Gs1Element {
     int32_t start;
     int32_t dataLength;
+    uint16_t aiValue;  // the AI's digits as a number
     uint8_t aiDigits;
     const Gs1AiRow* row;  // null for an AI the table lacks (only without checks)
 };

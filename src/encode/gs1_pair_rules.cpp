@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "encode/gs1_format_code.h"
+
 namespace qx {
 namespace {
 
@@ -14,40 +16,6 @@ AiText TextOf(const Gs1Element& e, const uint16_t* values) {
     AiText t{};
     for (int i = 0; i < e.aiDigits && i < 4; ++i) t.text[i] = char(values[e.start + i]);
     return t;
-}
-
-// The AIs of a string as text, made once per check.
-struct AiTexts {
-    AiText ai[kGs1MaxElements];
-    int count;
-};
-
-bool Present(const char* pattern, int length, const AiTexts& texts) {
-    for (int i = 0; i < texts.count; ++i)
-        if (Gs1AiMatches(pattern, length, texts.ai[i].text)) return true;
-    return false;
-}
-
-// Alternative a..end: AIs joined by '+', all of which must be present.
-bool AlternativeMet(const char* a, const char* end, const AiTexts& texts) {
-    while (a < end) {
-        const char* part = a;
-        while (a < end && *a != '+') ++a;
-        if (!Present(part, int(a - part), texts)) return false;
-        if (a < end) ++a;
-    }
-    return true;
-}
-
-// Group g..end: comma-separated alternatives, one of which must be met.
-bool GroupMet(const char* g, const char* end, const AiTexts& texts) {
-    while (g < end) {
-        const char* alternative = g;
-        while (g < end && *g != ',') ++g;
-        if (AlternativeMet(alternative, g, texts)) return true;
-        if (g < end) ++g;
-    }
-    return false;
 }
 
 // The group as the detail text lists it: "(01), (02) or (8006)".
@@ -75,6 +43,24 @@ void ListGroup(const char* g, const char* end, char* out, int bytes) {
     out[n] = 0;
 }
 
+// The refusal for the row's group-th requires group, which is not met.
+bool NeedsGroup(const Gs1Element& e, const uint16_t* values, int group, Gs1Detail& detail) {
+    const char* g = e.row->requires;
+    for (int k = 0;; ++k) {
+        while (*g == ' ') ++g;
+        const char* end = g;
+        while (*end && *end != ' ') ++end;
+        if (k == group || !*end) {
+            char list[128];
+            ListGroup(g, end, list, sizeof list);
+            const bool single = !std::strpbrk(list, ",+") && !std::strstr(list, " or ");
+            return detail.Fail(single ? "AI (%s) needs AI %s" : "AI (%s) needs one of %s",
+                               TextOf(e, values).text, list);
+        }
+        g = end;
+    }
+}
+
 }  // namespace
 
 bool Gs1AiMatches(const char* pattern, int patternLength, const char* ai) {
@@ -87,52 +73,67 @@ bool Gs1AiMatches(const char* pattern, int patternLength, const char* ai) {
 
 bool CheckGs1Pairs(const Gs1Element* elements, int count, const uint16_t* values,
                    Gs1Detail& detail) {
-    AiTexts texts;
-    texts.count = count;
-    for (int i = 0; i < count; ++i) texts.ai[i] = TextOf(elements[i], values);
+    // Each AI as its digit count and value, for the patterns.
+    struct Key {
+        uint16_t value;
+        uint8_t digits;
+    };
+    Key keys[kGs1MaxElements];
+    for (int i = 0; i < count; ++i) keys[i] = {elements[i].aiValue, elements[i].aiDigits};
+    auto present = [&](const Gs1AiPattern& p) {
+        for (int i = 0; i < count; ++i)
+            if (keys[i].digits == p.digits && keys[i].value >= p.first && keys[i].value <= p.last)
+                return true;
+        return false;
+    };
 
     // The same AI twice must carry the same data.
     for (int i = 0; i < count; ++i)
         for (int j = i + 1; j < count; ++j) {
+            if (keys[i].value != keys[j].value || keys[i].digits != keys[j].digits) continue;
             const Gs1Element &a = elements[i], &b = elements[j];
-            if (std::memcmp(texts.ai[i].text, texts.ai[j].text, sizeof texts.ai[i].text) != 0)
-                continue;
             const bool same = a.dataLength == b.dataLength &&
                               std::memcmp(values + a.start + a.aiDigits,
                                           values + b.start + b.aiDigits,
                                           sizeof(uint16_t) * size_t(a.dataLength)) == 0;
             if (!same)
-                return detail.Fail("AI (%s) appears twice with different data", texts.ai[i].text);
+                return detail.Fail("AI (%s) appears twice with different data",
+                                   TextOf(a, values).text);
         }
 
+    const Gs1AiPattern* patterns = Gs1AiPatterns();
     for (int i = 0; i < count; ++i) {
         const Gs1Element& e = elements[i];
         if (!e.row) continue;
-        const AiText& ai = texts.ai[i];
-        for (const char* g = e.row->requires; *g;) {
-            while (*g == ' ') ++g;
-            const char* end = g;
-            while (*end && *end != ' ') ++end;
-            if (end > g && !GroupMet(g, end, texts)) {
-                char list[128];
-                ListGroup(g, end, list, sizeof list);
-                const bool single = !std::strpbrk(list, ",+") && !std::strstr(list, " or ");
-                return detail.Fail(single ? "AI (%s) needs AI %s" : "AI (%s) needs one of %s",
-                                   ai.text, list);
+        const Gs1RowCode& code = Gs1CodeOf(*e.row);
+        // Groups of alternatives, each of AIs that must all be present.
+        bool groupMet = false, alternativeMet = true;
+        int group = 0;
+        for (int k = 0; k < code.requiresCount; ++k) {
+            const Gs1AiPattern& p = patterns[code.requiresAt + k];
+            alternativeMet = alternativeMet && present(p);
+            if (p.next == '+') continue;
+            groupMet = groupMet || alternativeMet;
+            alternativeMet = true;
+            if (groupMet) {
+                // Its other alternatives need no look.
+                k += p.toGroupEnd;
+            } else if (p.next == ',') {
+                continue;
             }
-            g = end;
+            if (!groupMet) return NeedsGroup(e, values, group, detail);
+            groupMet = false;
+            ++group;
         }
-        for (const char* x = e.row->excludes; *x;) {
-            const char* end = x;
-            while (*end && *end != ',') ++end;
+        for (int k = 0; k < code.excludesCount; ++k) {
+            const Gs1AiPattern& p = patterns[code.excludesAt + k];
             for (int j = 0; j < count; ++j) {
-                const AiText& other = texts.ai[j];
-                if (std::strcmp(other.text, ai.text) != 0 &&
-                    Gs1AiMatches(x, int(end - x), other.text))
-                    return detail.Fail("AI (%s) and AI (%s) exclude each other", ai.text,
-                                       other.text);
+                const Key& other = keys[j];
+                if (other.digits == p.digits && other.value >= p.first && other.value <= p.last &&
+                    (other.value != keys[i].value || other.digits != keys[i].digits))
+                    return detail.Fail("AI (%s) and AI (%s) exclude each other",
+                                       TextOf(e, values).text, TextOf(elements[j], values).text);
             }
-            x = *end ? end + 1 : end;
         }
     }
     return true;

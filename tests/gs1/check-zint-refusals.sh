@@ -4,9 +4,7 @@
 # warnings as errors, as a black box) this library refuses too, except:
 #   - AIs allocated after the AI table of the zint that Debian ships (2.11),
 #     which that zint calls invalid: (03), (716), (4330)-(4333), (7011),
-#     (7041), (7241)-(7259), (8014), (8030);
-#   - coupon codes (8110), (8112), whose GS1 coupon structure this library
-#     does not check yet.
+#     (7041), (7241)-(7259), (8014), (8030).
 #   check-zint-refusals.sh QX_GS1_VERDICTS QX_GS1_ZINT_VERDICTS peer-corpus.txt
 set -eu
 tmp=${TMPDIR:-/tmp}/qx-gs1-zint.$$
@@ -22,8 +20,7 @@ paste "$tmp.ours" "$tmp.zint" "$tmp.in" | awk -F '\t' '
     refused++
     if ($1 == "bad") { both++; next }
     if (match(z, /Invalid AI \([0-9]+\)/) && (substr(z, RSTART + 11, RLENGTH - 11) in newer)) { later++; next }
-    if ($3 ~ /\(811[02]\)/) { coupon++; next }
     wrong++; printf "zint refuses, we accept: %s (%s)\n", $3, z }
-  END { printf "%d strings, zint refuses %d: we refuse %d, %d use AIs newer than its table, %d coupons; %d wrong\n",
-               n, refused, both, later, coupon, wrong
+  END { printf "%d strings, zint refuses %d: we refuse %d, %d use AIs newer than its table; %d wrong\n",
+               n, refused, both, later, wrong
         exit wrong > 0 }'

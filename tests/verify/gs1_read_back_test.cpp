@@ -139,6 +139,11 @@ const ValidCase kValid[] = {
      "010950600013435210abcdefghijklmnopqrst'1abcdefghij"},
     {"long numeric serials", "(01)09506000134352(21)12345678901234567890(10)1234567890",
      "010950600013435221" "12345678901234567890" + GS + "10" "1234567890"},
+    {"coupon with expiry and miscellaneous fields", "(8110)106141416543213500110000310123196000",
+     "8110106141416543213500110000310123196000"},
+    {"positive offer coupon, then a GTIN", "(8112)0112345679999990666666(01)09506000134352",
+     "81120112345679999990666666" + GS + "0109506000134352"},
+    {"package type code", "(00)106141411234567897(7041)BX", "001061414112345678977041BX"},
 };
 
 TEST(Gs1ReadBack, ZxingReportsGs1AndTheElementString) {
@@ -342,6 +347,10 @@ TEST(Gs1ReadBack, RefusedStringsDrawNothing) {
          "AI (02) and AI (01) exclude each other"},
         {"(8013)1987654Ad4X4bL5ttr2310c2L", QX7_CONTENT_GS1, 0,
          "AI (8013): check characters are 2L, should be 2K"},
+        {"(8110)1061414165432135001100004250101" "3261231", QX7_CONTENT_GS1, 0,
+         "AI (8110): character 32: optional field 3 is not 1, 2, 3, 4, 5, 6 or 9 after field 4"},
+        {"(00)106141411234567897(7041)ZZZ", QX7_CONTENT_GS1, 0,
+         "AI (7041): unknown package type code ZZZ"},
         {gtin + "(10", QX7_CONTENT_GS1, 0, "character 19: '(' without its ')'"},
         {"", QX7_CONTENT_GS1, 0, "no element string"},
         {"10ABC" + GS, QX7_CONTENT_GS1_RAW, 0, "the string ends with GS"},
