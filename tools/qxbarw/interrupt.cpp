@@ -4,10 +4,13 @@
 // every temporary that has not been renamed yet and then lets the signal
 // end the process as it would have. A temporary is created and renamed
 // under the same lock, so none is ever unknown to that thread.
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -61,6 +64,28 @@ void GuardTemporaries() {
     // Blocked here, before any worker starts, so every thread inherits it.
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     std::thread(WaitForSignal, set).detach();
+}
+
+bool LinkTemporary(int fd, std::vector<char>& name) {
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::lock_guard<std::mutex> hold(Lock());
+    // Names in this process differ by a count; a stranger's same name
+    // (another run in the directory) is stepped over.
+    static unsigned long count = 0;
+    static const unsigned long process = static_cast<unsigned long>(::getpid()) * 2654435761u;
+    size_t end = std::strlen(name.data());
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        unsigned long v = process + count++ * 40503u;
+        for (size_t i = end - 6; i < end; ++i, v /= 62) name[i] = kDigits[v % 62];
+        if (::linkat(AT_FDCWD, self, AT_FDCWD, name.data(), AT_SYMLINK_FOLLOW) == 0) {
+            InFlight().insert(name.data());
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
 }
 
 int CreateTemporary(std::vector<char>& name) {
