@@ -196,9 +196,11 @@ int RunBatch(const Options& o, const Plan& plan) {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
 
     Flow flow;
+    OldFiles oldFiles;
     auto work = [&]() {
         std::vector<uint8_t> file;
         OutputState output;
+        output.oldFiles = &oldFiles;
         Job job;
         while (flow.Pop(job)) {
             try {
@@ -258,6 +260,7 @@ int RunBatch(const Options& o, const Plan& plan) {
     }
     flow.Close();
     for (std::thread& t : pool) t.join();
+    oldFiles.Finish();
 
     if (status != kExitOk) return status;
     if (lines == 0) {

@@ -225,8 +225,10 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mod
     // A file that exists keeps its permissions; a new one gets those any
     // new file would (mkstemp makes it the owner's only).
     mode_t mode = newFileMode;
+    bool exists = false;
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0) {
+        exists = true;
         if (S_ISLNK(st.st_mode)) {
             drop();
             // Only batch names get here (FollowLinks leaves no link): they come
@@ -290,9 +292,15 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mod
     }
     if (!ok) {
         DiscardTemporary(name);
-    } else if (!RenameTemporary(name, target)) {
-        ok = false;
-        savedErrno = errno;
+    } else {
+        int old = exists && state != nullptr && state->oldFiles != nullptr ? state->oldFiles->Hold(target) : -1;
+        if (RenameTemporary(name, target)) {
+            if (old >= 0) state->oldFiles->Release(old);
+        } else {
+            ok = false;
+            savedErrno = errno;
+            if (old >= 0) ::close(old);
+        }
     }
     if (!ok) {
         error = "cannot write '" + path + "': " + std::strerror(savedErrno) +

@@ -7,8 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "qxbar7wu.h"
@@ -282,9 +286,32 @@ private:
     bool eof_ = false;
 };
 
+// Old files a batch replaces, held open across the rename and closed by
+// threads of their own (release.cpp). Hold gives -1 when the worker is to
+// let go itself.
+class OldFiles {
+public:
+    OldFiles() = default;
+    ~OldFiles();
+    OldFiles(const OldFiles&) = delete;
+    OldFiles& operator=(const OldFiles&) = delete;
+    int Hold(const std::string& path);
+    void Release(int fd);  // fd from Hold, once the rename is done
+    void Finish();         // every held file closed
+
+private:
+    void Run();
+    std::mutex lock_;
+    std::condition_variable ready_;
+    std::deque<int> held_;
+    std::vector<std::thread> threads_;
+    bool finished_ = false;
+};
+
 // A batch's worker keeps an OutputState across its files.
 struct OutputState {
     bool namesExist = false;  // one name existed: look before linking
+    OldFiles* oldFiles = nullptr;
 };
 // Written once, into an unnamed file linked in as a new name, or under a
 // temporary name beside the real file and renamed over it; an existing
