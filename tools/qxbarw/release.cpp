@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <exception>
+
 #include "qxbarw.h"
 
 namespace qx::tool {
@@ -32,12 +34,16 @@ void OldFiles::Release(int fd) {
     {
         std::lock_guard<std::mutex> hold(lock_);
         if (!finished_) {
-            held_.push_back(fd);
-            if (threads_.size() < kThreads && held_.size() > threads_.size()) {
-                threads_.emplace_back([this] { Run(); });
+            try {
+                if (threads_.size() < kThreads && held_.size() >= threads_.size()) {
+                    threads_.emplace_back([this] { Run(); });
+                }
+                held_.push_back(fd);
+                ready_.notify_one();
+                return;
+            } catch (const std::exception&) {
+                // No thread or no memory to spare: let go here.
             }
-            ready_.notify_one();
-            return;
         }
     }
     ::close(fd);
