@@ -2,10 +2,11 @@
 // Reading the message and writing the picture. A picture reaches its name
 // whole or not at all: it is written once, into a file without a name,
 // which is linked in as a new name or, over an existing file, given a
-// temporary name beside it and renamed at the end. A name given with -o that is a symbolic link is
-// followed, so the picture replaces the file the link points to and the
-// link stays (as cp does); a batch's names come from data and are not
-// followed. FIFOs, character devices and sockets are written in place.
+// temporary name beside it and renamed at the end. A name given with -o
+// that is a symbolic link is followed, so the picture replaces the file
+// the link points to and the link stays (as cp does); a batch's names come
+// from data and are not followed. FIFOs, character devices and sockets are
+// written in place.
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
