@@ -129,4 +129,51 @@ TEST(Batch, OptionsApplyToEveryLine) {
     }
 }
 
+// A batch over names that exist, some of them: each old file is replaced
+// whole (another hard link to it, and a reader that has it open, still see
+// the old bytes), keeps its mode, and names after it that do not exist yet
+// are made as new files; a link among them is still refused.
+TEST(Batch, ReplacesExistingFilesWhole) {
+    TempDir dir;
+    mode_t mask = umask(0);
+    umask(mask);
+    struct Old {
+        const char* name;
+        mode_t mode;
+    };
+    for (const Old& old : {Old{"l-1.png", 0640}, Old{"l-2.png", 0600}, Old{"l-5.png", 0604}}) {
+        ASSERT_TRUE(qxtool::WriteFile(dir.File(old.name), "old"));
+        ASSERT_EQ(chmod(dir.File(old.name).c_str(), old.mode), 0);
+    }
+    ASSERT_EQ(link(dir.File("l-2.png").c_str(), dir.File("other").c_str()), 0);
+    ASSERT_EQ(symlink("other", dir.File("l-4.png").c_str()), 0);
+    FILE* reader = std::fopen(dir.File("l-1.png").c_str(), "rb");
+    ASSERT_NE(reader, nullptr);
+
+    RunResult r = RunProgram(kTool, {"--batch", "-", "-j", "1", "-m", "2px", "-o", dir.File("l-%n.png")},
+                             "ONE\nTWO\nTHREE\nFOUR\nFIVE\n");
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_NE(r.err.find("line 4: cannot write"), std::string::npos) << r.err;
+    char held[8] = {0};
+    EXPECT_EQ(std::fread(held, 1, sizeof held, reader), 3u);
+    std::fclose(reader);
+    EXPECT_STREQ(held, "old");
+    std::string other;
+    ASSERT_TRUE(qxtool::ReadFile(dir.File("other"), other));
+    EXPECT_EQ(other, "old");
+
+    const Old now[] = {{"l-1.png", 0640}, {"l-2.png", 0600}, {"l-3.png", 0666 & ~mask}, {"l-5.png", 0604}};
+    const char* messages[] = {"ONE", "TWO", "THREE", "FIVE"};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(now[i].name);
+        struct stat st;
+        ASSERT_EQ(lstat(dir.File(now[i].name).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, now[i].mode);
+        EXPECT_EQ(st.st_nlink, 1u);
+        EXPECT_EQ(ReadBack(dir.File(now[i].name)), messages[i]);
+    }
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"l-1.png", "l-2.png", "l-3.png", "l-4.png", "l-5.png", "other"}));
+}
+
 }  // namespace

@@ -102,10 +102,14 @@ public:
     // failed before drawing is done at once.
     void Push(Job job) {
         std::unique_lock<std::mutex> hold(lock_);
-        room_.wait(hold, [&] {
-            return job.line - reported_ <= kWindow &&
-                   (queue_.empty() || queuedBytes_ + job.message.size() <= kQueuedBytes);
-        });
+        if (!RoomLocked(job.line, job.message.size(), 0)) {
+            // Once full, the window is refilled a quarter at a time: one
+            // wake-up of the reader for many lines, not one for each.
+            waitingLine_ = job.line;
+            waitingBytes_ = job.message.size();
+            room_.wait(hold, [&] { return RoomLocked(job.line, job.message.size(), kRefill); });
+            waitingLine_ = 0;
+        }
         if (job.status != kExitOk) {
             DoneLocked(job.line, job.status, job.error);
             return;
@@ -127,7 +131,7 @@ public:
         job = std::move(queue_.front());
         queue_.pop_front();
         queuedBytes_ -= job.message.size();
-        room_.notify_all();
+        WakeReaderLocked();
         return true;
     }
     void Done(long line, int status, const std::string& error) {
@@ -154,8 +158,15 @@ private:
             }
             outcomes_.erase(outcomes_.begin());
         }
-        room_.notify_all();
+        WakeReaderLocked();
     }
+    bool RoomLocked(long line, size_t bytes, long spare) const {
+        return line - reported_ <= kWindow - spare && (queue_.empty() || queuedBytes_ + bytes <= kQueuedBytes);
+    }
+    void WakeReaderLocked() {
+        if (waitingLine_ != 0 && RoomLocked(waitingLine_, waitingBytes_, kRefill)) room_.notify_one();
+    }
+    static constexpr long kRefill = kWindow / 4;
     std::mutex lock_;
     std::condition_variable work_, room_;
     std::deque<Job> queue_;
@@ -163,6 +174,8 @@ private:
     bool closed_ = false;
     std::map<long, std::string> outcomes_;  // done, not yet reported (an empty string: written)
     long reported_ = 0;
+    long waitingLine_ = 0;  // the reader waits to push this line (0: it does not)
+    size_t waitingBytes_ = 0;
 };
 
 }  // namespace
@@ -183,13 +196,16 @@ int RunBatch(const Options& o, const Plan& plan) {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
 
     Flow flow;
+    OldFiles oldFiles;
     auto work = [&]() {
         std::vector<uint8_t> file;
+        OutputState output;
+        output.oldFiles = &oldFiles;
         Job job;
         while (flow.Pop(job)) {
             try {
                 job.status = Produce(o, plan, job.message, file, job.error);
-                if (job.status == kExitOk && !WriteOutput(job.path, file, plan.newFileMode, false, job.error)) {
+                if (job.status == kExitOk && !WriteOutput(job.path, file, plan.newFileMode, false, job.error, &output)) {
                     job.status = kExitFile;
                 }
             } catch (const std::bad_alloc&) {
@@ -244,6 +260,7 @@ int RunBatch(const Options& o, const Plan& plan) {
     }
     flow.Close();
     for (std::thread& t : pool) t.join();
+    oldFiles.Finish();
 
     if (status != kExitOk) return status;
     if (lines == 0) {

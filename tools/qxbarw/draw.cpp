@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "png_bilevel.h"
 #include "png_encode.h"
 #include "qxbarw.h"
 
@@ -113,24 +114,20 @@ uint64_t PictureBytes(const Canvas& canvas) {
 int32_t DrawPng(const Options& o, const WriteParams& params, const ImageDesc& resolution,
                 const Canvas& canvas, std::vector<uint8_t>& file) {
     std::vector<uint8_t> pixels;
-    size_t stride = 0;
-    QxbarwPngKind kind;
-    int32_t rc;
-    if (o.haveColors || o.transparent) {
-        rc = DrawRgba(o, params, resolution, canvas, o.transparent, pixels);
-        stride = size_t{4} * static_cast<uint32_t>(canvas.width);
-        kind = o.transparent ? QXBARW_PNG_RGBA : QXBARW_PNG_RGB;
-    } else {
+    uint32_t width = static_cast<uint32_t>(canvas.width);
+    uint32_t height = static_cast<uint32_t>(canvas.height);
+    if (!o.haveColors && !o.transparent) {
         uint32_t rowBytes = 0;
-        rc = DrawBilevel(o, params, resolution, canvas, true, pixels, rowBytes);
-        stride = rowBytes;
-        kind = QXBARW_PNG_GRAY1;
+        int32_t rc = DrawBilevel(o, params, resolution, canvas, true, pixels, rowBytes);
+        if (rc != RC_SUCCESS) return rc;
+        return EncodeBilevelPng(pixels.data(), rowBytes, width, height, o.dpi, file) ? RC_SUCCESS : RC_NO_MEMORY;
     }
+    int32_t rc = DrawRgba(o, params, resolution, canvas, o.transparent, pixels);
     if (rc != RC_SUCCESS) return rc;
     uint8_t* png = nullptr;
     size_t pngSize = 0;
-    if (qxbarw_encode_png(pixels.data(), stride, static_cast<uint32_t>(canvas.width),
-                          static_cast<uint32_t>(canvas.height), kind, o.dpi, &png, &pngSize) != 0) {
+    if (qxbarw_encode_png(pixels.data(), size_t{4} * width, width, height,
+                          o.transparent ? QXBARW_PNG_RGBA : QXBARW_PNG_RGB, o.dpi, &png, &pngSize) != 0) {
         return RC_NO_MEMORY;
     }
     file.assign(png, png + pngSize);

@@ -2,12 +2,15 @@
 // Temporaries in flight and the signals that end a run. SIGINT, SIGTERM and
 // SIGHUP are taken by one thread of their own (sigwait), which removes
 // every temporary that has not been renamed yet and then lets the signal
-// end the process as it would have. A temporary is created and renamed
-// under the same lock, so none is ever unknown to that thread.
+// end the process as it would have. A temporary is created under the same
+// lock, so none is ever unknown to that thread.
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -25,9 +28,15 @@ std::mutex& Lock() {
     return lock;
 }
 
-std::set<std::string>& InFlight() {
-    static std::set<std::string> names;
+std::multiset<std::string>& InFlight() {
+    static std::multiset<std::string> names;
     return names;
+}
+
+void Forget(const char* name) {
+    std::lock_guard<std::mutex> hold(Lock());
+    auto it = InFlight().find(name);
+    if (it != InFlight().end()) InFlight().erase(it);
 }
 
 void WaitForSignal(sigset_t set) {
@@ -63,6 +72,28 @@ void GuardTemporaries() {
     std::thread(WaitForSignal, set).detach();
 }
 
+bool LinkTemporary(int fd, std::vector<char>& name) {
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::lock_guard<std::mutex> hold(Lock());
+    // Names in this process differ by a count; a stranger's same name
+    // (another run in the directory) is stepped over.
+    static unsigned long count = 0;
+    static const unsigned long process = static_cast<unsigned long>(::getpid()) * 2654435761u;
+    size_t end = std::strlen(name.data());
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        unsigned long v = process + count++ * 40503u;
+        for (size_t i = end - 6; i < end; ++i, v /= 62) name[i] = kDigits[v % 62];
+        if (::linkat(AT_FDCWD, self, AT_FDCWD, name.data(), AT_SYMLINK_FOLLOW) == 0) {
+            InFlight().insert(name.data());
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
 int CreateTemporary(std::vector<char>& name) {
     std::lock_guard<std::mutex> hold(Lock());
     int fd = ::mkstemp(name.data());
@@ -70,12 +101,17 @@ int CreateTemporary(std::vector<char>& name) {
     return fd;
 }
 
+// Outside the lock: a rename can wait on the disk (a file system may write
+// the new file out before it replaces an old one), and the workers would
+// queue behind it. A signal meanwhile unlinks a name already renamed, or
+// unlinks it first and the rename fails: either way nothing is left. A name
+// freed by the rename may be taken again before it is forgotten here, so
+// the names are counted, not merely kept.
 bool RenameTemporary(const std::vector<char>& name, const std::string& target) {
-    std::lock_guard<std::mutex> hold(Lock());
     bool ok = ::rename(name.data(), target.c_str()) == 0;
     int saved = errno;
     if (!ok) ::unlink(name.data());
-    InFlight().erase(name.data());
+    Forget(name.data());
     errno = saved;
     return ok;
 }
@@ -83,7 +119,8 @@ bool RenameTemporary(const std::vector<char>& name, const std::string& target) {
 void DiscardTemporary(const std::vector<char>& name) {
     std::lock_guard<std::mutex> hold(Lock());
     ::unlink(name.data());
-    InFlight().erase(name.data());
+    auto it = InFlight().find(name.data());
+    if (it != InFlight().end()) InFlight().erase(it);
 }
 
 }  // namespace qx::tool

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Reading the message and writing the picture. A picture reaches its name
-// whole or not at all: it is written beside it under a temporary name and
-// renamed at the end. A name given with -o that is a symbolic link is
-// followed, so the picture replaces the file the link points to and the
-// link stays (as cp does); a batch's names come from data and are not
-// followed. FIFOs, character devices and sockets are written in place.
+// whole or not at all: it is written once, into a file without a name,
+// which is linked in as a new name or, over an existing file, given a
+// temporary name beside it and renamed at the end. A name given with -o
+// that is a symbolic link is followed, so the picture replaces the file
+// the link points to and the link stays (as cp does); a batch's names come
+// from data and are not followed. FIFOs, character devices and sockets are
+// written in place.
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -78,31 +80,33 @@ bool ReadAll(int fd, size_t limit, std::string& bytes, bool& tooLong) {
     }
 }
 
-// A name that does not exist yet gets an unnamed file, linked into place
-// once complete: one change to the directory instead of two, which is what
-// a batch of many files waits for. False, having changed nothing, when the
-// name exists (a file, a link) or the system offers no unnamed files.
-bool WriteNew(const std::string& path, const std::vector<uint8_t>& bytes, mode_t mode) {
+// The picture in a file without a name (O_TMPFILE) in the directory of
+// path, or -1, having changed nothing, when the system offers no unnamed
+// files or the bytes could not be written (the named road then says why).
+int WriteUnnamed(const std::string& path, const std::vector<uint8_t>& bytes, mode_t mode) {
 #ifdef O_TMPFILE
-    int fd = ::open(DirectoryOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (fd < 0) return false;
-    char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
     // The mode is the caller's, already masked: open applies the same mask.
-    if (!WriteAll(fd, bytes.data(), bytes.size()) ||
-        ::linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    int fd = ::open(DirectoryOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd < 0) return -1;
+    if (!WriteAll(fd, bytes.data(), bytes.size())) {
         ::close(fd);
-        return false;
+        return -1;
     }
-    if (::close(fd) != 0) {
-        ::unlink(path.c_str());  // ours, just made, and not whole
-        return false;
-    }
-    return true;
+    return fd;
 #else
     (void)path, (void)bytes, (void)mode;
-    return false;
+    return -1;
 #endif
+}
+
+// A name that does not exist yet gets the unnamed file linked in: one
+// change to the directory instead of two, which is what a batch of many
+// files waits for. False with errno EEXIST when the name exists (a file,
+// a link: linkat never follows one); fd stays open unless it succeeded.
+bool LinkNew(int fd, const std::string& path) {
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 }  // namespace
@@ -181,7 +185,7 @@ bool WriteSpecial(const std::string& path, const std::string& target, mode_t typ
 }  // namespace
 
 bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mode_t newFileMode,
-                 bool followLinks, std::string& error) {
+                 bool followLinks, std::string& error, OutputState* state) {
     if (path == "-") {
         if (!WriteAll(STDOUT_FILENO, bytes.data(), bytes.size())) {
             error = std::string("cannot write the picture to standard output: ") +
@@ -190,19 +194,44 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mod
         }
         return true;
     }
-    // linkat never follows a link at the new name: a dangling one fails it.
-    if (WriteNew(path, bytes, newFileMode)) return true;
+    // The bytes are written once, into an unnamed file, whether it then
+    // becomes a new name or replaces an old one.
+    int fd = WriteUnnamed(path, bytes, newFileMode);
+    if (fd >= 0 && (state == nullptr || !state->namesExist)) {
+        if (LinkNew(fd, path)) {
+            if (::close(fd) == 0) return true;
+            ::unlink(path.c_str());  // ours, just made, and not whole
+            fd = -1;
+        } else if (errno == EEXIST) {
+            // A batch over its own earlier files: the next names likely exist
+            // too, and are looked at first instead of tried.
+            if (state != nullptr) state->namesExist = true;
+        } else {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    auto drop = [&fd] {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    };
     std::string target = path;
     if (followLinks && !FollowLinks(path, target)) {
+        drop();
         error = "cannot write '" + path + "': " + std::strerror(errno) + ". Check its symbolic links.";
         return false;
     }
+    // The unnamed file lives in the directory of path; a link may lead elsewhere.
+    if (target != path && DirectoryOf(target) != DirectoryOf(path)) drop();
     // A file that exists keeps its permissions; a new one gets those any
     // new file would (mkstemp makes it the owner's only).
     mode_t mode = newFileMode;
+    bool exists = false;
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0) {
+        exists = true;
         if (S_ISLNK(st.st_mode)) {
+            drop();
             // Only batch names get here (FollowLinks leaves no link): they come
             // from data, and a link planted among them must not lead elsewhere.
             error = "cannot write '" + path + "': it is a symbolic link, and a batch does not "
@@ -210,9 +239,11 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mod
             return false;
         }
         if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISSOCK(st.st_mode)) {
+            drop();
             return WriteSpecial(path, target, st.st_mode, followLinks, bytes, error);
         }
         if (!S_ISREG(st.st_mode)) {
+            drop();
             error = "cannot write '" + path + "': it is " +
                     (S_ISDIR(st.st_mode) ? "a directory" : "neither a regular file, a FIFO nor a character device") +
                     ". Give the name of a file to write.";
@@ -225,23 +256,52 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mod
     std::string temp = dir + "/.qxbarw-XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
-    int fd = CreateTemporary(name);
-    if (fd < 0) {
-        error = "cannot write '" + path + "': " + std::strerror(errno) + " (in directory '" + dir +
-                "'). Choose an output path in an existing directory that you may write to.";
-        return false;
-    }
-    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fchmod(fd, mode) == 0;
-    int savedErrno = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
+    bool ok = false;
+    int savedErrno = 0;
+    if (fd >= 0) {
+        // Written already: the unnamed file gets a temporary name and is
+        // renamed over the old one, so the name always holds a whole file.
+        if (mode != newFileMode && ::fchmod(fd, mode) != 0) {
+            savedErrno = errno;
+            drop();
+            error = "cannot write '" + path + "': " + std::strerror(savedErrno) +
+                    ". Choose another output path, or free space on its disk.";
+            return false;
+        }
+        if (!LinkTemporary(fd, name)) {
+            savedErrno = errno;
+            drop();
+            error = "cannot write '" + path + "': " + std::strerror(savedErrno) + " (in directory '" + dir +
+                    "'). Choose an output path in an existing directory that you may write to.";
+            return false;
+        }
+        ok = ::close(fd) == 0;
         savedErrno = errno;
+    } else {
+        fd = CreateTemporary(name);
+        if (fd < 0) {
+            error = "cannot write '" + path + "': " + std::strerror(errno) + " (in directory '" + dir +
+                    "'). Choose an output path in an existing directory that you may write to.";
+            return false;
+        }
+        ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fchmod(fd, mode) == 0;
+        savedErrno = errno;
+        if (::close(fd) != 0 && ok) {
+            ok = false;
+            savedErrno = errno;
+        }
     }
     if (!ok) {
         DiscardTemporary(name);
-    } else if (!RenameTemporary(name, target)) {
-        ok = false;
-        savedErrno = errno;
+    } else {
+        int old = exists && state != nullptr && state->oldFiles != nullptr ? state->oldFiles->Hold(target) : -1;
+        if (RenameTemporary(name, target)) {
+            if (old >= 0) state->oldFiles->Release(old);
+        } else {
+            ok = false;
+            savedErrno = errno;
+            if (old >= 0) ::close(old);
+        }
     }
     if (!ok) {
         error = "cannot write '" + path + "': " + std::strerror(savedErrno) +

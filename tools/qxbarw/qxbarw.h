@@ -7,8 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "qxbar7wu.h"
@@ -282,19 +286,50 @@ private:
     bool eof_ = false;
 };
 
-// Written under a temporary name beside the real file and renamed; an
-// existing file keeps its mode, a new one gets newFileMode. With
-// followLinks (a name from the command line) symbolic links are followed
-// to the file they name; without (a batch's names) a link is refused.
-// FIFOs, character devices and sockets are written in place; anything
-// else that is not a regular file is refused.
+// Old files a batch replaces, held open across the rename and closed by
+// threads of their own (release.cpp). Hold gives -1 when the worker is to
+// let go itself.
+class OldFiles {
+public:
+    OldFiles() = default;
+    ~OldFiles();
+    OldFiles(const OldFiles&) = delete;
+    OldFiles& operator=(const OldFiles&) = delete;
+    int Hold(const std::string& path);
+    void Release(int fd);  // fd from Hold, once the rename is done
+    void Finish();         // every held file closed
+
+private:
+    void Run();
+    std::mutex lock_;
+    std::condition_variable ready_;
+    std::deque<int> held_;
+    std::vector<std::thread> threads_;
+    bool finished_ = false;
+};
+
+// A batch's worker keeps an OutputState across its files.
+struct OutputState {
+    bool namesExist = false;  // one name existed: look before linking
+    OldFiles* oldFiles = nullptr;
+};
+// Written once, into an unnamed file linked in as a new name, or under a
+// temporary name beside the real file and renamed over it; an existing
+// file keeps its mode, a new one gets newFileMode. With followLinks (a
+// name from the command line) symbolic links are followed to the file they
+// name; without (a batch's names) a link is refused. FIFOs, character
+// devices and sockets are written in place; anything else that is not a
+// regular file is refused.
 bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mode_t newFileMode,
-                 bool followLinks, std::string& error);
+                 bool followLinks, std::string& error, OutputState* state = nullptr);
 
 // Signals that end the run remove the temporaries still in flight.
 // GuardTemporaries is called once, before any worker thread starts.
 void GuardTemporaries();
 int CreateTemporary(std::vector<char>& name);  // mkstemp, known to the guard
+// Links an unnamed file (O_TMPFILE) at name, "dir/.qxbarw-XXXXXX" with the
+// X's replaced, known to the guard.
+bool LinkTemporary(int fd, std::vector<char>& name);
 bool RenameTemporary(const std::vector<char>& name, const std::string& target);  // removed if not
 void DiscardTemporary(const std::vector<char>& name);
 // Standard output's fate after printing: false, with `error`, if it failed.
