@@ -38,8 +38,11 @@ void WorkMemFree(void* memory);
 
 // Device-dependent bitmaps. GetObject fills a BITMAP-shaped description
 // (type, width, height, row bytes, planes, bits per pixel, bits) of
-// `bytes` bytes and returns the bytes written, 0 on failure; GetBits and
-// SetBits copy up to `bytes` pixel bytes and return how many, 0 on failure.
+// `bytes` bytes and returns the bytes written, 0 on failure. Its bits are
+// the address of the top row when the pixels may be painted in place, in
+// the rows described; null when they are reached only by GetBits and
+// SetBits, which copy up to `bytes` pixel bytes, top row first, and return
+// how many, 0 on failure.
 int BitmapGetObject(Handle bitmap, int bytes, void* out);
 long BitmapGetBits(Handle bitmap, long bytes, void* out);
 long BitmapSetBits(Handle bitmap, long bytes, const void* in);

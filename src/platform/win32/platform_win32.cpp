@@ -91,6 +91,8 @@ int BitmapGetObject(Handle bitmap, int bytes, void* out) {
     if (rowBits > 0 && rowBits <= INT32_MAX - 15) {
         description.bmWidthBytes = static_cast<LONG>((rowBits + 15) / 16 * 2);
     }
+    // Those rows are the copy's, not the section's own: always copied.
+    description.bmBits = nullptr;
     std::memcpy(out, &description, sizeof description);
     return written;
 }
