@@ -61,9 +61,9 @@ int DrawBitmap(ThreadContext* context, const ImageDesc* image, const WriteParams
                QX7_HANDLE bitmap, RequestKind kind) {
     ImageDesc desc;
     std::memset(&desc, 0, sizeof desc);
-    if (platform::BitmapGetObject(bitmap, kBitmapDescriptionBytes, &desc) == 0)
+    platform::BitmapRows inPlace{nullptr, 0};
+    if (platform::BitmapGetObject(bitmap, kBitmapDescriptionBytes, &desc, &inPlace) == 0)
         return RC_BAD_BITMAP;
-    void* const inPlace = desc.bits;
     desc.bits = nullptr;
     desc.defaultHeight = desc.height;
     desc.xResolution = image->xResolution;
@@ -83,8 +83,9 @@ int DrawBitmap(ThreadContext* context, const ImageDesc* image, const WriteParams
         static_cast<uint64_t>(bufferSize) > SIZE_MAX) {
         return RC_NO_MEMORY;
     }
-    if (inPlace != nullptr) {
-        desc.bits = inPlace;
+    if (inPlace.top != nullptr) {
+        desc.bits = inPlace.top;
+        desc.stride = inPlace.stride;
         return Draw(*context, params, desc, kind);
     }
     // GetBits fills the copy: it need not be cleared first.

@@ -195,17 +195,18 @@ void* WorkMemAlloc(size_t bytes) {
 
 void WorkMemFree(void* memory) { std::free(memory); }
 
-int BitmapGetObject(Handle bitmap, int bytes, void* out) {
+int BitmapGetObject(Handle bitmap, int bytes, void* out, BitmapRows* inPlace) {
+    if (inPlace != nullptr) *inPlace = BitmapRows{nullptr, 0};
     if (ShouldFail(test::Fault::BitmapGetObject)) return 0;
     const MemoryBitmap* b = Bitmaps().Find(bitmap);
     if (b == nullptr || out == nullptr || bytes <= 0) return 0;
-    // The bytes live here, in the rows described, top row first: they can
-    // be painted in place, unless the bitmap plays a device's.
     BitmapDescription d{0, static_cast<int32_t>(b->width), static_cast<int32_t>(b->height),
-                        b->stride, b->planes, b->bitsPerPixel,
-                        b->copiedOnly ? nullptr : b->bytes};
+                        b->stride, b->planes, b->bitsPerPixel, nullptr};
     size_t n = static_cast<size_t>(bytes) < sizeof d ? static_cast<size_t>(bytes) : sizeof d;
     std::memcpy(out, &d, n);
+    // The bytes live here in the copies' own rows, unless the bitmap plays
+    // a device's.
+    if (inPlace != nullptr && !b->copiedOnly) *inPlace = BitmapRows{b->bytes, b->stride};
     return static_cast<int>(n);
 }
 
