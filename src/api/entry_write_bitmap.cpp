@@ -53,7 +53,15 @@ int DrawIntoCopy(ThreadContext& c, const WriteParams* params, ImageDesc& desc,
     if (read > 0 && read < bufferSize)
         std::memset(static_cast<uint8_t*>(buffer) + read, 0, static_cast<size_t>(bufferSize - read));
     const int rc = Draw(c, params, desc, kind);
-    if (rc == RC_SUCCESS) platform::BitmapSetBits(bitmap, bufferSize, buffer);
+    if (rc == RC_SUCCESS) {
+        // The rows below the symbol's extent are still the bitmap's own:
+        // only those down to its last are written back.
+        const int64_t rows = int64_t{c.rectTop} + c.rectHeight;
+        const int64_t drawn = rows * desc.stride;
+        platform::BitmapSetBits(bitmap, drawn > 0 && drawn < bufferSize ? static_cast<long>(drawn)
+                                                                        : bufferSize,
+                                buffer);
+    }
     return rc;
 }
 
