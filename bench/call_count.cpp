@@ -2,7 +2,8 @@
 // One drawing call repeated, for counting its instructions under callgrind:
 //   valgrind --tool=callgrind --toggle-collect=qxbench::Calls build/bench/qx_call_count write 32
 // Entries: write, ex (QX7WriteEx with no options), minimal (QX7WriteEx, the
-// shortest encodation), dib, bitmap, memset (the raster filled once: the
+// shortest encodation), dib, bitmap (painted in place), bitmapcopy (a
+// device's bitmap, copied out and back), memset (the raster filled once: the
 // floor), and gs1 (QX7WriteEx, a pharma element string of four AIs in a
 // 24x24 symbol, checked). Otherwise the message is an 11-byte part number
 // in a 14x14 symbol at 2-pixel modules with its 2-module quiet zone, the
@@ -22,7 +23,7 @@ constexpr int kCalls = 1000;
 constexpr int kSide = 36;     // (14 + 2 * 2) modules of 2 pixels
 constexpr int kGs1Side = 56;  // (24 + 2 * 2) modules of 2 pixels
 
-enum class Entry { Write, Ex, Dib, Bitmap, Memset, Minimal, Gs1 };
+enum class Entry { Write, Ex, Dib, Bitmap, BitmapCopy, Memset, Minimal, Gs1 };
 
 struct Job {
     Entry entry;
@@ -49,7 +50,8 @@ __attribute__((noinline)) int Calls(Job& j) {
         case Entry::Write: rc = QX7Write(&j.image, &j.params); break;
         case Entry::Ex: rc = QX7WriteEx(&j.image, &j.params, &none, j.pixels.size()); break;
         case Entry::Dib: rc = QX7WriteDIB(&j.image, &j.params, j.dibHeader.data()); break;
-        case Entry::Bitmap: rc = QX7WriteBitmap(&j.image, &j.params, j.bitmap); break;
+        case Entry::Bitmap:
+        case Entry::BitmapCopy: rc = QX7WriteBitmap(&j.image, &j.params, j.bitmap); break;
         case Entry::Minimal: rc = QX7WriteEx(&j.image, &j.params, &minimal, j.pixels.size()); break;
         case Entry::Gs1: rc = QX7WriteEx(&j.image, &j.params, &gs1, j.pixels.size()); break;
         case Entry::Memset: std::memset(j.pixels.data(), i & 0xFF, j.pixels.size()); break;
@@ -65,7 +67,7 @@ __attribute__((noinline)) int Calls(Job& j) {
 int main(int argc, char** argv) {
     using namespace qxbench;
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s write|ex|dib|bitmap|memset BITS\n", argv[0]);
+        std::fprintf(stderr, "usage: %s write|ex|minimal|dib|bitmap|bitmapcopy|gs1|memset BITS\n", argv[0]);
         return 2;
     }
     Job j{};
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
               : entry == "ex"     ? Entry::Ex
               : entry == "dib"    ? Entry::Dib
               : entry == "bitmap" ? Entry::Bitmap
+              : entry == "bitmapcopy" ? Entry::BitmapCopy
               : entry == "minimal" ? Entry::Minimal
               : entry == "gs1"    ? Entry::Gs1
                                   : Entry::Memset;
@@ -106,9 +109,11 @@ int main(int argc, char** argv) {
         for (int k = 0; k < entries; ++k)
             std::memset(j.dibHeader.data() + 40 + 4 * k, k * 255 / (entries - 1), 3);
     }
-    if (j.entry == Entry::Bitmap) {
-        j.bitmap = qx::platform::test::CreateBitmap(side, side, 1,
-                                                    static_cast<uint16_t>(j.bitsPerPixel));
+    if (j.entry == Entry::Bitmap || j.entry == Entry::BitmapCopy) {
+        namespace pt = qx::platform::test;
+        j.bitmap = pt::CreateBitmap(side, side, 1, static_cast<uint16_t>(j.bitsPerPixel),
+                                    j.entry == Entry::Bitmap ? pt::BitmapStore::Memory
+                                                             : pt::BitmapStore::Device);
         if (j.bitmap == nullptr) return 1;
     }
     const int failed = Calls(j);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// QX7WriteBitmap: a device-dependent bitmap, copied out, drawn and copied
-// back only when the drawing succeeded.
+// QX7WriteBitmap: a device-dependent bitmap, painted in place when its
+// pixels are within reach, else copied out, drawn and copied back; either
+// way changed only when the drawing succeeded.
 #include <climits>
 #include <cstddef>
 #include <cstring>
@@ -23,10 +24,9 @@ namespace {
 constexpr int kBitmapDescriptionBytes =
     static_cast<int>(offsetof(ImageDesc, bits) + sizeof(void*));
 
-int DrawIntoCopy(ThreadContext& c, const WriteParams* params, ImageDesc& desc,
-                 platform::Handle bitmap, long bufferSize, void* buffer, RequestKind kind) {
-    desc.bits = buffer;
-    if (platform::BitmapGetBits(bitmap, bufferSize, buffer) == 0) return RC_BAD_BITMAP;
+// Every check comes before the first pixel is painted, so that a failed
+// call leaves the pixels as they were, also when they are the bitmap's own.
+int Draw(ThreadContext& c, const WriteParams* params, ImageDesc& desc, RequestKind kind) {
     int rc = ValidateRequest(c, params, &desc, kind);
     if (rc == RC_SUCCESS && kind == RequestKind::Extended) rc = CheckPixelFormat(c);
     if (rc == RC_SUCCESS) {
@@ -38,9 +38,30 @@ int DrawIntoCopy(ThreadContext& c, const WriteParams* params, ImageDesc& desc,
             ApplyPixelFormat(c);
         }
         rc = RunSymbolPass(c, SymbolPass::Draw);
-        if (rc == RC_SUCCESS) platform::BitmapSetBits(bitmap, bufferSize, buffer);
     }
     ReleaseLockedHandles(c);
+    return rc;
+}
+
+int DrawIntoCopy(ThreadContext& c, const WriteParams* params, ImageDesc& desc,
+                 platform::Handle bitmap, long bufferSize, void* buffer, RequestKind kind) {
+    desc.bits = buffer;
+    const long read = platform::BitmapGetBits(bitmap, bufferSize, buffer);
+    if (read == 0) return RC_BAD_BITMAP;
+    // The copy leaves the rounding of the rows to words unwritten: cleared
+    // there alone, not before the copy.
+    if (read > 0 && read < bufferSize)
+        std::memset(static_cast<uint8_t*>(buffer) + read, 0, static_cast<size_t>(bufferSize - read));
+    const int rc = Draw(c, params, desc, kind);
+    if (rc == RC_SUCCESS) {
+        // The rows below the symbol's extent are still the bitmap's own:
+        // only those down to its last are written back.
+        const int64_t rows = int64_t{c.rectTop} + c.rectHeight;
+        const int64_t drawn = rows * desc.stride;
+        platform::BitmapSetBits(bitmap, drawn > 0 && drawn < bufferSize ? static_cast<long>(drawn)
+                                                                        : bufferSize,
+                                buffer);
+    }
     return rc;
 }
 
@@ -48,7 +69,8 @@ int DrawBitmap(ThreadContext* context, const ImageDesc* image, const WriteParams
                QX7_HANDLE bitmap, RequestKind kind) {
     ImageDesc desc;
     std::memset(&desc, 0, sizeof desc);
-    if (platform::BitmapGetObject(bitmap, kBitmapDescriptionBytes, &desc) == 0)
+    platform::BitmapRows inPlace{nullptr, 0};
+    if (platform::BitmapGetObject(bitmap, kBitmapDescriptionBytes, &desc, &inPlace) == 0)
         return RC_BAD_BITMAP;
     desc.bits = nullptr;
     desc.defaultHeight = desc.height;
@@ -61,14 +83,22 @@ int DrawBitmap(ThreadContext* context, const ImageDesc* image, const WriteParams
 
     // Rows rounded up to whole 32-bit words, in 64 bits so that no
     // description can wrap the size into a buffer that is too small.
+    // Pixels painted in place are checked alike, so that a bitmap gets the
+    // same answer wherever its pixels live.
     int64_t rowBytes = (static_cast<int64_t>(desc.stride) + 3) & ~int64_t{3};
     int64_t bufferSize = rowBytes * static_cast<int64_t>(desc.height);
     if (rowBytes <= 0 || bufferSize <= 0 || bufferSize > LONG_MAX ||
         static_cast<uint64_t>(bufferSize) > SIZE_MAX) {
         return RC_NO_MEMORY;
     }
-    platform::Handle buffer = platform::GlobalMemAlloc(
-        platform::kGmemMoveable | platform::kGmemZeroInit, static_cast<size_t>(bufferSize));
+    if (inPlace.top != nullptr) {
+        desc.bits = inPlace.top;
+        desc.stride = inPlace.stride;
+        return Draw(*context, params, desc, kind);
+    }
+    // GetBits fills the copy: it need not be cleared first.
+    platform::Handle buffer =
+        platform::GlobalMemAlloc(platform::kGmemMoveable, static_cast<size_t>(bufferSize));
     if (buffer == nullptr) return RC_NO_MEMORY;
     int rc = RC_NO_MEMORY;
     if (void* locked = platform::GlobalMemLock(buffer)) {

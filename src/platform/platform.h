@@ -36,11 +36,21 @@ Handle GlobalMemFree(Handle handle);                  // null on success
 void* WorkMemAlloc(size_t bytes);
 void WorkMemFree(void* memory);
 
+// Pixels that may be painted where they are: the top row, and the step
+// from one row to the next one down (negative for rows stored bottom-up).
+struct BitmapRows {
+    void* top;
+    int32_t stride;
+};
+
 // Device-dependent bitmaps. GetObject fills a BITMAP-shaped description
 // (type, width, height, row bytes, planes, bits per pixel, bits) of
-// `bytes` bytes and returns the bytes written, 0 on failure; GetBits and
-// SetBits copy up to `bytes` pixel bytes and return how many, 0 on failure.
-int BitmapGetObject(Handle bitmap, int bytes, void* out);
+// `bytes` bytes, its row bytes those of the copies that GetBits and SetBits
+// make, and returns the bytes written, 0 on failure; `inPlace`, when
+// given, receives the rows of pixels that may be painted in place, else a
+// null top. GetBits and SetBits copy up to `bytes` pixel bytes, top row
+// first, and return how many, 0 on failure.
+int BitmapGetObject(Handle bitmap, int bytes, void* out, BitmapRows* inPlace = nullptr);
 long BitmapGetBits(Handle bitmap, long bytes, void* out);
 long BitmapSetBits(Handle bitmap, long bytes, const void* in);
 

@@ -18,9 +18,11 @@ namespace {
 namespace pf = qx::platform;
 namespace pt = qx::platform::test;
 
-// WriteExWide: QX7WriteEx with a 4-module quiet zone, whose outer two modules
-// are painted apart from the symbol.
-enum class Entry { GetSize, Write, WriteDib, WriteBitmap, WriteExWide };
+// WriteBitmap: a bitmap that plays a device's, drawn through a copy;
+// WriteBitmapInPlace: one in memory, painted in place. WriteExWide:
+// QX7WriteEx with a 4-module quiet zone, whose outer two modules are painted
+// apart from the symbol.
+enum class Entry { GetSize, Write, WriteDib, WriteBitmap, WriteBitmapInPlace, WriteExWide };
 
 constexpr int kSide = 40;         // pixels; the 10x10 symbol with 2-pixel modules takes 28
 constexpr int kRowBytes = kSide;  // 8 bits per pixel, already a multiple of 4
@@ -64,7 +66,9 @@ public:
             image_.stride = kRowBytes;
             image_.bitsPerPixel = 8;
         }
-        if (entry == Entry::WriteBitmap) bitmap_ = pt::CreateBitmap(kSide, kSide, 1, 1);
+        if (entry == Entry::WriteBitmap)
+            bitmap_ = pt::CreateBitmap(kSide, kSide, 1, 1, pt::BitmapStore::Device);
+        if (entry == Entry::WriteBitmapInPlace) bitmap_ = pt::CreateBitmap(kSide, kSide, 1, 1);
         Reset();
     }
     ~Request() {
@@ -93,7 +97,8 @@ public:
             case Entry::GetSize: return QX7WriteGetSize(&image_, &params_);
             case Entry::Write: return QX7Write(&image_, &params_);
             case Entry::WriteDib: return QX7WriteDIB(&image_, &params_, header_.data());
-            case Entry::WriteBitmap: return QX7WriteBitmap(&image_, &params_, bitmap_);
+            case Entry::WriteBitmap:
+            case Entry::WriteBitmapInPlace: return QX7WriteBitmap(&image_, &params_, bitmap_);
             case Entry::WriteExWide: {
                 WriteOptions wide{};
                 wide.cbSize = sizeof wide;
@@ -176,7 +181,8 @@ TEST_P(FaultSweep, EachFailureIsReportedAndLeavesNothingBehind) {
 }
 
 // Locks come in the order image, then message; the bitmap's copy is
-// allocated and locked before the message is.
+// allocated and locked before the message is. Painted in place, a bitmap
+// takes no memory of its own and is not read before the drawing.
 const Sweep kSweeps[] = {
     {"GetSize_lock", Entry::GetSize, pt::Fault::GlobalLock, {RC_NO_DATA}},
     {"GetSize_alloc", Entry::GetSize, pt::Fault::GlobalAlloc, {}},
@@ -193,6 +199,12 @@ const Sweep kSweeps[] = {
     {"WriteExWide_matrix", Entry::WriteExWide, pt::Fault::WorkAlloc, {RC_NO_MEMORY}},
     {"WriteBitmap_describe", Entry::WriteBitmap, pt::Fault::BitmapGetObject, {RC_BAD_BITMAP}},
     {"WriteBitmap_read", Entry::WriteBitmap, pt::Fault::BitmapGetBits, {RC_BAD_BITMAP}},
+    {"WriteBitmapInPlace_lock", Entry::WriteBitmapInPlace, pt::Fault::GlobalLock, {RC_NO_DATA}},
+    {"WriteBitmapInPlace_alloc", Entry::WriteBitmapInPlace, pt::Fault::GlobalAlloc, {}},
+    {"WriteBitmapInPlace_matrix", Entry::WriteBitmapInPlace, pt::Fault::WorkAlloc, {RC_NO_MEMORY}},
+    {"WriteBitmapInPlace_describe", Entry::WriteBitmapInPlace, pt::Fault::BitmapGetObject,
+     {RC_BAD_BITMAP}},
+    {"WriteBitmapInPlace_read", Entry::WriteBitmapInPlace, pt::Fault::BitmapGetBits, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Resources, FaultSweep, ::testing::ValuesIn(kSweeps),
@@ -203,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(Resources, FaultSweep, ::testing::ValuesIn(kSweeps),
 // A thread whose context cannot be created fails its first call without
 // touching anything, and gets its context on the next call.
 TEST(FaultSweepContext, FirstCallOfAThreadWithoutContext) {
-    for (Entry entry : {Entry::GetSize, Entry::Write, Entry::WriteDib, Entry::WriteBitmap}) {
+    for (Entry entry : {Entry::GetSize, Entry::Write, Entry::WriteDib, Entry::WriteBitmap,
+                        Entry::WriteBitmapInPlace}) {
         Request request(entry);
         const std::vector<uint8_t> untouched = request.Visible();
         int first = -1, second = -1;
@@ -225,12 +238,15 @@ TEST(FaultSweepContext, FirstCallOfAThreadWithoutContext) {
 }
 
 // Failures without an injected fault after QX7WriteBitmap has made its
-// copy: the copy is freed all the same and the bitmap keeps its pixels.
+// copy, or has found the pixels to paint in place: the copy is freed all
+// the same and the bitmap keeps its pixels.
 TEST(FaultSweepBitmap, CopyIsFreedWhenALaterCheckFails) {
     static const char kTooLong[] = "TOO LONG FOR TEN BY TEN";
+    for (pt::BitmapStore store : {pt::BitmapStore::Device, pt::BitmapStore::Memory})
     for (bool missingParams : {true, false}) {
         SCOPED_TRACE(missingParams ? "missing params" : "message too long");
-        pf::Handle bitmap = pt::CreateBitmap(64, 64, 1, 8);
+        SCOPED_TRACE(store == pt::BitmapStore::Device ? "copied" : "in place");
+        pf::Handle bitmap = pt::CreateBitmap(64, 64, 1, 8, store);
         const size_t bytes = static_cast<size_t>(pt::BitmapStride(bitmap)) * 64;
         std::memset(pt::BitmapBytes(bitmap), 0x33, bytes);
         const std::vector<uint8_t> before(pt::BitmapBytes(bitmap), pt::BitmapBytes(bitmap) + bytes);

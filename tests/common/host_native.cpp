@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Natively the library's own platform layer plays the system: its handles,
 // lock counts and in-memory bitmaps.
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -44,9 +45,17 @@ Handle MemUnlockable() {
 }
 void MemFreeUnlockable(Handle) {}
 
+// QX_TEST_BITMAPS=device: bitmaps that play a device's, drawn through
+// copies, instead of those painted in place.
 Handle BitmapCreate(int width, int height, int bitsPerPixel) {
+    static const bool device = [] {
+        const char* kind = std::getenv("QX_TEST_BITMAPS");
+        return kind != nullptr && std::strcmp(kind, "device") == 0;
+    }();
     return pf::test::CreateBitmap(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1,
-                                  static_cast<uint16_t>(bitsPerPixel));
+                                  static_cast<uint16_t>(bitsPerPixel),
+                                  device ? pf::test::BitmapStore::Device
+                                         : pf::test::BitmapStore::Memory);
 }
 
 std::vector<uint8_t> BitmapRead(Handle bitmap) {

@@ -141,6 +141,12 @@ std::vector<Request> Build() {
         Builder("bitmap-16", B, 16),
         Builder("bitmap-24", B, 24).Size(61, 57),
         Builder("bitmap-32", B, 32),
+        // Centred on a fill the symbol's light modules do not share: the
+        // rows around the symbol's extent keep the bitmap's own bytes.
+        Builder("bitmap-8-centred-on-grey", B, 8).Size(80, 72)
+            .Flags(WF_ALIGN_HCENTER | WF_ALIGN_VCENTER).Fill(0x5A),
+        Builder("bitmap-1-centred-on-stripes", B, 1).Size(70, 66)
+            .Flags(WF_ALIGN_HCENTER | WF_ALIGN_VCENTER).Fill(0x5A),
         Builder("bitmap-1-data-too-long", B, 1).Symbol(1).Msg(longText).Fill(0x5A).Fails(),
         // Measuring.
         Builder("size-pixels", S, 1).Msg("ABCDEF").Module(1),

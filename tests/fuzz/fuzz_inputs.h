@@ -126,7 +126,9 @@ void Visit(IO& io, DibFields& f) {
 struct BitmapFields {
     uint32_t width = 0, height = 0;
     uint16_t planes = 1, bitsPerPixel = 1;
-    uint8_t handleKind = 0;  // 0, 1 a bitmap; 2 null; 3 a handle that is no bitmap
+    // 0 a bitmap painted in place; 1 one that plays a device's, reached by
+    // copies; 2 null; 3 a handle that is no bitmap
+    uint8_t handleKind = 0;
 };
 
 template <typename IO>

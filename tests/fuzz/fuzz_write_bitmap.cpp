@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qx::platform::Handle bitmap = nullptr;
     qx::platform::Handle notABitmap = nullptr;
     if (kind <= 1) {
-        bitmap = pt::CreateBitmap(f.width, f.height, f.planes, f.bitsPerPixel);
+        bitmap = pt::CreateBitmap(f.width, f.height, f.planes, f.bitsPerPixel,
+                                  kind == 0 ? pt::BitmapStore::Memory : pt::BitmapStore::Device);
         if (bitmap == nullptr) Fail("bitmap could not be created", f.width, f.height);
     } else if (kind == 3) {
         notABitmap = qx::platform::GlobalMemAlloc(qx::platform::kGmemMoveable, 64);
@@ -70,21 +71,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SealedRecord<ImageDesc> sealedImage(image);
     SealedRecord<WriteParams> sealedParams(params);
 
-    // The bitmap's copy: rows rounded up to 32-bit words.
+    // The bitmap's copy: rows rounded up to 32-bit words; pixels painted in
+    // place are checked alike, but take no memory and are not read first.
     const int64_t copyBytes = static_cast<int64_t>((rowBytes + 3) / 4 * 4) * f.height;
+    const bool copied = kind == 1;
     int expected;
     Placement place;
     if (kind >= 2) expected = RC_BAD_BITMAP;
     else if (FiresAt(fault, pt::Fault::BitmapGetObject, 0)) expected = RC_BAD_BITMAP;
     else if (copyBytes <= 0) expected = RC_NO_MEMORY;
-    else if (FiresAt(fault, pt::Fault::GlobalAlloc, 0)) expected = RC_NO_MEMORY;
-    else if (FiresAt(fault, pt::Fault::GlobalLock, 0)) expected = RC_NO_MEMORY;
-    else if (FiresAt(fault, pt::Fault::BitmapGetBits, 0)) expected = RC_BAD_BITMAP;
+    else if (copied && FiresAt(fault, pt::Fault::GlobalAlloc, 0)) expected = RC_NO_MEMORY;
+    else if (copied && FiresAt(fault, pt::Fault::GlobalLock, 0)) expected = RC_NO_MEMORY;
+    else if (copied && FiresAt(fault, pt::Fault::BitmapGetBits, 0)) expected = RC_BAD_BITMAP;
     else if (noParams) expected = RC_NO_PARAMS;
     else if (!ValidDepth(f.bitsPerPixel)) expected = RC_BAD_BITS_PER_PIXEL;
     else if (f.planes != 1) expected = RC_BAD_PLANES;
     else {
-        expected = MessageCheck(params, message, FiresAt(fault, pt::Fault::GlobalLock, 1));
+        expected = MessageCheck(params, message,
+                                FiresAt(fault, pt::Fault::GlobalLock, copied ? 1 : 0));
         if (expected == RC_SUCCESS) {
             const Probe probe = ProbeSymbol(params, r.xResolution, r.yResolution);
             place = PlaceSymbol(params, probe, f.width, f.height, r.xResolution, r.yResolution);
@@ -112,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             CheckChangesInside(m, rc == RC_SUCCESS ? &place.extent : nullptr,
                                rc == RC_SUCCESS ? "pixel changed outside the symbol's extent"
                                                 : "failed call changed the bitmap");
-            // The copy that was drawn had the bitmap's own rows.
+            // The pixels drawn, copied or not, had the bitmap's own rows.
             if (rc == RC_SUCCESS)
                 CheckAgainstRectangleFills(drawn, 0, before, pt::BitmapBytes(bitmap));
         }

@@ -217,6 +217,11 @@ void WriteBitmapSeeds() {
     r.flags = WF_ALIGN_RIGHT | WF_ALIGN_BOTTOM;
     call.faultKind = 5;  // the bitmap's pixels cannot be read
     Save(t, "nibbles_unreadable", Input("AB", r, call, f));
+    f.handleKind = 1;  // the same bitmaps as a device's, reached by copies
+    Save(t, "nibbles_unreadable_device", Input("AB", r, call, f));
+    call = CallFields();
+    f.width = 61; f.height = 50; f.bitsPerPixel = 1;
+    Save(t, "mono_device", Input("bitmap", Request(), call, f));
 }
 
 }  // namespace

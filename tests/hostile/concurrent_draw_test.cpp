@@ -18,7 +18,8 @@ namespace {
 
 namespace pt = qx::platform::test;
 
-enum class Entry { GetSize, Write, WriteDib, WriteBitmap };
+// WriteBitmapCopied: into a bitmap that plays a device's, reached by copies.
+enum class Entry { GetSize, Write, WriteDib, WriteBitmap, WriteBitmapCopied };
 
 struct Job {
     Entry entry;
@@ -43,6 +44,7 @@ const Job kJobs[] = {
     {Entry::WriteDib, "one bit per pixel", WF_ALIGN_HCENTER, -1, 0, 70, 50, 1, false},
     {Entry::WriteBitmap, "device-dependent", 0, -1, 0, 61, 50, 1, false},
     {Entry::WriteBitmap, "colours", WF_COLORS, 12, 0, 100, 90, 8, false},
+    {Entry::WriteBitmapCopied, "device's, copied", WF_ALIGN_VCENTER, -1, 0, 70, 70, 32, false},
     {Entry::GetSize, std::string(300, 'Q'), 0, -1, 13, 0, 0, 0, false},
     {Entry::GetSize, "structured", WF_STRUCTURED_APPEND, -1, 0, 0, 0, 0, false},
 };
@@ -93,8 +95,10 @@ std::vector<uint8_t> Draw(const Job& j) {
         out.resize(12);
         std::memcpy(&out[4], &p.rectWidth, 4);
         std::memcpy(&out[8], &p.rectHeight, 4);
-    } else if (j.entry == Entry::WriteBitmap) {
-        qx::platform::Handle bitmap = pt::CreateBitmap(j.width, j.height, 1, j.bpp);
+    } else if (j.entry == Entry::WriteBitmap || j.entry == Entry::WriteBitmapCopied) {
+        qx::platform::Handle bitmap = pt::CreateBitmap(
+            j.width, j.height, 1, j.bpp,
+            j.entry == Entry::WriteBitmap ? pt::BitmapStore::Memory : pt::BitmapStore::Device);
         rc = QX7WriteBitmap(&d, &p, bitmap);
         const uint8_t* bytes = pt::BitmapBytes(bitmap);
         out.insert(out.end(), bytes, bytes + size_t(pt::BitmapStride(bitmap)) * j.height);

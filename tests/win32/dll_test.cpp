@@ -216,8 +216,8 @@ TEST(Dll, VersionResourceMatchesGetVersion) {
 }
 
 // Bitmaps that GDI made compatible with a device context, and DIB sections,
-// are drawn exactly as a CreateBitmap bitmap of the same depth, which the
-// digests tie to the native build.
+// whose pixels are painted in place, are drawn exactly as a CreateBitmap
+// bitmap of the same depth, which the digests tie to the native build.
 HBITMAP DibSection(HDC dc, int bpp) {
     struct {
         BITMAPINFOHEADER header;

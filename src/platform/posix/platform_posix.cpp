@@ -3,17 +3,15 @@
 // key plays the TLS slot (its destructor plays thread detach), the shared
 // object's constructor and destructor play process attach and detach,
 // movable memory handles are real objects with lock counts, and
-// device-dependent bitmaps live in memory.
+// device-dependent bitmaps live in memory, where they can be painted in place.
 #include <pthread.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <new>
-#include <unordered_set>
 
 #include "platform/platform.h"
+#include "platform/posix/handle_table.h"
 #include "platform/posix/test_support.h"
 
 namespace qx::platform {
@@ -63,23 +61,8 @@ void OnThreadExit(void* value) {
 struct GlobalBlock {
     void* data;
     size_t size;
-    int lockCount;
+    std::atomic<int> lockCount;
 };
-
-struct MemoryBitmap;
-
-// Handles are checked against the live ones, as the system checks its
-// handle table, so a stale or made-up handle fails instead of crashing.
-struct HandleRegistry {
-    std::mutex mutex;
-    std::unordered_set<GlobalBlock*> live;
-    std::unordered_set<MemoryBitmap*> bitmaps;
-};
-
-HandleRegistry& Registry() {
-    static HandleRegistry* registry = new HandleRegistry();  // outlives static destructors
-    return *registry;
-}
 
 // ---- bitmaps
 
@@ -90,11 +73,26 @@ struct MemoryBitmap {
     uint16_t planes;
     uint16_t bitsPerPixel;
     uint8_t* bytes;
+    bool copiedOnly;  // a device's bitmap: its pixels are reached only by copies
 };
-// Callers hold the registry's mutex while they use the result.
-MemoryBitmap* AsBitmap(HandleRegistry& registry, Handle bitmap) {
-    auto* b = static_cast<MemoryBitmap*>(bitmap);
-    return registry.bitmaps.count(b) ? b : nullptr;
+
+// Handles are checked against the live ones, as the system checks its
+// handle table, so a stale or made-up handle fails instead of crashing.
+// Both tables outlive static destructors.
+HandleTable<GlobalBlock>& Blocks() {
+    static auto* table = new HandleTable<GlobalBlock>();
+    return *table;
+}
+
+HandleTable<MemoryBitmap>& Bitmaps() {
+    static auto* table = new HandleTable<MemoryBitmap>();
+    return *table;
+}
+
+// The pixel bytes that a copy moves: up to `bytes`, never past the bitmap.
+size_t CopyBytes(const MemoryBitmap& b, long bytes) {
+    size_t total = static_cast<size_t>(b.stride) * b.height;
+    return static_cast<size_t>(bytes) < total ? static_cast<size_t>(bytes) : total;
 }
 
 // The shape of the GDI BITMAP description on this target.
@@ -150,51 +148,44 @@ void ContextFree(void* context) {
 
 Handle GlobalMemAlloc(uint32_t flags, size_t bytes) {
     if (ShouldFail(test::Fault::GlobalAlloc)) return nullptr;
-    auto* block = new (std::nothrow) GlobalBlock{nullptr, bytes, 0};
-    if (block == nullptr) return nullptr;
     // A zero-byte block still gets an address so that it can be locked.
-    block->data = (flags & kGmemZeroInit) ? std::calloc(1, bytes ? bytes : 1)
-                                          : std::malloc(bytes ? bytes : 1);
-    if (block->data == nullptr) {
-        delete block;
-        return nullptr;
-    }
-    HandleRegistry& registry = Registry();
-    std::lock_guard<std::mutex> guard(registry.mutex);
-    registry.live.insert(block);
-    return block;
+    void* data = (flags & kGmemZeroInit) ? std::calloc(1, bytes ? bytes : 1)
+                                         : std::malloc(bytes ? bytes : 1);
+    if (data == nullptr) return nullptr;
+    Handle handle = Blocks().Add([&](GlobalBlock& block) {
+        block.data = data;
+        block.size = bytes;
+        block.lockCount.store(0, std::memory_order_relaxed);
+    });
+    if (handle == nullptr) std::free(data);
+    return handle;
 }
 
 void* GlobalMemLock(Handle handle) {
-    if (handle == nullptr) return nullptr;
-    HandleRegistry& registry = Registry();
-    std::lock_guard<std::mutex> guard(registry.mutex);
-    auto* block = static_cast<GlobalBlock*>(handle);
-    if (registry.live.count(block) == 0) return nullptr;
+    GlobalBlock* block = Blocks().Find(handle);
+    if (block == nullptr) return nullptr;
     if (ShouldFail(test::Fault::GlobalLock)) return nullptr;
-    ++block->lockCount;
+    block->lockCount.fetch_add(1, std::memory_order_relaxed);
     return block->data;
 }
 
 bool GlobalMemUnlock(Handle handle) {
-    if (handle == nullptr) return false;
-    HandleRegistry& registry = Registry();
-    std::lock_guard<std::mutex> guard(registry.mutex);
-    auto* block = static_cast<GlobalBlock*>(handle);
-    if (registry.live.count(block) == 0 || block->lockCount == 0) return false;
-    --block->lockCount;
-    return block->lockCount > 0;
+    GlobalBlock* block = Blocks().Find(handle);
+    if (block == nullptr) return false;
+    int count = block->lockCount.load(std::memory_order_relaxed);
+    do {
+        if (count == 0) return false;
+    } while (!block->lockCount.compare_exchange_weak(count, count - 1,
+                                                     std::memory_order_relaxed));
+    return count > 1;
 }
 
 Handle GlobalMemFree(Handle handle) {
-    if (handle == nullptr) return nullptr;
-    HandleRegistry& registry = Registry();
-    std::lock_guard<std::mutex> guard(registry.mutex);
-    auto* block = static_cast<GlobalBlock*>(handle);
-    if (registry.live.erase(block) == 0) return handle;
-    std::free(block->data);
-    delete block;
-    return nullptr;
+    const bool freed = Blocks().Remove(handle, [](GlobalBlock& block) {
+        std::free(block.data);
+        block.data = nullptr;
+    });
+    return freed || handle == nullptr ? nullptr : handle;
 }
 
 void* WorkMemAlloc(size_t bytes) {
@@ -204,38 +195,34 @@ void* WorkMemAlloc(size_t bytes) {
 
 void WorkMemFree(void* memory) { std::free(memory); }
 
-int BitmapGetObject(Handle bitmap, int bytes, void* out) {
+int BitmapGetObject(Handle bitmap, int bytes, void* out, BitmapRows* inPlace) {
+    if (inPlace != nullptr) *inPlace = BitmapRows{nullptr, 0};
     if (ShouldFail(test::Fault::BitmapGetObject)) return 0;
-    HandleRegistry& registry = Registry();
-    std::lock_guard<std::mutex> guard(registry.mutex);
-    MemoryBitmap* b = AsBitmap(registry, bitmap);
+    const MemoryBitmap* b = Bitmaps().Find(bitmap);
     if (b == nullptr || out == nullptr || bytes <= 0) return 0;
     BitmapDescription d{0, static_cast<int32_t>(b->width), static_cast<int32_t>(b->height),
                         b->stride, b->planes, b->bitsPerPixel, nullptr};
     size_t n = static_cast<size_t>(bytes) < sizeof d ? static_cast<size_t>(bytes) : sizeof d;
     std::memcpy(out, &d, n);
+    // The bytes live here in the copies' own rows, unless the bitmap plays
+    // a device's.
+    if (inPlace != nullptr && !b->copiedOnly) *inPlace = BitmapRows{b->bytes, b->stride};
     return static_cast<int>(n);
 }
 
 long BitmapGetBits(Handle bitmap, long bytes, void* out) {
     if (ShouldFail(test::Fault::BitmapGetBits)) return 0;
-    HandleRegistry& registry = Registry();
-    std::lock_guard<std::mutex> guard(registry.mutex);
-    MemoryBitmap* b = AsBitmap(registry, bitmap);
+    const MemoryBitmap* b = Bitmaps().Find(bitmap);
     if (b == nullptr || out == nullptr || bytes <= 0) return 0;
-    size_t total = static_cast<size_t>(b->stride) * b->height;
-    size_t n = static_cast<size_t>(bytes) < total ? static_cast<size_t>(bytes) : total;
+    size_t n = CopyBytes(*b, bytes);
     std::memcpy(out, b->bytes, n);
     return static_cast<long>(n);
 }
 
 long BitmapSetBits(Handle bitmap, long bytes, const void* in) {
-    HandleRegistry& registry = Registry();
-    std::lock_guard<std::mutex> guard(registry.mutex);
-    MemoryBitmap* b = AsBitmap(registry, bitmap);
+    const MemoryBitmap* b = Bitmaps().Find(bitmap);
     if (b == nullptr || in == nullptr || bytes <= 0) return 0;
-    size_t total = static_cast<size_t>(b->stride) * b->height;
-    size_t n = static_cast<size_t>(bytes) < total ? static_cast<size_t>(bytes) : total;
+    size_t n = CopyBytes(*b, bytes);
     std::memcpy(b->bytes, in, n);
     return static_cast<long>(n);
 }
@@ -251,62 +238,44 @@ void ClearFaults() {
 
 int LiveContextCount() { return g_liveContexts.load(); }
 
-int LiveGlobalHandles() {
-    HandleRegistry& registry = Registry();
-    std::lock_guard<std::mutex> guard(registry.mutex);
-    return static_cast<int>(registry.live.size());
-}
+int LiveGlobalHandles() { return Blocks().LiveCount(); }
 
 int GlobalLockCount(Handle handle) {
-    HandleRegistry& registry = Registry();
-    std::lock_guard<std::mutex> guard(registry.mutex);
-    auto* block = static_cast<GlobalBlock*>(handle);
-    if (registry.live.count(block) == 0) return -1;
-    return block->lockCount;
+    const GlobalBlock* block = Blocks().Find(handle);
+    return block != nullptr ? block->lockCount.load() : -1;
 }
 
-Handle CreateBitmap(uint32_t width, uint32_t height, uint16_t planes, uint16_t bitsPerPixel) {
+Handle CreateBitmap(uint32_t width, uint32_t height, uint16_t planes, uint16_t bitsPerPixel,
+                    BitmapStore store) {
     // Device-dependent bitmap rows are padded to 16-bit words.
     uint64_t rowBits = static_cast<uint64_t>(width) * bitsPerPixel * (planes ? planes : 1);
     uint64_t stride = ((rowBits + 15) / 16) * 2;
     uint64_t total = stride * height;
     if (stride > 0x7FFFFFFF || total > (uint64_t{1} << 31)) return nullptr;
-    auto* b = new (std::nothrow) MemoryBitmap{width, height,
-                                              static_cast<int32_t>(stride), planes,
-                                              bitsPerPixel, nullptr};
-    if (b == nullptr) return nullptr;
-    b->bytes = static_cast<uint8_t*>(std::calloc(1, total ? total : 1));
-    if (b->bytes == nullptr) {
-        delete b;
-        return nullptr;
-    }
-    HandleRegistry& registry = Registry();
-    std::lock_guard<std::mutex> guard(registry.mutex);
-    registry.bitmaps.insert(b);
-    return b;
+    auto* bytes = static_cast<uint8_t*>(std::calloc(1, total ? total : 1));
+    if (bytes == nullptr) return nullptr;
+    Handle handle = Bitmaps().Add([&](MemoryBitmap& b) {
+        b = MemoryBitmap{width, height, static_cast<int32_t>(stride), planes, bitsPerPixel, bytes,
+                         store == BitmapStore::Device};
+    });
+    if (handle == nullptr) std::free(bytes);
+    return handle;
 }
 
 void DeleteBitmap(Handle bitmap) {
-    HandleRegistry& registry = Registry();
-    std::lock_guard<std::mutex> guard(registry.mutex);
-    MemoryBitmap* b = AsBitmap(registry, bitmap);
-    if (b == nullptr) return;
-    registry.bitmaps.erase(b);
-    std::free(b->bytes);
-    delete b;
+    Bitmaps().Remove(bitmap, [](MemoryBitmap& b) {
+        std::free(b.bytes);
+        b.bytes = nullptr;
+    });
 }
 
 uint8_t* BitmapBytes(Handle bitmap) {
-    HandleRegistry& registry = Registry();
-    std::lock_guard<std::mutex> guard(registry.mutex);
-    MemoryBitmap* b = AsBitmap(registry, bitmap);
+    const MemoryBitmap* b = Bitmaps().Find(bitmap);
     return b ? b->bytes : nullptr;
 }
 
 int32_t BitmapStride(Handle bitmap) {
-    HandleRegistry& registry = Registry();
-    std::lock_guard<std::mutex> guard(registry.mutex);
-    MemoryBitmap* b = AsBitmap(registry, bitmap);
+    const MemoryBitmap* b = Bitmaps().Find(bitmap);
     return b ? b->stride : 0;
 }
 

@@ -29,8 +29,14 @@ int LiveContextCount();
 int LiveGlobalHandles();
 int GlobalLockCount(Handle handle);  // -1 for a handle that is not live
 
+// Where a bitmap's pixels live: in memory that the library may paint in
+// place, or, as a device's, reached only by copies (BitmapGetBits and
+// BitmapSetBits).
+enum class BitmapStore { Memory, Device };
+
 // A device-dependent bitmap with rows padded to 16-bit words, zero-filled.
-Handle CreateBitmap(uint32_t width, uint32_t height, uint16_t planes, uint16_t bitsPerPixel);
+Handle CreateBitmap(uint32_t width, uint32_t height, uint16_t planes, uint16_t bitsPerPixel,
+                    BitmapStore store = BitmapStore::Memory);
 void DeleteBitmap(Handle bitmap);
 uint8_t* BitmapBytes(Handle bitmap);
 int32_t BitmapStride(Handle bitmap);

@@ -77,13 +77,47 @@ void WorkMemFree(void* memory) {
     if (memory != nullptr) GlobalFree(memory);
 }
 
-int BitmapGetObject(Handle bitmap, int bytes, void* out) {
+namespace {
+
+// A DIB section's pixels are the process's own memory: painted in place
+// when its rows hold the very bytes that GetBitmapBits would copy, in the
+// order it copies them. Sections stored top-down, with bit fields or
+// compressed are copied: GetBitmapBits need not read them as they lie.
+BitmapRows SectionRows(const DIBSECTION& section) {
+    const BITMAP& b = section.dsBm;
+    const BITMAPINFOHEADER& h = section.dsBmih;
+    const int bpp = h.biBitCount;
+    const bool depth = bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
+    const int64_t height = h.biHeight;
+    if (b.bmBits == nullptr || h.biCompression != BI_RGB || !depth || bpp != b.bmBitsPixel ||
+        h.biPlanes != 1 || b.bmPlanes != 1 || h.biWidth <= 0 || h.biWidth != b.bmWidth ||
+        height <= 0 || height != b.bmHeight) {
+        return BitmapRows{nullptr, 0};
+    }
+    const int64_t stride = (int64_t{h.biWidth} * bpp + 31) / 32 * 4;
+    if (stride > INT32_MAX / 2) return BitmapRows{nullptr, 0};
+    GdiFlush();  // drawing that GDI still holds back lands before ours
+    auto* last = static_cast<uint8_t*>(b.bmBits) + stride * (height - 1);  // the top row
+    return BitmapRows{last, -static_cast<int32_t>(stride)};
+}
+
+}  // namespace
+
+int BitmapGetObject(Handle bitmap, int bytes, void* out, BitmapRows* inPlace) {
+    if (inPlace != nullptr) *inPlace = BitmapRows{nullptr, 0};
     if (out == nullptr || bytes < static_cast<int>(sizeof(BITMAP))) {
         return GetObjectA(static_cast<HGDIOBJ>(bitmap), bytes, out);
     }
-    BITMAP description;
-    int written = GetObjectA(static_cast<HGDIOBJ>(bitmap), sizeof description, &description);
-    if (written != static_cast<int>(sizeof description)) return 0;
+    // Only a bitmap is asked for a section's description: any other object
+    // is read as before, as far as a BITMAP goes.
+    DIBSECTION section;
+    const bool anyBitmap = GetObjectType(static_cast<HGDIOBJ>(bitmap)) == OBJ_BITMAP;
+    const int written = GetObjectA(static_cast<HGDIOBJ>(bitmap),
+                                   anyBitmap ? sizeof section : sizeof(BITMAP), &section);
+    const bool isSection = anyBitmap && written == static_cast<int>(sizeof section);
+    if (written != static_cast<int>(sizeof(BITMAP)) && !isSection) return 0;
+    BITMAP& description = section.dsBm;
+    if (isSection && inPlace != nullptr) *inPlace = SectionRows(section);
     // GetBitmapBits delivers rows padded to 16-bit words; a DIB section
     // describes its own rows padded to 32 bits. Report the rows as they
     // will arrive, so that the copy is read with the right stride.
@@ -91,8 +125,10 @@ int BitmapGetObject(Handle bitmap, int bytes, void* out) {
     if (rowBits > 0 && rowBits <= INT32_MAX - 15) {
         description.bmWidthBytes = static_cast<LONG>((rowBits + 15) / 16 * 2);
     }
+    // Those rows are the copy's; a section's own are given apart.
+    description.bmBits = nullptr;
     std::memcpy(out, &description, sizeof description);
-    return written;
+    return static_cast<int>(sizeof description);
 }
 
 long BitmapGetBits(Handle bitmap, long bytes, void* out) {
