@@ -5,7 +5,7 @@
 // browser.js) add init(), which starts the module.
 import { lib, reserve, views, region, touched, scrub, restart, MAX_PICTURE_BYTES } from './module.js';
 import { setParams, setImage, setOptions, getSizeEx, writeEx, writeMatrix, writeSVG, svgLength, readInfo,
-  RC_SUCCESS, RC_OUTPUT_TOO_SMALL } from './records.js';
+  message as putMessageKind, RC_SUCCESS, RC_OUTPUT_TOO_SMALL } from './records.js';
 import { parseOptions, DEFAULTS, show } from './options.js';
 import { Qxbar7wuError, OptionError, fail } from './errors.js';
 import { symbolSizes as sizeTable } from './sizes.js';
@@ -60,7 +60,7 @@ function room(messageBytes, pixelBytes) {
 // an empty message is one of length 0 to the library as well.
 function putMessage(message, request) {
   let length;
-  request.isString = typeof message === 'string';
+  putMessageKind.isString = typeof message === 'string';
   if (typeof message === 'string') {
     if (message.length > MAX_MESSAGE) tooLong(message.length, 'characters');
     room(message.length * 3 + 1, 0);
@@ -158,9 +158,14 @@ export function draw(message, options) {
     const request = parseOptions(options);
     paintSymbol(request, message, false, false, 0, 0, null);
     const w = painted.width, h = painted.height;
-    const data = new Uint8ClampedArray(w * h * 4);
-    copyOut(data, 0, w * 4);
-    return { width: w, height: h, data };
+    // Rows moved together, then one copy into a buffer of the result's own
+    // (slice: no zero-filling of a buffer about to be overwritten).
+    const rowBytes = w * 4, from = painted.stride, p = region.pixels;
+    const { clamped } = views();
+    if (from !== rowBytes) {
+      for (let r = 1; r < h; r++) clamped.copyWithin(p + r * rowBytes, p + r * from, p + r * from + rowBytes);
+    }
+    return { width: w, height: h, data: clamped.slice(p, p + rowBytes * h) };
   });
 }
 

@@ -35,7 +35,7 @@ let libraryQuietZone = -1;
 export const quietZoneOf = (request) => (request.quietZone >= 0 ? request.quietZone : libraryQuietZone);
 const probeRequest = {
   appendPosition: 0, appendCount: 0, fileId1: 0, fileId2: 0, quietZone: -1, rotate: 0, alpha: false,
-  symbolRows: 0, symbolColumns: 0, sizeSet: 0, eci: -1, utf8Eci: false, readerInit: false, macro: false, isString: false,
+  symbolRows: 0, symbolColumns: 0, sizeSet: 0, eci: -1, utf8Eci: false, readerInit: false, macro: false,
   symbolNumber: 1, moduleSize: 0, foreColor: 0, backColor: -1, xResolution: 0,
 };
 

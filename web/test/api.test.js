@@ -183,6 +183,36 @@ test('one option checker: booleans are booleans, unknown keys name the nearest k
   assert.throws(() => drawInto({ width: 10, height: 10, data: new Uint8ClampedArray(10) }, 'x'), { code: 'ERR_QX_OPTION' });
 });
 
+test('an options object used again is read afresh every call: changed values, added keys, nested objects, getters', () => {
+  const options = { moduleSize: 2 };
+  assert.equal(draw('x', options).width, 28);
+  options.moduleSize = 3;
+  assert.equal(draw('x', options).width, 42);
+  options.quietZone = 0;
+  assert.equal(draw('x', options).width, 30);
+  options.moduleSize = 'big';
+  assert.throws(() => draw('x', options), { code: 'ERR_QX_OPTION' });
+  delete options.moduleSize;
+  options.colour = '#000';
+  assert.throws(() => draw('x', options), /unknown option "colour"/);
+  delete options.colour;
+  assert.equal(draw('x', options).width, 40);
+  // A nested object may change inside.
+  const target = { width: 60, height: 60, data: new Uint8ClampedArray(60 * 60 * 4) };
+  const placed = { moduleSize: 2, rect: { left: 0, top: 0, width: 60, height: 60 }, align: 'right' };
+  assert.equal(drawInto(target, 'x', placed).left, 32);
+  placed.rect.width = 50;
+  assert.equal(drawInto(target, 'x', placed).left, 22);
+  // A getter is called once a call, and its value is the one used.
+  let reads = 0;
+  const lively = { get moduleSize() { reads++; return reads + 1; } };
+  assert.deepEqual([1, 2, 3].map(() => draw('x', lively).width), [28, 42, 56]);
+  assert.equal(reads, 3);
+  // The defaults, and a frozen object, give what an empty object gives.
+  assert.deepEqual(draw('x'), draw('x', {}));
+  assert.deepEqual(draw('x', Object.freeze({ moduleSize: 1 })), draw('x', { moduleSize: 1 }));
+});
+
 test('drawInto changes only the symbol\'s pixels and says where it drew', () => {
   const W = 90, H = 70;
   const cases = [
