@@ -5,7 +5,7 @@
 // browser.js) add init(), which starts the module.
 import { lib, reserve, views, region, touched, scrub, restart, MAX_PICTURE_BYTES } from './module.js';
 import { setParams, setImage, setOptions, getSizeEx, writeEx, writeMatrix, writeSVG, svgLength, readInfo,
-  message as putMessageKind, RC_SUCCESS, RC_OUTPUT_TOO_SMALL } from './records.js';
+  message as putMessageKind, WF_ALIGN_RIGHT, WF_ALIGN_HCENTER, WF_ALIGN_BOTTOM, WF_ALIGN_VCENTER, RC_SUCCESS, RC_OUTPUT_TOO_SMALL } from './records.js';
 import { parseOptions, DEFAULTS, show } from './options.js';
 import { Qxbar7wuError, OptionError, fail } from './errors.js';
 import { symbolSizes as sizeTable } from './sizes.js';
@@ -208,8 +208,23 @@ export function drawInto(imageData, message, options) {
 
 // The library places the symbol in the caller's picture (the rectangle
 // clipped, the alignment applied) and says where; it is then painted
-// into the pixel area and copied there.
+// into the pixel area and copied there. An opaque symbol with no
+// rectangle is painted first, in one call as draw() paints it, and placed
+// as the library places it in the whole picture: the alignment's share
+// of what is left, halves rounded down. When it does not fit, the library
+// is asked as above, for its refusal.
 function drawIntoTarget(request, message, W, H, data) {
+  if ((request.rectLeft | request.rectTop | request.rectWidth | request.rectHeight) === 0 && guessable(request)) {
+    paintSymbol(request, message);
+    const w = painted.width, h = painted.height;
+    if (w <= W && h <= H) {
+      const a = request.alignFlags;
+      const x = a & WF_ALIGN_RIGHT ? W - w : a & WF_ALIGN_HCENTER ? (W - w) >>> 1 : 0;
+      const y = a & WF_ALIGN_BOTTOM ? H - h : a & WF_ALIGN_VCENTER ? (H - h) >>> 1 : 0;
+      copyOut(data, (y * W + x) * 4, W * 4);
+      return { left: x, top: y, width: w, height: h };
+    }
+  }
   const length = putMessage(message, request);
   setParams(request, length, request.flags | request.alignFlags,
     request.rectLeft, request.rectTop, request.rectWidth, request.rectHeight);

@@ -245,6 +245,33 @@ test('drawInto changes only the symbol\'s pixels and says where it drew', () => 
   }
 });
 
+test('drawInto without a rectangle places, draws and refuses as with the whole picture for its rectangle', () => {
+  // The symbol is 32 px square; pictures from too small to roomy, even and odd leftovers.
+  const whole = (W, H) => ({ left: 0, top: 0, width: W, height: H });
+  const attempt = (W, H, options) => {
+    const data = pattern(W, H, 7);
+    try {
+      return { at: drawInto({ width: W, height: H, data }, 'ABCDEF', options), data };
+    } catch (e) {
+      return { code: e.code, detail: e.detail, data };
+    }
+  };
+  let drawn = 0, refused = 0;
+  for (const [W, H] of [[32, 32], [31, 40], [40, 31], [33, 47], [90, 71], [32, 1000]]) {
+    for (const align of ['left', 'center', 'right']) {
+      for (const valign of ['top', 'middle', 'bottom']) {
+        for (const extra of [{}, { quietZone: 0, color: '#102030' }]) {
+          const options = { moduleSize: 2, align, valign, ...extra };
+          const fast = attempt(W, H, options), library = attempt(W, H, { ...options, rect: whole(W, H) });
+          assert.deepEqual(fast, library, `${W}x${H} ${JSON.stringify(options)}`);
+          if (fast.at) drawn++; else refused++;
+        }
+      }
+    }
+  }
+  assert.ok(drawn > 30 && refused > 10, `${drawn} drawn, ${refused} refused`);
+});
+
 test('drawInto works on the ImageData-shaped objects of the package and on plain Uint8Array pixels', () => {
   const { width, height, data } = draw('ABC', { moduleSize: 3 });
   const target = { width, height, data: new Uint8Array(width * height * 4) };
