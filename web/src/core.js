@@ -3,7 +3,7 @@
 // library's WebAssembly build straight into RGBA pixels (canvas ImageData),
 // measured, or written out as SVG or PNG. The entry points (index.js,
 // browser.js) add init(), which starts the module.
-import { lib, reserve, views, region, touched, scrub, restart, MAX_PICTURE_BYTES } from './module.js';
+import { lib, reserve, views, region, touched, touchedMessage, scrub, restart, MAX_PICTURE_BYTES } from './module.js';
 import { setParams, setImage, setOptions, getSizeEx, writeEx, writeMatrix, writeSVG, svgLength, readInfo,
   message as putMessageKind, WF_ALIGN_RIGHT, WF_ALIGN_HCENTER, WF_ALIGN_BOTTOM, WF_ALIGN_VCENTER, RC_SUCCESS, RC_OUTPUT_TOO_SMALL } from './records.js';
 import { parseOptions, DEFAULTS, show } from './options.js';
@@ -50,6 +50,7 @@ function tooLarge() {
 
 function room(messageBytes, pixelBytes) {
   if (pixelBytes > MAX_PICTURE_BYTES || !reserve(messageBytes, pixelBytes)) throw tooLarge();
+  touchedMessage(messageBytes);
   touched(pixelBytes);
 }
 

@@ -2,7 +2,7 @@
 // The symbol sizes as the library lists them (QX7WriteGetSizes), so that
 // the package carries no copy of the size table, and the module size in
 // pixels as the library rounds it.
-import { reserve, views, region } from './module.js';
+import { reserve, touchedMessage, views, region } from './module.js';
 import { setParams, setImage, setOptions, getSizeEx, readInfo, sizeList, RC_SUCCESS } from './records.js';
 
 const FAMILIES = ['square', 'rectangular', 'dmre'];
@@ -46,6 +46,7 @@ export function modulePixels(request) {
     probeRequest.moduleSize = request.moduleSize;
     probeRequest.xResolution = request.xResolution;
     reserve(2, 0);
+    touchedMessage(2);
     views().u8[region.message] = 0x41;
     setParams(probeRequest, 1, 0, 0, 0, 0, 0);
     setImage(probeRequest, 1, 1, 4, 32);
