@@ -11,7 +11,7 @@ import { Qxbar7wuError, OptionError, fail } from './errors.js';
 import { symbolSizes as sizeTable } from './sizes.js';
 import { painted, guessable, paintGuessed, remember, firstWidth, widestWidth } from './paint.js';
 import { pngFromModules, base64 } from './png.js';
-import { bytesOf } from './bytes.js';
+import { bytesOf, isBytes } from './bytes.js';
 import { PACKAGE_VERSION } from './version.js';
 
 export { DEFAULTS, Qxbar7wuError, OptionError, MAX_PICTURE_BYTES };
@@ -170,6 +170,12 @@ export function draw(message, options) {
   });
 }
 
+function side(value, what) {
+  if (!Number.isInteger(value) || value < 1 || value > 0x7fffffff) {
+    throw new OptionError(`drawInto: the picture's ${what} must be an integer from 1 to 2147483647, not ${show(value)}`);
+  }
+}
+
 // The caller's picture, read once: its width, height and a view of our
 // own over its pixels.
 function targetOf(imageData) {
@@ -177,11 +183,8 @@ function targetOf(imageData) {
     throw new OptionError(`drawInto needs an ImageData, or { width, height, data }, not ${show(imageData)}`);
   }
   const W = imageData.width, H = imageData.height, data = imageData.data;
-  for (const [what, value] of [['width', W], ['height', H]]) {
-    if (!Number.isInteger(value) || value < 1 || value > 0x7fffffff) {
-      throw new OptionError(`drawInto: the picture's ${what} must be an integer from 1 to 2147483647, not ${show(value)}`);
-    }
-  }
+  side(W, 'width');
+  side(H, 'height');
   const bytes = bytesOf(data);
   if (!bytes) throw new OptionError(`drawInto: the picture's data must be a Uint8ClampedArray or Uint8Array, not ${show(data)}`);
   if (bytes.length < W * H * 4) {
@@ -195,7 +198,7 @@ function targetOf(imageData) {
 export function drawInto(imageData, message, options) {
   return run(() => {
     let request;
-    if (options === undefined && message !== null && typeof message === 'object' && bytesOf(message) === null) {
+    if (options === undefined && message !== null && typeof message === 'object' && !isBytes(message)) {
       request = parseOptions(message, ['message']);
       message = request.extra.message;
     } else {
