@@ -215,13 +215,20 @@ export function drawInto(imageData, message, options) {
 // into the pixel area and copied there. An opaque symbol with no
 // rectangle is painted first, in one call as draw() paints it, and placed
 // as the library places it in the whole picture: the alignment's share
-// of what is left, halves rounded down. When it does not fit, the library
-// is asked as above, for its refusal.
+// of what is left, halves rounded down. When it does not fit or fails
+// (a symbol too large for any picture), the library is asked as above,
+// for its refusal of this picture.
 function drawIntoTarget(request, message, W, H, data) {
   if ((request.rectLeft | request.rectTop | request.rectWidth | request.rectHeight) === 0 && guessable(request)) {
-    paintSymbol(request, message);
+    let fits = false;
+    try {
+      paintSymbol(request, message);
+      fits = painted.width <= W && painted.height <= H;
+    } catch (e) {
+      if (!(e instanceof Qxbar7wuError || e instanceof RangeError)) throw e;
+    }
     const w = painted.width, h = painted.height;
-    if (w <= W && h <= H) {
+    if (fits) {
       const a = request.alignFlags;
       const x = a & WF_ALIGN_RIGHT ? W - w : a & WF_ALIGN_HCENTER ? (W - w) >>> 1 : 0;
       const y = a & WF_ALIGN_BOTTOM ? H - h : a & WF_ALIGN_VCENTER ? (H - h) >>> 1 : 0;

@@ -270,6 +270,13 @@ test('drawInto without a rectangle places, draws and refuses as with the whole p
     }
   }
   assert.ok(drawn > 30 && refused > 10, `${drawn} drawn, ${refused} refused`);
+  // Symbols far larger than the picture, and larger than any picture the
+  // package draws: refused as the library refuses them for this picture.
+  for (const [moduleSize, code] of [[300, 'RC_TOO_WIDE'], [2000, 'RC_TOO_WIDE'], [5000, 'ERR_QX_TOO_LARGE']]) {
+    const fast = attempt(40, 40, { moduleSize }), library = attempt(40, 40, { moduleSize, rect: whole(40, 40) });
+    assert.deepEqual(fast, library, `moduleSize ${moduleSize}`);
+    assert.equal(fast.code, code, `moduleSize ${moduleSize}`);
+  }
 });
 
 test('drawInto works on the ImageData-shaped objects of the package and on plain Uint8Array pixels', () => {
