@@ -10,13 +10,37 @@ import { prepareZXingModule, writeBarcode } from 'zxing-wasm/writer';
 import { draw, drawInto, measure, toSVG } from '../src/index.js';
 import { lib, views } from '../src/module.js';
 import { parseOptions } from '../src/options.js';
-import { readsBack } from '../test/support/reader.js';
+import { readsBack, readHri } from '../test/support/reader.js';
 
 const require = createRequire(import.meta.url);
 const writerWasm = require.resolve('zxing-wasm/writer').replace(/dist[\\/].*$/, 'dist/writer/zxing_writer.wasm');
 prepareZXingModule({ overrides: { wasmBinary: readFileSync(writerWasm).buffer }, fireImmediately: true });
 
-const OURS = { moduleSize: 2 };  // as bench/: 2-pixel modules, automatic square size
+// The module's own QX7Write draws as bench/ does: 2-pixel modules,
+// automatic square size. The package's calls draw at the module size
+// run.js is given (4 pixels, the default, unless told): at the default
+// they pass no options object at all, as most callers do; the GS1 class
+// passes { gs1: true }. Each class's options object is made once, as a
+// caller's would be.
+const DIRECT = { moduleSize: 2 };
+export const settings = { moduleSize: 4 };
+function oursFor(c) {
+  const o = {};
+  if (settings.moduleSize !== 4) o.moduleSize = settings.moduleSize;
+  if (c.gs1) o.gs1 = true;
+  return Object.keys(o).length ? o : undefined;
+}
+
+// A picture of ours holds the class's message: its bytes, or for GS1 its
+// element string as a GS1 reader shows it (]d2 and the bracketed text).
+async function holds(picture, c, i, what) {
+  if (!c.gs1) return readsBack(picture, c.bytes[i], what);
+  const found = await readHri(picture, what);
+  if (found.text !== c.texts[i] || found.symbologyIdentifier !== ']d2') {
+    throw new Error(`${what}: read back ${found.symbologyIdentifier} ${JSON.stringify(found.text)}, not ]d2 ${JSON.stringify(c.texts[i])}`);
+  }
+  return found;
+}
 
 // A picture of a module matrix (true: dark) with a 2-module quiet zone, 2 px a module.
 function matrixPicture(columns, rows, isDark) {
@@ -69,7 +93,7 @@ function bwipSvgPicture(svg, columns, rows) {
 // the original function, whose size (its own sizing and look-ahead)
 // QX7WriteGetSize tells.
 function directWriter(messages) {
-  const request = parseOptions(OURS);
+  const request = parseOptions(DIRECT);
   const slots = messages.map((m) => {
     const data = lib.malloc(m.length + 1);
     const params = lib.malloc(56), image = lib.malloc(48);
@@ -105,29 +129,30 @@ function directWriter(messages) {
   };
 }
 
-const latin1 = (bytes) => String.fromCharCode(...bytes);
-
 // Each contestant: prepare(class) -> { run(i), check: async (i) }.
 export const CONTESTANTS = [
   {
     name: 'qx drawInto', output: 'RGBA into the caller\'s ImageData', ours: true,
     prepare(c) {
-      const targets = c.bytes.map((m) => { const { width, height } = measure(m, OURS); return { width, height, data: new Uint8ClampedArray(width * height * 4) }; });
+      const options = oursFor(c);
+      const targets = c.bytes.map((m) => { const { width, height } = measure(m, options); return { width, height, data: new Uint8ClampedArray(width * height * 4) }; });
       return {
-        run: (i) => drawInto(targets[i], c.bytes[i], OURS),
-        check: async (i) => { drawInto(targets[i], c.bytes[i], OURS); await readsBack(targets[i], c.bytes[i], 'drawInto'); },
+        run: (i) => drawInto(targets[i], c.bytes[i], options),
+        check: async (i) => { drawInto(targets[i], c.bytes[i], options); await holds(targets[i], c, i, 'drawInto'); },
       };
     },
   },
   {
     name: 'qx draw', output: 'RGBA, a new Uint8ClampedArray', ours: true,
     prepare(c) {
-      return { run: (i) => draw(c.bytes[i], OURS), check: (i) => readsBack(draw(c.bytes[i], OURS), c.bytes[i], 'draw') };
+      const options = oursFor(c);
+      return { run: (i) => draw(c.bytes[i], options), check: (i) => holds(draw(c.bytes[i], options), c, i, 'draw') };
     },
   },
   {
-    name: 'qx QX7Write', output: 'the module\'s QX7Write at 32 bpp, records ready', ours: true,
+    name: 'qx QX7Write', output: 'the module\'s QX7Write at 32 bpp, records ready (not GS1: the original call has no GS1)', ours: true, direct: true,
     prepare(c) {
+      if (c.gs1) return null;
       const w = directWriter(c.bytes);
       return { run: w.run, check: async (i) => { const rc = w.run(i); if (rc !== 0) throw new Error(`QX7Write failed: ${rc}`); await readsBack(w.picture(i), c.bytes[i], 'QX7Write'); } };
     },
@@ -135,19 +160,19 @@ export const CONTESTANTS = [
   {
     name: 'qx toSVG', output: 'SVG string', ours: true, svg: true,
     prepare(c) {
-      return { run: (i) => toSVG(c.bytes[i], OURS), check: (i) => readsBack(ourSvgPicture(toSVG(c.bytes[i], OURS)), c.bytes[i], 'toSVG') };
+      const options = oursFor(c);
+      return { run: (i) => toSVG(c.bytes[i], options), check: (i) => holds(ourSvgPicture(toSVG(c.bytes[i], options)), c, i, 'toSVG') };
     },
   },
   {
-    name: 'bwip-js raw', output: 'module matrix (bwip-js raw)',
+    name: 'bwip-js raw', output: 'module matrix (bwip-js raw; gs1datamatrix for GS1)',
     prepare(c) {
-      const texts = c.bytes.map(latin1);
-      const opts = (i) => ({ bcid: 'datamatrix', text: texts[i], binarytext: true });
+      const opts = bwipOptions(c);
       return {
-        run: (i) => bwipjs.raw(opts(i)),
+        run: (i) => bwipjs.raw(opts[i]),
         check: async (i) => {
-          const [{ pixs, pixx, pixy }] = bwipjs.raw(opts(i));
-          await readsBack(matrixPicture(pixx, pixy, (x, y) => pixs[y * pixx + x] === 1), c.bytes[i], 'bwip-js raw');
+          const [{ pixs, pixx, pixy }] = bwipjs.raw(opts[i]);
+          await holds(matrixPicture(pixx, pixy, (x, y) => pixs[y * pixx + x] === 1), c, i, 'bwip-js raw');
         },
       };
     },
@@ -155,25 +180,26 @@ export const CONTESTANTS = [
   {
     name: 'bwip-js toSVG', output: 'SVG string (bwip-js toSVG)', svg: true,
     prepare(c) {
-      const texts = c.bytes.map(latin1);
-      const opts = (i) => ({ bcid: 'datamatrix', text: texts[i], binarytext: true });
+      const opts = bwipOptions(c);
       return {
-        run: (i) => bwipjs.toSVG(opts(i)),
+        run: (i) => bwipjs.toSVG(opts[i]),
         check: async (i) => {
-          const [{ pixx, pixy }] = bwipjs.raw(opts(i));
-          await readsBack(bwipSvgPicture(bwipjs.toSVG(opts(i)), pixx, pixy), c.bytes[i], 'bwip-js toSVG');
+          const [{ pixx, pixy }] = bwipjs.raw(opts[i]);
+          await holds(bwipSvgPicture(bwipjs.toSVG(opts[i]), pixx, pixy), c, i, 'bwip-js toSVG');
         },
       };
     },
   },
   {
-    name: 'zxing-wasm write', output: 'writeBarcode: matrix, SVG and PNG (zxing-wasm)', async: true,
+    name: 'zxing-wasm write', output: 'writeBarcode: matrix, SVG and PNG (zxing-wasm; options gs1 for GS1)', async: true,
     prepare(c) {
-      const opts = { format: 'DataMatrix', forceSquareDataMatrix: true };
+      const opts = { format: 'DataMatrix', options: c.gs1 ? 'forceSquare,gs1' : 'forceSquare' };
+      // Its GS1 input is text in square brackets.
+      const input = c.gs1 ? c.texts.map((t) => t.replace(/\((\d+)\)/g, '[$1]')) : c.bytes;
       return {
-        run: (i) => writeBarcode(c.bytes[i], opts),
+        run: (i) => writeBarcode(input[i], opts),
         check: async (i) => {
-          const r = await writeBarcode(c.bytes[i], opts);
+          const r = await writeBarcode(input[i], opts);
           if (r.error) throw new Error(`zxing-wasm: ${r.error}`);
           const { width, height, data } = r.symbol;
           // The symbol as a one-channel picture, quiet zone included or not.
@@ -181,9 +207,14 @@ export const CONTESTANTS = [
           for (let k = 0; k < width * height; k++) { rgba.fill(data[k], 4 * k, 4 * k + 3); rgba[4 * k + 3] = 255; }
           const framed = { width: width + 8, height: height + 8, data: new Uint8ClampedArray((width + 8) * (height + 8) * 4).fill(255) };
           for (let y = 0; y < height; y++) framed.data.set(rgba.subarray(y * width * 4, (y + 1) * width * 4), ((y + 4) * framed.width + 4) * 4);
-          await readsBack(framed, c.bytes[i], 'zxing-wasm writer');
+          await holds(framed, c, i, 'zxing-wasm writer');
         },
       };
     },
   },
 ];
+
+// bwip-js's options for each message of a class, made once.
+function bwipOptions(c) {
+  return c.texts.map((text) => (c.gs1 ? { bcid: 'gs1datamatrix', text } : { bcid: 'datamatrix', text, binarytext: true }));
+}

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The benchmark classes a-g of bench/ (bench/corpus.cpp): the same
 // generator with the same seeds, so that the same bytes are drawn here as
-// in the native benchmark.
+// in the native benchmark; and p, the GS1 pharma packs of
+// bench/gs1_cost.cpp (the same sixteen element strings).
 
 class Rng {
   constructor(seed) { this.state = seed; }
@@ -75,3 +76,23 @@ export const CLASSES = [
   const bytes = texts.map((t) => Uint8Array.from(t, (c) => c.charCodeAt(0)));
   return { id, name, texts, bytes };
 });
+
+// Sixteen packs of one product, GTIN, expiry, batch and serial (four AIs,
+// 47 characters): the batches and serials differ, drawn from bench/'s
+// generator (a 32-bit linear congruence).
+function pharmaStrings() {
+  const alnum = 'ABCDEFGHJKLMNPQRSTUVWXYZ0123456789';
+  let seed = 12345;
+  const next = () => { seed = (Math.imul(seed, 1103515245) + 12345) >>> 0; return seed >>> 16; };
+  return Array.from({ length: 16 }, () => {
+    let batch = '', serial = '';
+    for (let k = 0; k < 4; k++) batch += alnum[next() % 34];
+    for (let k = 0; k < 7; k++) serial += alnum[next() % 34];
+    return `(01)09506000134352(17)261231(10)${batch}(21)${serial}`;
+  });
+}
+
+{
+  const texts = pharmaStrings();
+  CLASSES.push({ id: 'p', name: 'GS1 pharma pack, 47 B', gs1: true, texts, bytes: texts.map((t) => Uint8Array.from(t, (c) => c.charCodeAt(0))) });
+}

@@ -1,21 +1,25 @@
 // SPDX-License-Identifier: MIT
 // Web benchmark: this package against bwip-js and zxing-wasm's writer in
-// one Node process, interleaved, on the classes a-g of bench/. Every
-// contestant's output is read back before timing.
-//   node bench/run.js [--reps N] [--slice-ms MS] [--classes abcdefg] [--native]
+// one Node process, interleaved, on the classes a-g of bench/ and its GS1
+// class p. Every contestant's output is read back before timing.
+//   node bench/run.js [--reps N] [--slice-ms MS] [--classes abcdefgp] [--module-size PX] [--native]
+// --module-size: the package's calls at PX-pixel modules (default 4, the
+// package's default, passed as no options at all); the module's own
+// QX7Write draws 2-pixel modules as bench/ does.
 // --native also runs the native benchmark (bench/run) for QX7Write at
 // 32 bpp and sets the module's own QX7Write against it.
 import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import { CLASSES } from './corpus.js';
-import { CONTESTANTS } from './contestants.js';
+import { CONTESTANTS, settings } from './contestants.js';
 import { measure } from '../src/index.js';
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : fallback; };
 const reps = Number(option('--reps', 7));
 const sliceMs = Number(option('--slice-ms', 25));
-const classes = CLASSES.filter((c) => option('--classes', 'abcdefg').includes(c.id));
+const classes = CLASSES.filter((c) => option('--classes', 'abcdefgp').includes(c.id));
+settings.moduleSize = Number(option('--module-size', 4));
 const withNative = args.includes('--native');
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); const m = s.length >> 1; return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2; };
@@ -38,21 +42,22 @@ async function sliceAsync(run, start) {
 const fmt = (perSecond) => perSecond >= 1e6 ? `${(perSecond / 1e6).toFixed(2)}M` : perSecond >= 1e3 ? `${(perSecond / 1e3).toFixed(perSecond >= 1e5 ? 0 : 1)}k` : perSecond.toFixed(perSecond >= 100 ? 0 : 1);
 const pad = (s, n) => String(s).padStart(n);
 
-console.log(`Data Matrix in Node ${process.version}: square automatic size, the shortest encodation (qx QX7Write: the look-ahead), 2-pixel modules, 2-module quiet zone`);
+console.log(`Data Matrix in Node ${process.version}: square automatic size, the shortest encodation (qx QX7Write: the look-ahead), ` +
+  `${settings.moduleSize}-pixel modules (qx QX7Write: 2), 2-module quiet zone`);
 console.log('Contestants:');
 for (const c of CONTESTANTS) console.log(`  ${c.name.padEnd(17)} ${c.output}`);
 
 const results = {};  // class -> contestant -> [ms per symbol per rep]
 console.log('\nRead back before timing (every message of each class):');
 for (const k of classes) {
-  const m = measure(k.bytes[0], { moduleSize: 2 });
+  const m = measure(k.bytes[0], k.gs1 ? { gs1: true } : undefined);
   const prepared = [];
   for (const c of CONTESTANTS) {
     const p = c.prepare(k);
-    for (let i = 0; i < 16; i++) await p.check(i);
+    if (p) for (let i = 0; i < 16; i++) await p.check(i);
     prepared.push(p);
   }
-  console.log(`  ${k.id}  ${k.name.padEnd(24)} ${m.rows}x${m.columns}: all ${CONTESTANTS.length} contestants read back`);
+  console.log(`  ${k.id}  ${k.name.padEnd(24)} ${m.rows}x${m.columns}: ${prepared.filter(Boolean).length} contestants read back`);
   results[k.id] = { prepared, times: CONTESTANTS.map(() => []), size: `${m.rows}x${m.columns}` };
 }
 
@@ -63,6 +68,7 @@ for (let rep = 0; rep < reps; rep++) {
     for (let j = 0; j < CONTESTANTS.length; j++) {
       const ci = (j + rep) % CONTESTANTS.length;
       const c = CONTESTANTS[ci];
+      if (!r.prepared[ci]) continue;
       const run = r.prepared[ci].run;
       r.times[ci].push(c.async ? await sliceAsync(run, rep) : slice(run, rep));
     }
@@ -73,34 +79,46 @@ for (let rep = 0; rep < reps; rep++) {
 // with the module's own QX7Write on the same classes, so that both see the
 // machine in the same state; the ratio is taken within each round.
 let native = null, nativeRatio = null;
+// The native contestant that makes the module's direct call: QX7Write at
+// 32 bits per pixel with WF_COLORS, top-down.
+const NATIVE = 'w32c';
+// The rates of NATIVE in bench/run's table of symbols per second, whose
+// columns are the classes: [[class, per second], ...].
+function nativeRates(out) {
+  const unit = { M: 1e6, k: 1e3, '': 1 };
+  const lines = out.slice(out.indexOf('Symbols per second')).split('\n');
+  const head = lines[1].trim().split(/\s+/);
+  const row = lines.find((line) => line.trim().split(/\s+/)[0] === NATIVE);
+  if (!row || !head.every((id) => /^[a-g8]$/.test(id))) throw new Error(`bench/run: no ${NATIVE} row in its table of symbols per second`);
+  return row.trim().split(/\s+/).slice(1).map((v, k) => {
+    const m = /^([\d.]+)([Mk]?)$/.exec(v);
+    return [head[k], m ? Number(m[1]) * unit[m[2]] : NaN];
+  }).filter(([, v]) => v > 0);
+}
 if (withNative) {
   const root = fileURLToPath(new URL('../..', import.meta.url));
-  const unit = { M: 1e6, k: 1e3, '': 1 };
-  const ids = classes.map((c) => c.id).join('');
-  const direct = CONTESTANTS.findIndex((c) => c.name === 'qx QX7Write');
+  const direct = CONTESTANTS.findIndex((c) => c.direct);
+  const nativeClasses = classes.filter((k) => results[k.id].prepared[direct]);
+  const ids = nativeClasses.map((c) => c.id).join('');
   native = {};
   nativeRatio = {};
-  for (const k of classes) { native[k.id] = []; nativeRatio[k.id] = []; }
+  for (const k of nativeClasses) { native[k.id] = []; nativeRatio[k.id] = []; }
   const wasmBefore = {};
   for (let round = 0; round < reps; round++) {
     // The module's QX7Write just before and just after the native run.
-    for (const k of classes) {
+    for (const k of nativeClasses) {
       const run = results[k.id].prepared[direct].run;
       slice(run, round);
       wasmBefore[k.id] = slice(run, round) + slice(run, round + 1) + slice(run, round + 2) + slice(run, round + 3);
     }
-    const out = execFileSync(`${root}bench/run`, ['--only', 'qx 32bpp', '--threads', '1', '--reps', '1',
+    const out = execFileSync(`${root}bench/run`, ['--only', NATIVE, '--threads', '1', '--reps', '1',
       '--slice-ms', String(sliceMs * 4), '--classes', ids], { encoding: 'utf8', maxBuffer: 1 << 24 });
-    const table = out.slice(out.indexOf('Symbols per second'));
-    for (const line of table.split('\n')) {
-      const f = line.trim().split(/\s+/);
-      const m = f.length > 3 && /^[a-g]$/.test(f[0]) && /^([\d.]+)([Mk]?)$/.exec(f[3]);
-      if (!m || !native[f[0]]) continue;
-      const perSecond = Number(m[1]) * unit[m[2]];
-      const run = results[f[0]].prepared[direct].run;
-      const wasmMs = (wasmBefore[f[0]] + slice(run, round) + slice(run, round + 1) + slice(run, round + 2) + slice(run, round + 3)) / 8;
-      native[f[0]].push(perSecond);
-      nativeRatio[f[0]].push(wasmMs * perSecond / 1000);
+    for (const [id, perSecond] of nativeRates(out)) {
+      if (!native[id]) continue;
+      const run = results[id].prepared[direct].run;
+      const wasmMs = (wasmBefore[id] + slice(run, round) + slice(run, round + 1) + slice(run, round + 2) + slice(run, round + 3)) / 8;
+      native[id].push(perSecond);
+      nativeRatio[id].push(wasmMs * perSecond / 1000);
     }
   }
 }
@@ -110,8 +128,8 @@ console.log(`\nSymbols per second, one thread (median of ${reps} repetitions)`);
 console.log('    size    ' + CONTESTANTS.map((c) => pad(c.name, 17)).join('') + (native ? pad('native QX7Write', 17) : ''));
 for (const k of classes) {
   const r = results[k.id];
-  const med = r.times.map(median);
-  console.log(`${k.id}   ${r.size.padEnd(8)}` + med.map((ms) => pad(fmt(1000 / ms), 17)).join('') + (native ? pad(native[k.id].length ? fmt(median(native[k.id])) : '-', 17) : ''));
+  const med = r.times.map((t) => (t.length ? fmt(1000 / median(t)) : '-'));
+  console.log(`${k.id}   ${r.size.padEnd(8)}` + med.map((v) => pad(v, 17)).join('') + (native ? pad(native[k.id]?.length ? fmt(median(native[k.id])) : '-', 17) : ''));
 }
 
 // Ratios within each repetition, then their median: like output against like output.
@@ -128,7 +146,7 @@ console.log('    ' + columns.map(([n]) => pad(n, 19)).join('') + (native ? pad('
 for (const k of classes) {
   const r = results[k.id];
   let line = `${k.id}   ` + columns.map(([, slow, fast]) => pad(`${ratio(r, slow, fast).toFixed(0)}x`, 19)).join('');
-  if (native && nativeRatio[k.id].length) line += pad(`${median(nativeRatio[k.id]).toFixed(2)}x`, 19);
+  if (native && nativeRatio[k.id]?.length) line += pad(`${median(nativeRatio[k.id]).toFixed(2)}x`, 19);
   console.log(line);
 }
 console.log('  goals: drawInto >= 300x and draw >= 200x bwip-js raw, both >= 100x zxing-wasm, toSVG >= 50x bwip-js toSVG');

@@ -10,6 +10,13 @@ const bufferOf = getter('buffer');
 const offsetOf = getter('byteOffset');
 const lengthOf = getter('length');
 
+// Whether value is a Uint8Array or a Uint8ClampedArray, by its own tag.
+export function isBytes(value) {
+  if (!ArrayBuffer.isView(value)) return false;
+  const tag = tagOf.call(value);
+  return tag === 'Uint8Array' || tag === 'Uint8ClampedArray';
+}
+
 // A Uint8Array over the same bytes, or null when value is none of the two
 // (a Proxy, a plain array, another typed array). A detached array has no
 // bytes.

@@ -3,15 +3,15 @@
 // library's WebAssembly build straight into RGBA pixels (canvas ImageData),
 // measured, or written out as SVG or PNG. The entry points (index.js,
 // browser.js) add init(), which starts the module.
-import { lib, reserve, views, region, touched, scrub, restart, MAX_PICTURE_BYTES } from './module.js';
+import { lib, reserve, views, region, touched, touchedMessage, scrub, restart, MAX_PICTURE_BYTES } from './module.js';
 import { setParams, setImage, setOptions, getSizeEx, writeEx, writeMatrix, writeSVG, svgLength, readInfo,
-  RC_SUCCESS, RC_OUTPUT_TOO_SMALL } from './records.js';
+  message as putMessageKind, WF_ALIGN_RIGHT, WF_ALIGN_HCENTER, WF_ALIGN_BOTTOM, WF_ALIGN_VCENTER, RC_SUCCESS, RC_OUTPUT_TOO_SMALL } from './records.js';
 import { parseOptions, DEFAULTS, show } from './options.js';
 import { Qxbar7wuError, OptionError, fail } from './errors.js';
 import { symbolSizes as sizeTable } from './sizes.js';
 import { painted, guessable, paintGuessed, remember, firstWidth, widestWidth } from './paint.js';
 import { pngFromModules, base64 } from './png.js';
-import { bytesOf } from './bytes.js';
+import { bytesOf, isBytes } from './bytes.js';
 import { PACKAGE_VERSION } from './version.js';
 
 export { DEFAULTS, Qxbar7wuError, OptionError, MAX_PICTURE_BYTES };
@@ -50,6 +50,7 @@ function tooLarge() {
 
 function room(messageBytes, pixelBytes) {
   if (pixelBytes > MAX_PICTURE_BYTES || !reserve(messageBytes, pixelBytes)) throw tooLarge();
+  touchedMessage(messageBytes);
   touched(pixelBytes);
 }
 
@@ -60,7 +61,7 @@ function room(messageBytes, pixelBytes) {
 // an empty message is one of length 0 to the library as well.
 function putMessage(message, request) {
   let length;
-  request.isString = typeof message === 'string';
+  putMessageKind.isString = typeof message === 'string';
   if (typeof message === 'string') {
     if (message.length > MAX_MESSAGE) tooLong(message.length, 'characters');
     room(message.length * 3 + 1, 0);
@@ -158,10 +159,21 @@ export function draw(message, options) {
     const request = parseOptions(options);
     paintSymbol(request, message, false, false, 0, 0, null);
     const w = painted.width, h = painted.height;
-    const data = new Uint8ClampedArray(w * h * 4);
-    copyOut(data, 0, w * 4);
-    return { width: w, height: h, data };
+    // Rows moved together, then one copy into a buffer of the result's own
+    // (slice: no zero-filling of a buffer about to be overwritten).
+    const rowBytes = w * 4, from = painted.stride, p = region.pixels;
+    const { clamped } = views();
+    if (from !== rowBytes) {
+      for (let r = 1; r < h; r++) clamped.copyWithin(p + r * rowBytes, p + r * from, p + r * from + rowBytes);
+    }
+    return { width: w, height: h, data: clamped.slice(p, p + rowBytes * h) };
   });
+}
+
+function side(value, what) {
+  if (!Number.isInteger(value) || value < 1 || value > 0x7fffffff) {
+    throw new OptionError(`drawInto: the picture's ${what} must be an integer from 1 to 2147483647, not ${show(value)}`);
+  }
 }
 
 // The caller's picture, read once: its width, height and a view of our
@@ -171,11 +183,8 @@ function targetOf(imageData) {
     throw new OptionError(`drawInto needs an ImageData, or { width, height, data }, not ${show(imageData)}`);
   }
   const W = imageData.width, H = imageData.height, data = imageData.data;
-  for (const [what, value] of [['width', W], ['height', H]]) {
-    if (!Number.isInteger(value) || value < 1 || value > 0x7fffffff) {
-      throw new OptionError(`drawInto: the picture's ${what} must be an integer from 1 to 2147483647, not ${show(value)}`);
-    }
-  }
+  side(W, 'width');
+  side(H, 'height');
   const bytes = bytesOf(data);
   if (!bytes) throw new OptionError(`drawInto: the picture's data must be a Uint8ClampedArray or Uint8Array, not ${show(data)}`);
   if (bytes.length < W * H * 4) {
@@ -189,7 +198,7 @@ function targetOf(imageData) {
 export function drawInto(imageData, message, options) {
   return run(() => {
     let request;
-    if (options === undefined && message !== null && typeof message === 'object' && bytesOf(message) === null) {
+    if (options === undefined && message !== null && typeof message === 'object' && !isBytes(message)) {
       request = parseOptions(message, ['message']);
       message = request.extra.message;
     } else {
@@ -203,8 +212,30 @@ export function drawInto(imageData, message, options) {
 
 // The library places the symbol in the caller's picture (the rectangle
 // clipped, the alignment applied) and says where; it is then painted
-// into the pixel area and copied there.
+// into the pixel area and copied there. An opaque symbol with no
+// rectangle is painted first, in one call as draw() paints it, and placed
+// as the library places it in the whole picture: the alignment's share
+// of what is left, halves rounded down. When it does not fit or fails
+// (a symbol too large for any picture), the library is asked as above,
+// for its refusal of this picture.
 function drawIntoTarget(request, message, W, H, data) {
+  if ((request.rectLeft | request.rectTop | request.rectWidth | request.rectHeight) === 0 && guessable(request)) {
+    let fits = false;
+    try {
+      paintSymbol(request, message);
+      fits = painted.width <= W && painted.height <= H;
+    } catch (e) {
+      if (!(e instanceof Qxbar7wuError || e instanceof RangeError)) throw e;
+    }
+    const w = painted.width, h = painted.height;
+    if (fits) {
+      const a = request.alignFlags;
+      const x = a & WF_ALIGN_RIGHT ? W - w : a & WF_ALIGN_HCENTER ? (W - w) >>> 1 : 0;
+      const y = a & WF_ALIGN_BOTTOM ? H - h : a & WF_ALIGN_VCENTER ? (H - h) >>> 1 : 0;
+      copyOut(data, (y * W + x) * 4, W * 4);
+      return { left: x, top: y, width: w, height: h };
+    }
+  }
   const length = putMessage(message, request);
   setParams(request, length, request.flags | request.alignFlags,
     request.rectLeft, request.rectTop, request.rectWidth, request.rectHeight);

@@ -147,7 +147,8 @@ function refreshViews() {
 let base = 0;          // start of the region in wasm memory
 let messageCap = 0;    // bytes for the message and its terminating zero
 let pixelCap = 0;      // bytes for pixels
-let dirty = 0;         // bytes of message and pixels a call has written
+let dirty = 0;         // bytes of pixels a call has written
+let messageDirty = 0;  // bytes of the message area a call has had
 export const region = { base: 0, message: 0, pixels: 0 };
 
 // Sizes are plain numbers here (exact up to 2^53), never 32-bit
@@ -193,13 +194,22 @@ export function touched(pixelBytes) {
   if (pixelBytes > dirty) dirty = Math.min(pixelBytes, pixelCap);
 }
 
+// The bytes of the message area a call has reserved (and may write).
+export function touchedMessage(messageBytes) {
+  if (messageBytes > messageDirty) messageDirty = Math.min(messageBytes, messageCap);
+}
+
 // After every call: nothing of its message or its picture stays in the
 // module's memory, and a large block goes back.
 export function scrub() {
   if (!lib) return;
   const u8 = views().u8;
-  u8.fill(0, region.message, region.pixels + dirty);
+  // What the call had of the message area and of the pixels, not the
+  // whole area each time.
+  u8.fill(0, region.message, region.message + messageDirty);
+  u8.fill(0, region.pixels, region.pixels + dirty);
   dirty = 0;
+  messageDirty = 0;
   if (pixelCap > KEEP_PIXELS) {
     lib.free(base);
     base = 0;

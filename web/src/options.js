@@ -202,8 +202,49 @@ const pick = (value, fallback) => (value === undefined ? fallback : value);
 // takes besides the options (drawInto's message). Returns the request
 // the records are filled from, with `extra` holding those keys' values.
 export function parseOptions(options, extraKeys = NO_KEYS) {
-  if (options === undefined) options = DEFAULTS;
-  const o = record(options, extraKeys.length ? OPTION_KEYS.concat(extraKeys) : OPTION_KEYS, 'options');
+  if (extraKeys !== NO_KEYS) return parseRecord(record(options, OPTION_KEYS.concat(extraKeys), 'options'), extraKeys);
+  if (options === undefined) return defaultRequest || (defaultRequest = parseRecord(record(DEFAULTS, OPTION_KEYS, 'options'), NO_KEYS));
+  return cachedRequest(options);
+}
+
+// The request of the defaults, made once: most calls pass no options.
+let defaultRequest = null;
+
+// The last request of each options object, reused while the object holds
+// the same keys with the same values: labels are drawn again and again
+// with one options object. The object is still read once a call (each
+// getter called once) and compared value by value; a nested object
+// (structuredAppend, rect) may have changed inside, so such options are
+// parsed every time. Requests are never changed by the calls that use them.
+const requestCache = new WeakMap();
+const KNOWN_KEY = Object.assign(Object.create(null), Object.fromEntries(OPTION_KEYS.map((k) => [k, true])));
+
+function cachedRequest(options) {
+  if (options === null || typeof options !== 'object' || Array.isArray(options)) return parseRecord(record(options, OPTION_KEYS, 'options'), NO_KEYS);
+  const keys = Object.keys(options);
+  const values = new Array(keys.length);
+  let plain = true;
+  for (let k = 0; k < keys.length; k++) {
+    const key = keys[k];
+    if (KNOWN_KEY[key] !== true) record({ [key]: undefined }, OPTION_KEYS, 'options');
+    const value = options[key];
+    if (value !== null && (typeof value === 'object' || typeof value === 'function')) plain = false;
+    values[k] = value;
+  }
+  const cached = requestCache.get(options);
+  if (plain && cached !== undefined && cached.keys.length === keys.length &&
+      cached.keys.every((key, k) => key === keys[k] && Object.is(cached.values[k], values[k]))) {
+    return cached.request;
+  }
+  const o = Object.create(null);
+  for (let k = 0; k < keys.length; k++) o[keys[k]] = values[k];
+  const request = parseRecord(o, NO_KEYS);
+  if (plain) requestCache.set(options, { keys, values, request });
+  return request;
+}
+
+// o: the caller's options read once into a record of known keys.
+function parseRecord(o, extraKeys) {
   const rectangular = boolean(o.rectangular, 'rectangular');
   const base256 = boolean(o.base256, 'base256');
   const transparent = boolean(o.transparent, 'transparent');
@@ -294,7 +335,7 @@ export function parseOptions(options, extraKeys = NO_KEYS) {
     appendPosition, appendCount, fileId1, fileId2,
     symbolNumber: symbol.number, symbolRows: symbol.rows, symbolColumns: symbol.columns, sizeSet: sizeSet || 0,
     eci, utf8Eci, readerInit, macro, encodation: encodation === undefined ? 1 : encodation,
-    content, gs1Separator, gs1NoCheck, isString: false, moduleSize, xResolution, dpi, quietZone, rotate,
+    content, gs1Separator, gs1NoCheck, moduleSize, xResolution, dpi, quietZone, rotate,
     fore, back, foreColor: fore.word, backColor: back.word, alpha: fore.a !== 255 || back.a !== 255,
     rectLeft, rectTop, rectWidth, rectHeight, extra,
   };

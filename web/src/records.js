@@ -78,13 +78,17 @@ export function setImage(request, width, height, stride, bitsPerPixel) {
   u8[region.base + IMAGE + 45] = 0;  // oneIsLight: 1-bits are dark
 }
 
+// What the call in progress put in place besides its request: whether
+// the message was a string (UTF-8), which the ECI 26 flag depends on.
+export const message = { isString: false };
+
 // The options record's flags for a request: the quiet zone, alpha only
 // when a colour has its own, an ECI designator, ECI 26 for a string with
 // characters beyond ASCII, reader programming, macros, GS1's separator
 // and its checks.
-export function optionFlags(request) {
+export function optionFlags(request, isString) {
   return (request.quietZone >= 0 ? OPT_QUIET_ZONE : 0) | (request.alpha ? OPT_ALPHA : 0) |
-    (request.eci >= 0 ? OPT_ECI : 0) | (request.utf8Eci && request.isString ? OPT_UTF8_ECI : 0) |
+    (request.eci >= 0 ? OPT_ECI : 0) | (request.utf8Eci && isString ? OPT_UTF8_ECI : 0) |
     (request.readerInit ? OPT_READER_INIT : 0) | (request.macro ? OPT_MACRO : 0) |
     (request.gs1Separator ? OPT_GS1_GS_SEPARATOR : 0) | (request.gs1NoCheck ? OPT_GS1_NO_CHECK : 0);
 }
@@ -97,7 +101,7 @@ export function setOptions(request) {
   const o = (region.base + OPTIONS) >> 2;
   u32.fill(0, o, o + OPTIONS_BYTES / 4);
   u32[o] = OPTIONS_BYTES;
-  u32[o + 1] = optionFlags(request);
+  u32[o + 1] = optionFlags(request, message.isString);
   i32[o + 2] = SIZING_SMALLEST;
   i32[o + 3] = request.encodation;
   i32[o + 4] = request.sizeSet;

@@ -2,7 +2,7 @@
 // The symbol sizes as the library lists them (QX7WriteGetSizes), so that
 // the package carries no copy of the size table, and the module size in
 // pixels as the library rounds it.
-import { reserve, views, region } from './module.js';
+import { reserve, touchedMessage, views, region } from './module.js';
 import { setParams, setImage, setOptions, getSizeEx, readInfo, sizeList, RC_SUCCESS } from './records.js';
 
 const FAMILIES = ['square', 'rectangular', 'dmre'];
@@ -35,7 +35,7 @@ let libraryQuietZone = -1;
 export const quietZoneOf = (request) => (request.quietZone >= 0 ? request.quietZone : libraryQuietZone);
 const probeRequest = {
   appendPosition: 0, appendCount: 0, fileId1: 0, fileId2: 0, quietZone: -1, rotate: 0, alpha: false,
-  symbolRows: 0, symbolColumns: 0, sizeSet: 0, eci: -1, utf8Eci: false, readerInit: false, macro: false, isString: false,
+  symbolRows: 0, symbolColumns: 0, sizeSet: 0, eci: -1, utf8Eci: false, readerInit: false, macro: false,
   symbolNumber: 1, moduleSize: 0, foreColor: 0, backColor: -1, xResolution: 0,
 };
 
@@ -46,6 +46,7 @@ export function modulePixels(request) {
     probeRequest.moduleSize = request.moduleSize;
     probeRequest.xResolution = request.xResolution;
     reserve(2, 0);
+    touchedMessage(2);
     views().u8[region.message] = 0x41;
     setParams(probeRequest, 1, 0, 0, 0, 0, 0);
     setImage(probeRequest, 1, 1, 4, 32);

@@ -183,6 +183,36 @@ test('one option checker: booleans are booleans, unknown keys name the nearest k
   assert.throws(() => drawInto({ width: 10, height: 10, data: new Uint8ClampedArray(10) }, 'x'), { code: 'ERR_QX_OPTION' });
 });
 
+test('an options object used again is read afresh every call: changed values, added keys, nested objects, getters', () => {
+  const options = { moduleSize: 2 };
+  assert.equal(draw('x', options).width, 28);
+  options.moduleSize = 3;
+  assert.equal(draw('x', options).width, 42);
+  options.quietZone = 0;
+  assert.equal(draw('x', options).width, 30);
+  options.moduleSize = 'big';
+  assert.throws(() => draw('x', options), { code: 'ERR_QX_OPTION' });
+  delete options.moduleSize;
+  options.colour = '#000';
+  assert.throws(() => draw('x', options), /unknown option "colour"/);
+  delete options.colour;
+  assert.equal(draw('x', options).width, 40);
+  // A nested object may change inside.
+  const target = { width: 60, height: 60, data: new Uint8ClampedArray(60 * 60 * 4) };
+  const placed = { moduleSize: 2, rect: { left: 0, top: 0, width: 60, height: 60 }, align: 'right' };
+  assert.equal(drawInto(target, 'x', placed).left, 32);
+  placed.rect.width = 50;
+  assert.equal(drawInto(target, 'x', placed).left, 22);
+  // A getter is called once a call, and its value is the one used.
+  let reads = 0;
+  const lively = { get moduleSize() { reads++; return reads + 1; } };
+  assert.deepEqual([1, 2, 3].map(() => draw('x', lively).width), [28, 42, 56]);
+  assert.equal(reads, 3);
+  // The defaults, and a frozen object, give what an empty object gives.
+  assert.deepEqual(draw('x'), draw('x', {}));
+  assert.deepEqual(draw('x', Object.freeze({ moduleSize: 1 })), draw('x', { moduleSize: 1 }));
+});
+
 test('drawInto changes only the symbol\'s pixels and says where it drew', () => {
   const W = 90, H = 70;
   const cases = [
@@ -212,6 +242,40 @@ test('drawInto changes only the symbol\'s pixels and says where it drew', () => 
       }
       assert.ok(changed > (transparent ? 300 : 1000), `${changed} pixels drawn`);
     }
+  }
+});
+
+test('drawInto without a rectangle places, draws and refuses as with the whole picture for its rectangle', () => {
+  // The symbol is 32 px square; pictures from too small to roomy, even and odd leftovers.
+  const whole = (W, H) => ({ left: 0, top: 0, width: W, height: H });
+  const attempt = (W, H, options) => {
+    const data = pattern(W, H, 7);
+    try {
+      return { at: drawInto({ width: W, height: H, data }, 'ABCDEF', options), data };
+    } catch (e) {
+      return { code: e.code, detail: e.detail, data };
+    }
+  };
+  let drawn = 0, refused = 0;
+  for (const [W, H] of [[32, 32], [31, 40], [40, 31], [33, 47], [90, 71], [32, 1000]]) {
+    for (const align of ['left', 'center', 'right']) {
+      for (const valign of ['top', 'middle', 'bottom']) {
+        for (const extra of [{}, { quietZone: 0, color: '#102030' }]) {
+          const options = { moduleSize: 2, align, valign, ...extra };
+          const fast = attempt(W, H, options), library = attempt(W, H, { ...options, rect: whole(W, H) });
+          assert.deepEqual(fast, library, `${W}x${H} ${JSON.stringify(options)}`);
+          if (fast.at) drawn++; else refused++;
+        }
+      }
+    }
+  }
+  assert.ok(drawn > 30 && refused > 10, `${drawn} drawn, ${refused} refused`);
+  // Symbols far larger than the picture, and larger than any picture the
+  // package draws: refused as the library refuses them for this picture.
+  for (const [moduleSize, code] of [[300, 'RC_TOO_WIDE'], [2000, 'RC_TOO_WIDE'], [5000, 'ERR_QX_TOO_LARGE']]) {
+    const fast = attempt(40, 40, { moduleSize }), library = attempt(40, 40, { moduleSize, rect: whole(40, 40) });
+    assert.deepEqual(fast, library, `moduleSize ${moduleSize}`);
+    assert.equal(fast.code, code, `moduleSize ${moduleSize}`);
   }
 });
 

@@ -54,6 +54,28 @@ test('pictures beyond the limit are refused before anything is reserved, and the
   await readsBack(draw('HELLO'), 'HELLO', 'after the refusals');
 });
 
+test('no surface leaves its message in the module\'s memory, as a string or as bytes, with options or without', () => {
+  const target = () => ({ width: 120, height: 120, data: new Uint8ClampedArray(120 * 120 * 4) });
+  const surfaces = [
+    ['draw', (m, o) => draw(m, o)], ['drawInto', (m, o) => drawInto(target(), m, o)], ['measure', (m, o) => measure(m, o)],
+    ['matrix', (m, o) => matrix(m, o)], ['toSVG', (m, o) => toSVG(m, o)], ['toPNG', (m, o) => toPNG(m, o)],
+  ];
+  let k = 0;
+  for (const [name, call] of surfaces) {
+    for (const options of [undefined, { moduleSize: 3, align: 'center' }, { quietZone: 0, rotate: 90 }]) {
+      for (const asBytes of [false, true]) {
+        const secret = `SECRET-PASSWORD-${name}-${k++}`;
+        call(asBytes ? new TextEncoder().encode(secret) : secret, options);
+        // Any part of it: its tail.
+        assert.equal(memoryHolds(secret.slice(-10)), false, `${name} ${JSON.stringify(options)}${asBytes ? ' bytes' : ''}: the message stays in the module's memory`);
+      }
+    }
+  }
+  // A refused call as well.
+  assert.throws(() => drawInto({ width: 10, height: 10, data: new Uint8ClampedArray(400) }, 'SECRET-REFUSED-PASSWORD'));
+  assert.equal(memoryHolds('SECRET-REFUSED-PASSWORD'), false, 'a refused call leaves its message');
+});
+
 test('a message is read once, through the typed array\'s own length', async () => {
   draw('SECRET-PASSWORD-1234');
   assert.equal(memoryHolds('SECRET-PASSWORD'), false, 'the message stays in the module\'s memory');

@@ -51,6 +51,6 @@ export function runNative(program, lines, sizes) {
 // carries them after the rectangle.
 export function optionFields(request, isString) {
   const r = { ...request, isString };
-  return [optionFlags(r), r.sizeSet, r.symbolRows, r.symbolColumns, r.quietZone >= 0 ? r.quietZone : 0, r.rotate,
+  return [optionFlags(r, isString), r.sizeSet, r.symbolRows, r.symbolColumns, r.quietZone >= 0 ? r.quietZone : 0, r.rotate,
     r.eci >= 0 ? r.eci : 0, r.encodation, r.content || 0];
 }
