@@ -719,42 +719,56 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
     return true;
 }
 
-bool GetMessageBytes(const char* function, const char* name, PyObject* message, long long eci,
-                     MessageBytes& m) {
+int BorrowMessageBytes(PyObject* message, long long eci, const char*& data, Py_ssize_t& length, bool& text) {
+    if (PyBytes_Check(message)) {
+        char* bytes = nullptr;
+        if (PyBytes_AsStringAndSize(message, &bytes, &length) < 0) return -1;
+        data = bytes;
+        text = false;
+    } else if (PyUnicode_Check(message) && (eci < 0 || eci == 26 || eci > 999999)) {
+        // Outside 0..999999 the library refuses the designator, in its own words.
+        data = PyUnicode_AsUTF8AndSize(message, &length);
+        if (!data) return -1;
+        text = true;
+    } else {
+        return 0;
+    }
+    // Length 0 would mean "up to the first zero byte": give an empty string then.
+    if (length == 0) data = "";
+    return 1;
+}
+
+namespace {
+
+// A str in another ECI's character set, or any other bytes-like object:
+// a new bytes object or a buffer view holds the bytes.
+bool HoldMessageBytes(const char* function, const char* name, PyObject* message, long long eci,
+                      MessageBytes& m) {
     if (PyUnicode_Check(message)) {
         m.text = true;
         const EciCodec* codec = nullptr;
         for (const EciCodec& c : kEciCodecs) {
-            if (c.eci == eci && eci != 26) codec = &c;
+            if (c.eci == eci) codec = &c;
         }
-        // Outside 0..999999 the library refuses the designator, in its own words.
-        if (eci < 0 || eci == 26 || eci > 999999) {
-            m.data = PyUnicode_AsUTF8AndSize(message, &m.length);
-            if (!m.data) return false;
-        } else if (!codec) {
+        if (!codec) {
             PyErr_Format(PyExc_ValueError,
                          "%s(): %s is a str, and qxbar7wu knows no character set for ECI %lld: give "
                          "bytes in that character set",
                          function, name, eci);
             return false;
-        } else {
-            m.encoded = PyUnicode_AsEncodedString(message, codec->codec, "strict");
-            if (!m.encoded) {
-                if (!PyErr_ExceptionMatches(PyExc_UnicodeError)) return false;
-                PyErr_Clear();
-                PyErr_Format(PyExc_ValueError,
-                             "%s(): %s holds characters that ECI %lld (%s) cannot write: give "
-                             "another eci, or none (UTF-8)",
-                             function, name, eci, codec->codec);
-                return false;
-            }
-            char* data = nullptr;
-            if (PyBytes_AsStringAndSize(m.encoded, &data, &m.length) < 0) return false;
-            m.data = data;
         }
-    } else if (PyBytes_Check(message)) {
+        m.encoded = PyUnicode_AsEncodedString(message, codec->codec, "strict");
+        if (!m.encoded) {
+            if (!PyErr_ExceptionMatches(PyExc_UnicodeError)) return false;
+            PyErr_Clear();
+            PyErr_Format(PyExc_ValueError,
+                         "%s(): %s holds characters that ECI %lld (%s) cannot write: give "
+                         "another eci, or none (UTF-8)",
+                         function, name, eci, codec->codec);
+            return false;
+        }
         char* data = nullptr;
-        if (PyBytes_AsStringAndSize(message, &data, &m.length) < 0) return false;
+        if (PyBytes_AsStringAndSize(m.encoded, &data, &m.length) < 0) return false;
         m.data = data;
     } else if (PyObject_CheckBuffer(message)) {
         if (PyObject_GetBuffer(message, &m.view, PyBUF_SIMPLE) < 0) return false;
@@ -764,12 +778,21 @@ bool GetMessageBytes(const char* function, const char* name, PyObject* message, 
     } else {
         return TypeError(function, name, "str or a bytes-like object", message);
     }
+    if (m.length == 0) m.data = "";
+    return true;
+}
+
+}  // namespace
+
+bool GetMessageBytes(const char* function, const char* name, PyObject* message, long long eci,
+                     MessageBytes& m) {
+    const int borrowed = BorrowMessageBytes(message, eci, m.data, m.length, m.text);
+    if (borrowed < 0) return false;
+    if (borrowed == 0 && !HoldMessageBytes(function, name, message, eci, m)) return false;
     if (m.length > INT32_MAX) {
         PyErr_Format(PyExc_ValueError, "%s(): %s is longer than 2 GiB", function, name);
         return false;
     }
-    // Length 0 would mean "up to the first zero byte": give an empty string then.
-    if (m.length == 0) m.data = "";
     return true;
 }
 

@@ -80,6 +80,10 @@ struct MessageBytes {
 };
 bool GetMessageBytes(const char* function, const char* name, PyObject* message, long long eci,
                      MessageBytes& out);
+// The common kinds, which hold their own bytes: bytes, and a str written
+// as UTF-8. 1: `data` and `length` are the message's (not checked against
+// 2 GiB); 0: another kind, for GetMessageBytes; -1: an exception is set.
+int BorrowMessageBytes(PyObject* message, long long eci, const char*& data, Py_ssize_t& length, bool& text);
 void ReleaseMessageBytes(MessageBytes& m);
 
 // The keyword arguments, converted and checked, with the message.
@@ -179,6 +183,9 @@ int32_t WriteUnlocked(const Target& target, const WriteParams& params, const Wri
 // QX7WriteEx as it is, for callers that released the GIL themselves.
 int32_t WriteLocked(const Target& target, const WriteParams& params, const WriteOptions& options,
                     int32_t resolution);
+// The same for a raster described by its top row, row step, extent and depth.
+int32_t WriteRaster(uint8_t* top, int32_t stride, uint32_t width, uint32_t height, uint16_t bitsPerPixel,
+                    const WriteParams& params, const WriteOptions& options, int32_t resolution);
 
 // The largest picture draw() and draw_many() make, as the tool: 1 GiB.
 constexpr uint64_t kMaxPictureBytes = uint64_t{1} << 30;

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <deque>
 #include <functional>
 
 #include "binding.h"
@@ -203,18 +204,59 @@ PyObject* Matrix(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyOb
 namespace qxpy {
 namespace {
 
+// One message of a batch, as the drawing threads read it.
+struct Item {
+    const char* data;
+    int32_t length;
+    bool text;
+};
+
 struct Batch {
-    PyObject* messages = nullptr;  // a list of them
-    std::vector<MessageBytes> texts;
-    std::vector<Target> targets;   // one per picture
-    PyObject* created = nullptr;   // the new array when given a shape
+    PyObject* messages = nullptr;  // a list or tuple of them, held while they are drawn
+    std::vector<Item> items;
+    std::deque<MessageBytes> held;  // the bytes of messages that are not bytes or UTF-8 str
+    std::vector<Target> targets;    // one per picture
+    PyObject* created = nullptr;    // the new array when given a shape
     ~Batch() {
-        for (MessageBytes& t : texts) ReleaseMessageBytes(t);
+        for (MessageBytes& t : held) ReleaseMessageBytes(t);
         for (Target& t : targets) ReleaseTarget(t);
         Py_XDECREF(messages);
         Py_XDECREF(created);
     }
 };
+
+// The messages' bytes, in order; false with an exception set. Bytes and
+// str are read in place, without a name formatted for each.
+bool ReadMessages(Batch& b, Py_ssize_t count, long long eci, bool allowEmpty) {
+    const bool tuple = PyTuple_Check(b.messages);
+    b.items.resize(static_cast<size_t>(count));
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        PyObject* message = tuple ? PyTuple_GetItem(b.messages, i) : PyList_GetItem(b.messages, i);
+        Item& item = b.items[static_cast<size_t>(i)];
+        const char* data = nullptr;
+        Py_ssize_t length = 0;
+        int borrowed = BorrowMessageBytes(message, eci, data, length, item.text);
+        if (borrowed < 0) return false;
+        char name[40];
+        if (borrowed == 0 || length > INT32_MAX) {
+            std::snprintf(name, sizeof name, "message %zd", i);
+            b.held.emplace_back();
+            MessageBytes& m = b.held.back();
+            if (!GetMessageBytes("draw_many", name, message, eci, m)) return false;
+            data = m.data;
+            length = m.length;
+            item.text = m.text;
+        }
+        item.data = data;
+        item.length = static_cast<int32_t>(length);
+        if (length == 0 && !allowEmpty) {
+            PyErr_Format(PyExc_ValueError, "draw_many(): message %zd is empty, and an empty symbol is most "
+                         "likely a mistake upstream: give a message, or allow_empty=True", i);
+            return false;
+        }
+    }
+    return true;
+}
 
 // A shape (H, W) or (H, W, channels): a new white uint8 array of N of them.
 PyObject* NewBatchArray(State* state, PyObject* shape, Py_ssize_t count) {
@@ -311,23 +353,16 @@ PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
                                          "give [message] or use draw()");
         return nullptr;
     }
-    b.messages = PySequence_List(args[0]);  // holds the messages while they are drawn
-    if (!b.messages) return nullptr;
-    const Py_ssize_t count = PyList_Size(b.messages);
-    b.texts.resize(static_cast<size_t>(count));
-    for (Py_ssize_t i = 0; i < count; ++i) {
-        char name[40];
-        std::snprintf(name, sizeof name, "message %zd", i);
-        if (!GetMessageBytes("draw_many", name, PyList_GetItem(b.messages, i), eci,
-                             b.texts[static_cast<size_t>(i)])) {
-            return nullptr;
-        }
-        if (b.texts[static_cast<size_t>(i)].length == 0 && !request.allowEmpty) {
-            PyErr_Format(PyExc_ValueError, "draw_many(): message %zd is empty, and an empty symbol is most "
-                         "likely a mistake upstream: give a message, or allow_empty=True", i);
-            return nullptr;
-        }
+    // A tuple cannot change while the lock is let go; anything else is copied into a list.
+    if (PyTuple_CheckExact(args[0])) {
+        Py_INCREF(args[0]);
+        b.messages = args[0];
+    } else {
+        b.messages = PySequence_List(args[0]);
     }
+    if (!b.messages) return nullptr;
+    const Py_ssize_t count = PyTuple_Check(b.messages) ? PyTuple_Size(b.messages) : PyList_Size(b.messages);
+    if (!ReadMessages(b, count, eci, request.allowEmpty)) return nullptr;
 
     // The pictures: one buffer of N, a list of N, or a new array.
     PyObject* target = args[1];
@@ -369,35 +404,40 @@ PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
         if (!ResolveColors(state, request, b.targets[i], params[i], options[i])) return nullptr;
     }
 
-    std::vector<int32_t> results(static_cast<size_t>(count), RC_SUCCESS);
     const int32_t resolution = request.resolution;
     auto drawOne = [&](Py_ssize_t i) {
         const size_t k = static_cast<size_t>(i);
-        Target t;
         const Target& own = shared ? b.targets[0] : b.targets[k];
-        t.top = shared ? own.top + i * step : own.top;
-        t.stride = own.stride;
-        t.width = own.width;
-        t.height = own.height;
-        t.bitsPerPixel = own.bitsPerPixel;
         WriteParams p = params[shared ? 0 : k];
-        p.data = b.texts[k].data;
-        p.dataLength = static_cast<int32_t>(b.texts[k].length);
+        const Item& item = b.items[k];
+        p.data = item.data;
+        p.dataLength = item.length;
         WriteOptions o = options[shared ? 0 : k];
         // As for one message: a str is UTF-8 text, marked when not ASCII.
-        if (b.texts[k].text && !(o.flags & QX7_OPT_ECI)) o.flags |= QX7_OPT_UTF8_ECI;
-        return WriteLocked(t, p, o, resolution);
+        if (item.text && !(o.flags & QX7_OPT_ECI)) o.flags |= QX7_OPT_UTF8_ECI;
+        return WriteRaster(shared ? own.top + i * step : own.top, own.stride, own.width, own.height,
+                           own.bitsPerPixel, p, o, resolution);
     };
-    auto work = [&](std::atomic<Py_ssize_t>& next) {
+    // The first message refused, and the library's answer: every picture
+    // before it is drawn.
+    std::atomic<Py_ssize_t> failed{count};
+    std::atomic<Py_ssize_t> next{0};
+    auto work = [&] {
         constexpr Py_ssize_t kChunk = 16;
         for (;;) {
-            const Py_ssize_t from = next.fetch_add(kChunk);
+            const Py_ssize_t from = next.fetch_add(kChunk, std::memory_order_relaxed);
             if (from >= count) return;
             const Py_ssize_t to = std::min(count, from + kChunk);
-            for (Py_ssize_t i = from; i < to; ++i) results[static_cast<size_t>(i)] = drawOne(i);
+            for (Py_ssize_t i = from; i < to; ++i) {
+                const int32_t rc = drawOne(i);
+                if (rc == RC_SUCCESS) continue;
+                Py_ssize_t seen = failed.load();
+                while (i < seen && !failed.compare_exchange_weak(seen, i)) {
+                }
+                break;  // the rest of this share is drawn by no one: the call fails
+            }
         }
     };
-    std::atomic<Py_ssize_t> next{0};
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned workers = static_cast<unsigned>(std::min<Py_ssize_t>(cores, (count + 63) / 64));
     if (state->pool && state->pool->Owner() != getpid()) {
@@ -411,7 +451,7 @@ PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
         }
     }
     Pool* pool = workers > 1 ? state->pool : nullptr;
-    const std::function<void()> job = [&] { work(next); };
+    const std::function<void()> job = work;
     Py_BEGIN_ALLOW_THREADS
     if (pool) {
         pool->Run(workers - 1, job);
@@ -420,17 +460,15 @@ PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
     }
     Py_END_ALLOW_THREADS
 
-    for (Py_ssize_t i = 0; i < count; ++i) {
-        const int32_t rc = results[static_cast<size_t>(i)];
-        if (rc != RC_SUCCESS) {
-            char where[48];
-            std::snprintf(where, sizeof where, "message %zd", i);
-            // Its detail text was left on the thread that drew it: the refused
-            // call again here (it draws nothing) leaves it on this one.
-            drawOne(i);
-            RaiseResult(state, rc, where);
-            return nullptr;
-        }
+    const Py_ssize_t refused = failed.load();
+    if (refused < count) {
+        char where[48];
+        std::snprintf(where, sizeof where, "message %zd", refused);
+        // Its detail text was left on the thread that drew it: the refused
+        // call again here (it draws nothing) leaves it on this one.
+        const int32_t rc = drawOne(refused);
+        RaiseResult(state, rc, where);
+        return nullptr;
     }
     if (!shared) {
         for (Target& t : b.targets) {

@@ -244,19 +244,23 @@ int32_t WriteUnlocked(const Target& t, const WriteParams& p, const WriteOptions&
 }
 
 int32_t WriteLocked(const Target& t, const WriteParams& p, const WriteOptions& o, int32_t resolution) {
+    return WriteRaster(t.top, t.stride, t.width, t.height, t.bitsPerPixel, p, o, resolution);
+}
+
+int32_t WriteRaster(uint8_t* top, int32_t stride, uint32_t width, uint32_t height, uint16_t bitsPerPixel,
+                    const WriteParams& p, const WriteOptions& o, int32_t resolution) {
     ImageDesc image{};
-    image.width = t.width;
-    image.height = t.height;
-    image.stride = t.stride;
+    image.width = width;
+    image.height = height;
+    image.stride = stride;
     image.planes = 1;
-    image.bitsPerPixel = t.bitsPerPixel;
+    image.bitsPerPixel = bitsPerPixel;
     image.xResolution = resolution;
     image.yResolution = resolution;
     // The rows from the lowest address on: a bottom-up target's top row is its last.
-    const size_t step = static_cast<size_t>(t.stride < 0 ? -static_cast<int64_t>(t.stride) : t.stride);
-    const size_t bytes = t.height == 0 ? 0
-                                       : (t.height - 1) * step + (size_t{t.width} * t.bitsPerPixel + 7) / 8;
-    image.bits = t.top;
+    const size_t step = static_cast<size_t>(stride < 0 ? -static_cast<int64_t>(stride) : stride);
+    const size_t bytes = height == 0 ? 0 : (height - 1) * step + (size_t{width} * bitsPerPixel + 7) / 8;
+    image.bits = top;
     return QX7WriteEx(&image, &p, &o, bytes);
 }
 
