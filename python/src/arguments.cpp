@@ -70,12 +70,17 @@ bool ValueError(const char* function, const char* sentence) {
 // [lo, hi]; TypeError for other types, ValueError outside the range.
 bool GetInt(const char* function, const char* name, PyObject* value, long long lo, long long hi,
             long long& out) {
-    if (PyBool_Check(value) || !PyIndex_Check(value)) return TypeError(function, name, "an int", value);
-    PyObject* index = PyNumber_Index(value);
-    if (!index) return false;
     int overflow = 0;
-    long long v = PyLong_AsLongLongAndOverflow(index, &overflow);
-    Py_DECREF(index);
+    long long v = 0;
+    if (PyLong_CheckExact(value)) {
+        v = PyLong_AsLongLongAndOverflow(value, &overflow);
+    } else {
+        if (PyBool_Check(value) || !PyIndex_Check(value)) return TypeError(function, name, "an int", value);
+        PyObject* index = PyNumber_Index(value);
+        if (!index) return false;
+        v = PyLong_AsLongLongAndOverflow(index, &overflow);
+        Py_DECREF(index);
+    }
     if (v == -1 && PyErr_Occurred()) return false;
     if (overflow != 0 || v < lo || v > hi) {
         PyErr_Format(PyExc_ValueError, "%s(): %s must lie in %lld to %lld", function, name, lo, hi);
@@ -482,16 +487,26 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
     }
     for (int i = 0; i < positionalCount; ++i) out[i] = args[i];
 
+    // The defaults, made once: the record as the library fills it, and the options.
+    struct Defaults {
+        WriteParams params{};
+        WriteOptions options{};
+    };
+    static const Defaults kDefaults = [] {
+        Defaults d;
+        QX7WriteInit(&d.params, sizeof d.params);
+        d.options.cbSize = sizeof d.options;
+        d.options.sizing = QX7_SIZING_SMALLEST;
+        // The fewest codewords, so the smallest symbol; the original look-ahead on request.
+        d.options.encodation = QX7_ENCODATION_MINIMAL;
+        // Macros are written short unless told otherwise, as other encoders do.
+        d.options.flags |= QX7_OPT_MACRO;
+        return d;
+    }();
     WriteParams& p = r.params;
-    QX7WriteInit(&p, sizeof p);
+    p = kDefaults.params;
     WriteOptions& o = r.options;
-    o = WriteOptions{};
-    o.cbSize = sizeof o;
-    o.sizing = QX7_SIZING_SMALLEST;
-    // The fewest codewords, so the smallest symbol; the original look-ahead on request.
-    o.encodation = QX7_ENCODATION_MINIMAL;
-    // Macros are written short unless told otherwise, as other encoders do.
-    o.flags |= QX7_OPT_MACRO;
+    o = kDefaults.options;
 
     bool flag = false;
     long long v = 0;

@@ -36,6 +36,8 @@ struct State {
     PyObject* numpyEmpty;           // numpy.empty, imported on the first draw()
     PyObject* numpyZeros;
     PyObject* pillowImage;          // PIL.Image.Image, imported when a target needs it
+    // numpy.ndarray and the dtypes of uint8, uint16 and uint32, once numpy is in use.
+    struct { PyObject* ndarray; PyObject* dtypes[3]; PyObject* dtypeName; bool checked; } numpyTypes;
     bool pillowMissing;
     class Pool* pool;               // draw_many's threads, started by its first batch
     // The library's answer for the last module seen (read and written

@@ -93,6 +93,8 @@ int Traverse(PyObject* module, visitproc visit, void* arg) {
     Py_VISIT(s->numpyEmpty);
     Py_VISIT(s->numpyZeros);
     Py_VISIT(s->pillowImage);
+    Py_VISIT(s->numpyTypes.ndarray);
+    for (PyObject* d : s->numpyTypes.dtypes) Py_VISIT(d);
     return 0;
 }
 
@@ -105,6 +107,9 @@ int Clear(PyObject* module) {
     Py_CLEAR(s->numpyEmpty);
     Py_CLEAR(s->numpyZeros);
     Py_CLEAR(s->pillowImage);
+    Py_CLEAR(s->numpyTypes.ndarray);
+    for (PyObject*& d : s->numpyTypes.dtypes) Py_CLEAR(d);
+    Py_CLEAR(s->numpyTypes.dtypeName);
     return 0;
 }
 

@@ -215,27 +215,29 @@ bool ResolveColors(State*, const Request& r, const Target& t, WriteParams& p, Wr
 
 namespace {
 
-// Below these a call takes less than about 30 us. Taking the lock back
-// while other threads want it costs more than that once several threads
-// call at once: measured with 1, 4 and 8 threads each drawing into arrays
-// of its own, releasing lost below them (8 threads on 12-us calls of
-// 330,000 pixels: 34,000 symbols/s against 60,000 with the lock kept) and
-// won above them (30-us calls of 1.3 million pixels: 46,000 against 24,000).
-// Many symbols at once go to draw_many, which releases it once.
-#ifndef QXPY_RELEASE_PIXELS  // -D to measure another choice
-#define QXPY_RELEASE_PIXELS (1024 * 1024)
+// Letting go of the lock pays when the call takes longer than taking the
+// lock back from other threads does: on this machine about 25 us at 8
+// threads (python/bench.py and the threads lines of classes a-g: with the
+// lock let go always, 8 threads drew 0.15x one thread's symbols on class a
+// (3.9 us a call), 0.65x on b (16 us), and 1.3x-3.5x on c-g (30-190 us);
+// with it kept, 0.92x-1.08x on every class). So the call's time is
+// estimated from the message's length, by encodation, and the pixels
+// painted. Many symbols at once go to draw_many, which lets go of it once.
+#ifndef QXPY_RELEASE_NANOS  // -D to measure another choice
+#define QXPY_RELEASE_NANOS 25000
 #endif
-#ifndef QXPY_RELEASE_BYTES
-#define QXPY_RELEASE_BYTES 1024
-#endif
-constexpr uint64_t kReleasePixels = QXPY_RELEASE_PIXELS;
-constexpr int32_t kReleaseBytes = QXPY_RELEASE_BYTES;
+constexpr uint64_t kReleaseNanos = QXPY_RELEASE_NANOS;
+constexpr uint64_t kMinimalNanosPerByte = 90;   // 30-130 measured on classes b-g
+constexpr uint64_t kOriginalNanosPerByte = 60;  // 25-120
+constexpr uint64_t kPixelsPerNano = 40;         // 8-bit rows of 2-8 pixel modules
 
 }  // namespace
 
 int32_t WriteUnlocked(const Target& t, const WriteParams& p, const WriteOptions& o, int32_t resolution,
                       uint64_t pixels) {
-    if (pixels < kReleasePixels && p.dataLength < kReleaseBytes) return WriteLocked(t, p, o, resolution);
+    const uint64_t perByte = o.encodation == QX7_ENCODATION_ORIGINAL ? kOriginalNanosPerByte : kMinimalNanosPerByte;
+    const uint64_t bytes = p.dataLength > 0 ? static_cast<uint64_t>(p.dataLength) : 0;
+    if (bytes * perByte + pixels / kPixelsPerNano < kReleaseNanos) return WriteLocked(t, p, o, resolution);
     int32_t rc;
     Py_BEGIN_ALLOW_THREADS
     rc = WriteLocked(t, p, o, resolution);
