@@ -111,9 +111,10 @@ constexpr const char kDrawIntoDoc[] =
     QXPY_SYMBOL_DOC QXPY_COLOR_DOC "\n"
     "Only the symbol's own pixels (quiet zone included) change; on any error\n"
     "nothing does. The interpreter lock is released while the library draws\n"
-    "a million pixels or a message of 1024 bytes and more, and kept for smaller\n"
-    "requests, where taking it back costs more than the drawing; for many\n"
-    "symbols at once use draw_many().\n\n"
+    "a request that takes about 25 us or more (a message of about 280 bytes,\n"
+    "or a million pixels), and kept for smaller ones, where taking it back\n"
+    "from other threads costs more than the drawing; for many symbols at once\n"
+    "use draw_many().\n\n"
     QXPY_ERRORS_DOC "RC_TOO_WIDE and RC_TOO_HIGH say that the symbol does not fit the\n"
     "rectangle.\n";
 

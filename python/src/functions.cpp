@@ -225,12 +225,14 @@ struct Batch {
     }
 };
 
-// The messages' bytes, in order; false with an exception set. Bytes and
-// str are read in place, without a name formatted for each.
-bool ReadMessages(Batch& b, Py_ssize_t count, long long eci, bool allowEmpty) {
+// The messages' bytes, in order, into b.items (sized already); false with
+// an exception set. Bytes and str are read in place, without a name
+// formatted for each. `ready` says how many are read, for the threads that
+// draw them meanwhile.
+bool ReadMessages(Batch& b, Py_ssize_t count, long long eci, bool allowEmpty, std::atomic<Py_ssize_t>& ready) {
     const bool tuple = PyTuple_Check(b.messages);
-    b.items.resize(static_cast<size_t>(count));
     for (Py_ssize_t i = 0; i < count; ++i) {
+        if ((i & 63) == 0) ready.store(i, std::memory_order_release);
         PyObject* message = tuple ? PyTuple_GetItem(b.messages, i) : PyList_GetItem(b.messages, i);
         Item& item = b.items[static_cast<size_t>(i)];
         const char* data = nullptr;
@@ -255,6 +257,7 @@ bool ReadMessages(Batch& b, Py_ssize_t count, long long eci, bool allowEmpty) {
             return false;
         }
     }
+    ready.store(count, std::memory_order_release);
     return true;
 }
 
@@ -362,7 +365,6 @@ PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
     }
     if (!b.messages) return nullptr;
     const Py_ssize_t count = PyTuple_Check(b.messages) ? PyTuple_Size(b.messages) : PyList_Size(b.messages);
-    if (!ReadMessages(b, count, eci, request.allowEmpty)) return nullptr;
 
     // The pictures: one buffer of N, a list of N, or a new array.
     PyObject* target = args[1];
@@ -418,16 +420,22 @@ PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
         return WriteRaster(shared ? own.top + i * step : own.top, own.stride, own.width, own.height,
                            own.bitsPerPixel, p, o, resolution);
     };
-    // The first message refused, and the library's answer: every picture
-    // before it is drawn.
+    // The first message refused: every picture before it is drawn.
     std::atomic<Py_ssize_t> failed{count};
     std::atomic<Py_ssize_t> next{0};
+    // The threads draw the messages read so far while this one reads the rest.
+    std::atomic<Py_ssize_t> ready{0};
+    std::atomic<bool> abandoned{false};
     auto work = [&] {
         constexpr Py_ssize_t kChunk = 16;
         for (;;) {
             const Py_ssize_t from = next.fetch_add(kChunk, std::memory_order_relaxed);
             if (from >= count) return;
             const Py_ssize_t to = std::min(count, from + kChunk);
+            while (ready.load(std::memory_order_acquire) < to) {
+                if (abandoned.load(std::memory_order_relaxed)) return;
+                std::this_thread::yield();
+            }
             for (Py_ssize_t i = from; i < to; ++i) {
                 const int32_t rc = drawOne(i);
                 if (rc == RC_SUCCESS) continue;
@@ -450,14 +458,18 @@ PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
             state->pool = nullptr;  // drawn on this thread alone
         }
     }
-    Pool* pool = workers > 1 ? state->pool : nullptr;
+    b.items.resize(static_cast<size_t>(count));
     const std::function<void()> job = work;
-    Py_BEGIN_ALLOW_THREADS
-    if (pool) {
-        pool->Run(workers - 1, job);
-    } else {
-        job();
+    // Another batch on the pool (from another thread) leaves this one to its caller.
+    Pool* pool = workers > 1 && state->pool && state->pool->Start(workers - 1, job) ? state->pool : nullptr;
+    if (!ReadMessages(b, count, eci, request.allowEmpty, ready)) {
+        abandoned.store(true);
+        if (pool) pool->Finish();  // its threads never take the interpreter lock
+        return nullptr;
     }
+    Py_BEGIN_ALLOW_THREADS
+    job();
+    if (pool) pool->Finish();
     Py_END_ALLOW_THREADS
 
     const Py_ssize_t refused = failed.load();
