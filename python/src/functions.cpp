@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <unistd.h>
@@ -432,9 +433,15 @@ PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
             const Py_ssize_t from = next.fetch_add(kChunk, std::memory_order_relaxed);
             if (from >= count) return;
             const Py_ssize_t to = std::min(count, from + kChunk);
-            while (ready.load(std::memory_order_acquire) < to) {
+            // Reading runs far ahead of drawing once begun; a thread that
+            // still waits (messages slow to read) sleeps rather than spins.
+            for (int waits = 0; ready.load(std::memory_order_acquire) < to; ++waits) {
                 if (abandoned.load(std::memory_order_relaxed)) return;
-                std::this_thread::yield();
+                if (waits < 32) {
+                    std::this_thread::yield();
+                } else {
+                    std::this_thread::sleep_for(std::chrono::microseconds(20));
+                }
             }
             for (Py_ssize_t i = from; i < to; ++i) {
                 const int32_t rc = drawOne(i);
