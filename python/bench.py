@@ -431,7 +431,7 @@ def main():
                           r["cost32"] * 1e9, med["QX7WriteEx32"] * 1e9, med["QX7Write32"] * 1e9))
             if class_id in "acf" and args.batches:
                 rates, many, batch = threads_and_batches(messages, args.reps)
-                cores = os.cpu_count() or 1
+                cores = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count() or 1
                 print("      draw_into, uint8, each thread its own share: %s; draw_many of %d: "
                       "%.0f (%.2f x cores x one thread, %d cores)" % (
                           ", ".join("%d thread%s %.0f (%.2fx)" % (n, "s" if n > 1 else "", r, r / rates[1])

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <deque>
@@ -204,6 +205,18 @@ PyObject* Matrix(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyOb
 
 namespace qxpy {
 namespace {
+
+// The cores this process may run on (taskset, a container's CPU set), not
+// all the machine has: more threads than those only take turns.
+unsigned UsableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    }
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 // One message of a batch, as the drawing threads read it.
 struct Item {
@@ -453,7 +466,8 @@ PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
             }
         }
     };
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // At least 64 pictures a thread: fewer cost more to hand out than to draw.
+    const unsigned cores = count > 64 ? UsableCores() : 1;
     const unsigned workers = static_cast<unsigned>(std::min<Py_ssize_t>(cores, (count + 63) / 64));
     if (state->pool && state->pool->Owner() != getpid()) {
         state->pool = nullptr;  // a forked child's copy has no threads behind it: left as it is
