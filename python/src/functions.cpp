@@ -434,7 +434,7 @@ PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
         return WriteRaster(shared ? own.top + i * step : own.top, own.stride, own.width, own.height,
                            own.bitsPerPixel, p, o, resolution);
     };
-    // The first message refused: every picture before it is drawn.
+    // The first message refused; the others are drawn all the same.
     std::atomic<Py_ssize_t> failed{count};
     std::atomic<Py_ssize_t> next{0};
     // The threads draw the messages read so far while this one reads the rest.
@@ -457,12 +457,10 @@ PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
                 }
             }
             for (Py_ssize_t i = from; i < to; ++i) {
-                const int32_t rc = drawOne(i);
-                if (rc == RC_SUCCESS) continue;
+                if (drawOne(i) == RC_SUCCESS) continue;
                 Py_ssize_t seen = failed.load();
                 while (i < seen && !failed.compare_exchange_weak(seen, i)) {
                 }
-                break;  // the rest of this share is drawn by no one: the call fails
             }
         }
     };

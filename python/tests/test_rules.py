@@ -237,6 +237,11 @@ def test_draw_many_refuses(messages, target, error):
 def test_draw_many_names_the_message_the_library_refuses():
     with pytest.raises(qxbar7wu.Error, match="message 1"):
         qxbar7wu.draw_many(["a", "x" * 100, "c"], (40, 40), module=2)
+    # The others are drawn all the same, before and after it.
+    pictures = np.full((3, 40, 40), 255, np.uint8)
+    with pytest.raises(qxbar7wu.Error, match="message 1"):
+        qxbar7wu.draw_many(["a", "x" * 100, "c"], pictures, module=2)
+    assert read_zxing(pictures[0]) == b"a" and read_zxing(pictures[2]) == b"c"
 
 
 @pytest.mark.parametrize("mode", ["1", "L", "RGB", "RGBA"])
