@@ -440,12 +440,16 @@ PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
     // The threads draw the messages read so far while this one reads the rest.
     std::atomic<Py_ssize_t> ready{0};
     std::atomic<bool> abandoned{false};
+    // A few dozen small pictures cost more to hand out than to draw; above
+    // that every core takes part, as large pictures take long however few.
+    const unsigned workers = count > 64 ? UsableCores() : 1;
+    // Pictures taken at once: 16, fewer in a short batch, so that each thread gets several.
+    const Py_ssize_t chunk = std::max<Py_ssize_t>(1, std::min<Py_ssize_t>(16, count / (4 * Py_ssize_t{workers})));
     auto work = [&] {
-        constexpr Py_ssize_t kChunk = 16;
         for (;;) {
-            const Py_ssize_t from = next.fetch_add(kChunk, std::memory_order_relaxed);
+            const Py_ssize_t from = next.fetch_add(chunk, std::memory_order_relaxed);
             if (from >= count) return;
-            const Py_ssize_t to = std::min(count, from + kChunk);
+            const Py_ssize_t to = std::min(count, from + chunk);
             // Reading runs far ahead of drawing once begun; a thread that
             // still waits (messages slow to read) sleeps rather than spins.
             for (int waits = 0; ready.load(std::memory_order_acquire) < to; ++waits) {
@@ -464,15 +468,12 @@ PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
             }
         }
     };
-    // At least 64 pictures a thread: fewer cost more to hand out than to draw.
-    const unsigned cores = count > 64 ? UsableCores() : 1;
-    const unsigned workers = static_cast<unsigned>(std::min<Py_ssize_t>(cores, (count + 63) / 64));
     if (state->pool && state->pool->Owner() != getpid()) {
         state->pool = nullptr;  // a forked child's copy has no threads behind it: left as it is
     }
     if (workers > 1 && !state->pool) {
         try {
-            state->pool = new Pool(cores - 1);
+            state->pool = new Pool(workers - 1);
         } catch (...) {
             state->pool = nullptr;  // drawn on this thread alone
         }
