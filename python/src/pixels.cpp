@@ -221,23 +221,36 @@ namespace {
 // lock let go always, 8 threads drew 0.15x one thread's symbols on class a
 // (3.9 us a call), 0.65x on b (16 us), and 1.3x-3.5x on c-g (30-190 us);
 // with it kept, 0.92x-1.08x on every class). So the call's time is
-// estimated from the message's length, by encodation, and the pixels
-// painted. Many symbols at once go to draw_many, which lets go of it once.
+// estimated from the message's length, by encodation (digits, which pair
+// up, cost a third), and the pixels painted. Many symbols at once go to draw_many, which lets go of it once.
 #ifndef QXPY_RELEASE_NANOS  // -D to measure another choice
 #define QXPY_RELEASE_NANOS 25000
 #endif
 constexpr uint64_t kReleaseNanos = QXPY_RELEASE_NANOS;
-constexpr uint64_t kMinimalNanosPerByte = 90;   // 30-130 measured on classes b-g
-constexpr uint64_t kOriginalNanosPerByte = 60;  // 25-120
+constexpr uint64_t kMinimalNanosPerByte = 90;   // 65-130 measured on classes b, c, e-g
+constexpr uint64_t kOriginalNanosPerByte = 60;  // 50-120
+constexpr uint64_t kDigitNanos = 30;            // a digit, in pairs (class d), either encodation
 constexpr uint64_t kPixelsPerNano = 40;         // 8-bit rows of 2-8 pixel modules
+
+// The call's estimated time in nanoseconds; digits are counted only when
+// they decide it.
+uint64_t EstimatedNanos(const WriteParams& p, const WriteOptions& o, uint64_t pixels) {
+    const uint64_t perByte = o.encodation == QX7_ENCODATION_ORIGINAL ? kOriginalNanosPerByte : kMinimalNanosPerByte;
+    const uint64_t bytes = p.dataLength > 0 ? static_cast<uint64_t>(p.dataLength) : 0;
+    const uint64_t painting = pixels / kPixelsPerNano;
+    const uint64_t most = bytes * perByte + painting;
+    if (most < kReleaseNanos || bytes * kDigitNanos + painting >= kReleaseNanos || !p.data) return most;
+    const auto* data = static_cast<const uint8_t*>(p.data);
+    uint64_t digits = 0;
+    for (uint64_t i = 0; i < bytes; ++i) digits += static_cast<uint8_t>(data[i] - '0') < 10;
+    return digits * kDigitNanos + (bytes - digits) * perByte + painting;
+}
 
 }  // namespace
 
 int32_t WriteUnlocked(const Target& t, const WriteParams& p, const WriteOptions& o, int32_t resolution,
                       uint64_t pixels) {
-    const uint64_t perByte = o.encodation == QX7_ENCODATION_ORIGINAL ? kOriginalNanosPerByte : kMinimalNanosPerByte;
-    const uint64_t bytes = p.dataLength > 0 ? static_cast<uint64_t>(p.dataLength) : 0;
-    if (bytes * perByte + pixels / kPixelsPerNano < kReleaseNanos) return WriteLocked(t, p, o, resolution);
+    if (EstimatedNanos(p, o, pixels) < kReleaseNanos) return WriteLocked(t, p, o, resolution);
     int32_t rc;
     Py_BEGIN_ALLOW_THREADS
     rc = WriteLocked(t, p, o, resolution);
