@@ -360,6 +360,7 @@ bool WarnRounding(State* state, const char* function, PyObject* given, double in
                   "%s; drawing with %lld-pixel modules. Give a higher dpi, or module in pixels.",
                   function, PyUnicode_AsUTF8AndSize(given, nullptr), pixels, dpi, used * 25.4,
                   std::fabs(change) * 100, change > 0 ? "larger" : "smaller", pixels);
+    state->warned = true;  // a call that warns is not remembered: it warns every time
     return PyErr_WarnEx(state->roundingWarning, text, 2) == 0;
 }
 
@@ -459,14 +460,10 @@ constexpr EciCodec kEciCodecs[] = {
 
 }  // namespace
 
-bool ParseArguments(State* state, const char* function, PyObject* const* args, Py_ssize_t nargs,
-                    PyObject* kwnames, int positionalCount, PyObject** out, uint32_t allowed,
-                    Request& r) {
-    if (nargs != positionalCount) {
-        PyErr_Format(PyExc_TypeError, "%s() takes %d positional argument%s but %zd were given",
-                     function, positionalCount, positionalCount == 1 ? "" : "s", nargs);
-        return false;
-    }
+namespace {
+
+bool ParseFully(State* state, const char* function, PyObject* const* args, Py_ssize_t nargs,
+                PyObject* kwnames, int positionalCount, uint32_t allowed, Request& r) {
     PyObject* given[kwCount] = {};
     Py_ssize_t nkw = kwnames ? PyTuple_Size(kwnames) : 0;
     for (Py_ssize_t i = 0; i < nkw; ++i) {
@@ -485,7 +482,6 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
         }
         given[found] = args[nargs + i];
     }
-    for (int i = 0; i < positionalCount; ++i) out[i] = args[i];
 
     // The defaults, made once: the record as the library fills it, and the options.
     struct Defaults {
@@ -732,6 +728,78 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
         }
     }
     return true;
+}
+
+// Keyword values whose identity is their value while they are held.
+bool Immutable(PyObject* value) {
+    return value == Py_None || PyBool_Check(value) || PyLong_CheckExact(value) || PyUnicode_CheckExact(value) ||
+           PyFloat_CheckExact(value);
+}
+
+}  // namespace
+
+bool ParseArguments(State* state, const char* function, PyObject* const* args, Py_ssize_t nargs,
+                    PyObject* kwnames, int positionalCount, PyObject** out, uint32_t allowed,
+                    Request& r) {
+    if (nargs != positionalCount) {
+        PyErr_Format(PyExc_TypeError, "%s() takes %d positional argument%s but %zd were given",
+                     function, positionalCount, positionalCount == 1 ? "" : "s", nargs);
+        return false;
+    }
+    for (int i = 0; i < positionalCount; ++i) out[i] = args[i];
+    // A call site repeats its keyword names (one tuple) and mostly its
+    // values (small ints, constant strings): the same objects as last time
+    // give the same options, read without parsing them again.
+    const Py_ssize_t nkw = kwnames ? PyTuple_Size(kwnames) : 0;
+    State::Parsed* slot = nullptr;
+    for (State::Parsed& c : state->parsed) {
+        if (c.function == function || (!slot && !c.function)) slot = &c;
+    }
+    if (slot && slot->function == function && slot->kwnames == kwnames && slot->count == nkw) {
+        bool same = true;
+        for (Py_ssize_t i = 0; same && i < nkw; ++i) same = slot->values[i] == args[nargs + i];
+        if (same) {
+            r = slot->request;
+            WriteOptions& o = r.options;
+            const long long eci = (o.flags & QX7_OPT_ECI) ? o.eci : -1;
+            if (!ParseMessage(function, args[positionalCount - 1], eci, r)) return false;
+            if (r.message.text && eci < 0) o.flags |= QX7_OPT_UTF8_ECI;
+            if (r.message.length == 0 && !r.allowEmpty && !(allowed & Bit(kwMessages))) {
+                return ValueError(function, "the message is empty, and an empty symbol is most likely a "
+                                            "mistake upstream: give a message, or allow_empty=True");
+            }
+            return true;
+        }
+    }
+    state->warned = false;
+    if (!ParseFully(state, function, args, nargs, kwnames, positionalCount, allowed, r)) return false;
+    bool keep = !state->warned && nkw <= kwCount;
+    for (Py_ssize_t i = 0; keep && i < nkw; ++i) keep = Immutable(args[nargs + i]);
+    if (!keep) return true;
+    if (!slot) slot = &state->parsed[state->nextParsed++ % (sizeof state->parsed / sizeof state->parsed[0])];
+    ForgetParsed(*slot);
+    slot->function = function;
+    Py_XINCREF(kwnames);
+    slot->kwnames = kwnames;
+    slot->count = nkw;
+    for (Py_ssize_t i = 0; i < nkw; ++i) {
+        Py_INCREF(args[nargs + i]);
+        slot->values[i] = args[nargs + i];
+    }
+    // The options alone: the message is the caller's each time.
+    slot->request = r;
+    slot->request.message = MessageBytes{};
+    slot->request.params.data = nullptr;
+    slot->request.params.dataLength = 0;
+    slot->request.options.flags &= ~QX7_OPT_UTF8_ECI;
+    return true;
+}
+
+void ForgetParsed(State::Parsed& c) {
+    for (Py_ssize_t i = 0; i < c.count; ++i) Py_CLEAR(c.values[i]);
+    Py_CLEAR(c.kwnames);
+    c.count = 0;
+    c.function = nullptr;
 }
 
 int BorrowMessageBytes(PyObject* message, long long eci, const char*& data, Py_ssize_t& length, bool& text) {

@@ -29,23 +29,7 @@ enum Keyword {
     kwMessages = 31,  // the message positional is a sequence, parsed one by one by the caller
 };
 
-struct State {
-    PyObject* error;                // qxbar7wu.Error
-    PyObject* roundingWarning;      // qxbar7wu.RoundingWarning
-    PyObject* keywords[kwCount];    // interned names, compared by identity first
-    PyObject* numpyEmpty;           // numpy.empty, imported on the first draw()
-    PyObject* numpyZeros;
-    PyObject* pillowImage;          // PIL.Image.Image, imported when a target needs it
-    // numpy.ndarray and the dtypes of uint8, uint16 and uint32, once numpy is in use.
-    struct { PyObject* ndarray; PyObject* dtypes[3]; PyObject* dtypeName; bool checked; } numpyTypes;
-    bool pillowMissing;
-    class Pool* pool;               // draw_many's threads, started by its first batch
-    // The library's answer for the last module seen (read and written
-    // under the GIL): a module of `pixels` at `dpi` is `mils` (0: none is).
-    struct { long long pixels, mils; int dpi; bool known; } lastModule;
-    // And the pixels of the last module given in mils, for the rounding warning.
-    struct { long long mils; int32_t pixels; int dpi; bool known; } lastMils;
-};
+struct State;  // below, with the request it keeps
 
 State* GetState(PyObject* module);
 
@@ -112,6 +96,39 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
                     Request& request);
 
 void ReleaseRequest(Request& request);
+
+struct State {
+    PyObject* error;                // qxbar7wu.Error
+    PyObject* roundingWarning;      // qxbar7wu.RoundingWarning
+    PyObject* keywords[kwCount];    // interned names, compared by identity first
+    PyObject* numpyEmpty;           // numpy.empty, imported on the first draw()
+    PyObject* numpyZeros;
+    PyObject* pillowImage;          // PIL.Image.Image, imported when a target needs it
+    // numpy.ndarray and the dtypes of uint8, uint16 and uint32, once numpy is in use.
+    struct { PyObject* ndarray; PyObject* dtypes[3]; PyObject* dtypeName; bool checked; } numpyTypes;
+    bool pillowMissing;
+    class Pool* pool;               // draw_many's threads, started by its first batch
+    // The library's answer for the last module seen (read and written
+    // under the GIL): a module of `pixels` at `dpi` is `mils` (0: none is).
+    struct { long long pixels, mils; int dpi; bool known; } lastModule;
+    // And the pixels of the last module given in mils, for the rounding warning.
+    struct { long long mils; int32_t pixels; int dpi; bool known; } lastMils;
+    // The options parsed at the last calls of each function: its keyword
+    // names and values (held, so that no other object takes their address)
+    // and what they came to, without the message.
+    struct Parsed {
+        const char* function;
+        PyObject* kwnames;
+        PyObject* values[kwCount];
+        Py_ssize_t count;
+        Request request;
+    } parsed[8];
+    unsigned nextParsed;
+    bool warned;  // a RoundingWarning was given while parsing
+};
+
+// Lets go of a remembered parse.
+void ForgetParsed(State::Parsed& parsed);
 
 
 // The keyword names, interned at import.

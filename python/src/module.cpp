@@ -95,6 +95,10 @@ int Traverse(PyObject* module, visitproc visit, void* arg) {
     Py_VISIT(s->pillowImage);
     Py_VISIT(s->numpyTypes.ndarray);
     for (PyObject* d : s->numpyTypes.dtypes) Py_VISIT(d);
+    for (const State::Parsed& p : s->parsed) {
+        Py_VISIT(p.kwnames);
+        for (Py_ssize_t i = 0; i < p.count; ++i) Py_VISIT(p.values[i]);
+    }
     return 0;
 }
 
@@ -110,6 +114,7 @@ int Clear(PyObject* module) {
     Py_CLEAR(s->numpyTypes.ndarray);
     for (PyObject*& d : s->numpyTypes.dtypes) Py_CLEAR(d);
     Py_CLEAR(s->numpyTypes.dtypeName);
+    for (State::Parsed& p : s->parsed) ForgetParsed(p);
     return 0;
 }
 

@@ -143,6 +143,24 @@ def test_rounding_by_more_than_a_tenth_warns(options, warns):
         assert "whole pixels" in str(found[0].message)
 
 
+
+def test_a_call_site_repeated_takes_each_call_afresh():
+    # One call site repeats its keyword objects, and the options parsed for
+    # them are kept; the message (str or bytes, so ECI or not), other values
+    # and the warning are still each call's own. draw_many, which marks each
+    # message itself, gives the reference.
+    calls = [("été", 0, 2), (b"\xc3\xa9t\xc3\xa9", 0, 2), ("été", 0, 2), ("x", 40, 2), ("x", 0, 3), ("x", 0, 3)]
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        for message, fg, module in calls:
+            picture = qxbar7wu.draw(message, module=module, fg=fg)
+            alone = qxbar7wu.draw_many([message], picture.shape, module=module, fg=fg)[0]
+            assert np.array_equal(picture, alone), message
+        for _ in range(3):
+            qxbar7wu.measure("ABCDEF", module="0.1mm", dpi=96)
+    found = [w for w in caught if issubclass(w.category, qxbar7wu.RoundingWarning)]
+    assert len(found) == 3
+
 # ---- targets of other exporters ----------------------------------------------------
 
 def test_ctypes_arrays_are_drawn_into_row_by_row():
