@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 """Side by side in one process, interleaved: qxbar7wu.draw, qxbar7wu.draw_into
 into a reused array, pylibdmtx.encode and zxingcpp.write_barcode on the
-benchmark classes a-g, and QX7Write called from C in a plain loop, which
-gives the binding's own cost per call.
+benchmark classes a-g, and QX7Write called from C in a plain loop; and
+QX7WriteEx with the options draw_into gives it, whose difference from
+draw_into is the binding's own cost per call.
 
     PYTHONPATH=build-python/python /usr/bin/python3 python/bench.py [--reps 5]
 
@@ -177,7 +178,12 @@ def native_loop(library, workdir):
     loop.restype = ctypes.c_double
     loop.argtypes = [ctypes.POINTER(ctypes.c_char_p), ctypes.POINTER(ctypes.c_int32), ctypes.c_int32,
                      ctypes.c_int64, ctypes.c_void_p, ctypes.c_uint32, ctypes.c_uint32,
-                     ctypes.c_int32, ctypes.c_uint16, ctypes.c_int16]
+                     ctypes.c_int32, ctypes.c_uint16, ctypes.c_int16, ctypes.c_int32]
+    extent = ctypes.CDLL(out).qx_bench_extent
+    extent.restype = None
+    extent.argtypes = [ctypes.POINTER(ctypes.c_char_p), ctypes.POINTER(ctypes.c_int32), ctypes.c_int32,
+                       ctypes.c_int16, ctypes.POINTER(ctypes.c_int32), ctypes.POINTER(ctypes.c_int32)]
+    loop.extent = extent
     return loop
 
 
@@ -185,8 +191,13 @@ def native_loop(library, workdir):
 
 
 def contestants(messages, loop):
-    w = max(qxbar7wu.measure(m, module=MODULE)[0] for m in messages)
-    h = max(qxbar7wu.measure(m, module=MODULE)[1] for m in messages)
+    c_messages = (ctypes.c_char_p * len(messages))(*messages)
+    c_lengths = (ctypes.c_int32 * len(messages))(*[len(m) for m in messages])
+    # Room for QX7Write's own size choice as well as draw_into's smallest.
+    width, height = ctypes.c_int32(), ctypes.c_int32()
+    loop.extent(c_messages, c_lengths, len(messages), MODULE, ctypes.byref(width), ctypes.byref(height))
+    w = max([width.value] + [qxbar7wu.measure(m, module=MODULE)[0] for m in messages])
+    h = max([height.value] + [qxbar7wu.measure(m, module=MODULE)[1] for m in messages])
     grey = np.full((h, w), 255, np.uint8)
     words = np.full((h, w), 0xFFFFFFFF, np.uint32)
     texts = [m.decode("latin-1") for m in messages]
@@ -203,8 +214,6 @@ def contestants(messages, loop):
 
     def encode(m):
         return pylibdmtx.encode(m, **scheme)
-    c_messages = (ctypes.c_char_p * len(messages))(*messages)
-    c_lengths = (ctypes.c_int32 * len(messages))(*[len(m) for m in messages])
 
     def python_loop(one):
         def run(count):
@@ -215,10 +224,10 @@ def contestants(messages, loop):
             return time.perf_counter() - start
         return run
 
-    def c_loop(target, bits):
+    def c_loop(target, bits, as_module=0):
         def run(count):
             seconds = loop(c_messages, c_lengths, len(messages), count, target.ctypes.data,
-                           target.shape[1], target.shape[0], target.strides[0], bits, MODULE)
+                           target.shape[1], target.shape[0], target.strides[0], bits, MODULE, as_module)
             if seconds < 0:
                 sys.exit("bench.py: QX7Write returned %d" % -seconds)
             return seconds
@@ -230,6 +239,8 @@ def contestants(messages, loop):
         "draw_into32": python_loop(lambda i: draw_into(words, messages[i], module=MODULE)),
         "QX7Write": c_loop(grey, 8),
         "QX7Write32": c_loop(words, 32),
+        "QX7WriteEx": c_loop(grey, 8, 1),
+        "QX7WriteEx32": c_loop(words, 32, 1),
         "zxingcpp": python_loop(lambda i: write(matrix, texts[i], 0, 0)),
         "pylibdmtx": python_loop(lambda i: encode(messages[i])),
     }, (grey, words, encode, scheme)
@@ -251,12 +262,13 @@ def read_everything_back(messages, runs, targets, loop):
         e = encode(m)
         if not peer_reads_back(m, Image.frombytes("RGB", (e.width, e.height), e.pixels)):
             unread.add("pylibdmtx")
-    for name, target, bits in (("QX7Write", grey, 8), ("QX7Write32", words, 32)):
+    for name, target, bits, as_module in (("QX7Write", grey, 8, 0), ("QX7Write32", words, 32, 0),
+                                          ("QX7WriteEx", grey, 8, 1), ("QX7WriteEx32", words, 32, 1)):
         for i, m in enumerate(messages):
             target[...] = target.dtype.type(np.iinfo(target.dtype).max)
             one = (ctypes.c_char_p * 1)(m)
             loop(one, (ctypes.c_int32 * 1)(len(m)), 1, 1, target.ctypes.data, target.shape[1],
-                 target.shape[0], target.strides[0], bits, MODULE)
+                 target.shape[0], target.strides[0], bits, MODULE, as_module)
             check(name, m, (target & 0xFF).astype(np.uint8))
     return unread
 
@@ -301,13 +313,17 @@ def thread_scaling(messages, threads, seconds=0.3):
     return rate(threads) / rate(1)
 
 
-def threads_and_batches(messages, counts=(1, 4, 8), seconds=0.3, batch=10000):
+def threads_and_batches(messages, reps, counts=(1, 2, 4, 8), seconds=0.2):
     """draw_into into uint8 arrays, each thread its own share of the
-    messages and its own array, at 1, 4 and 8 threads; and draw_many on
-    `batch` of them at once. Symbols per second."""
+    messages and its own array, at each count of threads; and draw_many on
+    `batch` of them at once. Symbols per second, the median of `reps`
+    rounds, each round measuring every count and the batch in turn, so that
+    the machine's load changes them alike."""
     import threading
 
     w, h = qxbar7wu.measure(messages[0], module=MODULE)
+    # 10,000 small pictures; fewer large ones, in about 32 MB.
+    batch = 10000 if w * h <= 4096 else max(200, (32 << 20) // (w * h))
 
     def rate(n):
         counts_done = [0] * n
@@ -317,10 +333,12 @@ def threads_and_batches(messages, counts=(1, 4, 8), seconds=0.3, batch=10000):
         def work(slot):
             target = np.zeros((h, w), np.uint8)
             share = messages[slot::n] or messages
+            draw_into = qxbar7wu.draw_into
+            clock = time.perf_counter
             start.wait()
             k = 0
-            while time.perf_counter() < stop[0]:
-                qxbar7wu.draw_into(target, share[k % len(share)], module=MODULE)
+            while clock() < stop[0]:
+                draw_into(target, share[k % len(share)], module=MODULE)
                 k += 1
             counts_done[slot] = k
 
@@ -333,15 +351,25 @@ def threads_and_batches(messages, counts=(1, 4, 8), seconds=0.3, batch=10000):
             t.join()
         return sum(counts_done) / seconds
 
-    rates = {n: rate(n) for n in counts}
     many = (messages * (batch // len(messages) + 1))[:batch]
     out = np.empty((batch, h, w), np.uint8)
-    best = float("inf")
-    for _ in range(5):
-        t0 = time.perf_counter()
-        qxbar7wu.draw_many(many, out, module=MODULE)
-        best = min(best, time.perf_counter() - t0)
-    return rates, batch / best
+    qxbar7wu.draw_many(many, out, module=MODULE)  # the pool's threads started
+
+    def batch_rate():
+        best = float("inf")
+        for _ in range(5):
+            t0 = time.perf_counter()
+            qxbar7wu.draw_many(many, out, module=MODULE)
+            best = min(best, time.perf_counter() - t0)
+        return batch / best
+
+    rates = {n: [] for n in counts}
+    batches = []
+    for _ in range(reps):
+        for n in counts:
+            rates[n].append(rate(n))
+        batches.append(batch_rate())
+    return {n: statistics.median(v) for n, v in rates.items()}, statistics.median(batches), batch
 
 
 def main():
@@ -353,7 +381,7 @@ def main():
     parser.add_argument("--threads", type=int, default=4,
                         help="threads for the scaling line on class c (0: none)")
     parser.add_argument("--no-batches", dest="batches", action="store_false",
-                        help="leave out the threads and draw_many lines on classes a and c")
+                        help="leave out the threads and draw_many lines on classes a, c and f")
     args = parser.parse_args()
 
     with tempfile.TemporaryDirectory() as workdir:
@@ -380,8 +408,8 @@ def main():
                 ratios["into/dmtx"].append(t["pylibdmtx"] / t["draw_into"])
                 ratios["into32/zx"].append(t["zxingcpp"] / t["draw_into32"])
                 ratios["into32/dmtx"].append(t["pylibdmtx"] / t["draw_into32"])
-                ratios["cost"].append(t["draw_into"] - t["QX7Write"])
-                ratios["cost32"].append(t["draw_into32"] - t["QX7Write32"])
+                ratios["cost"].append(t["draw_into"] - t["QX7WriteEx"])
+                ratios["cost32"].append(t["draw_into32"] - t["QX7WriteEx32"])
             med = {k: statistics.median(v) for k, v in times.items()}
             r = {k: statistics.median(v) for k, v in ratios.items()}
             w, h = qxbar7wu.measure(messages[0], module=MODULE)
@@ -396,18 +424,19 @@ def main():
                 print("      %s: some of its symbols do not read back with zxing-cpp" % peer)
             sys.stdout.flush()
             if class_id == "a":
-                print("      binding's cost per call on class a: %.0f ns into uint8 (QX7Write at "
-                      "8 bits: %.0f ns), %.0f ns into uint32 (QX7Write at 32 bits: %.0f ns)" % (
-                          r["cost"] * 1e9, med["QX7Write"] * 1e9, r["cost32"] * 1e9,
-                          med["QX7Write32"] * 1e9))
-            if class_id in "ac" and args.batches:
-                rates, many = threads_and_batches(messages)
-                cores = os.cpu_count() or 1
-                print("      draw_into, uint8, each thread its own share: %s; draw_many of 10,000: "
+                print("      binding's cost per call on class a: %.0f ns into uint8 (QX7WriteEx as "
+                      "draw_into calls it at 8 bits: %.0f ns; QX7Write: %.0f ns), %.0f ns into uint32 "
+                      "(QX7WriteEx at 32 bits: %.0f ns; QX7Write: %.0f ns)" % (
+                          r["cost"] * 1e9, med["QX7WriteEx"] * 1e9, med["QX7Write"] * 1e9,
+                          r["cost32"] * 1e9, med["QX7WriteEx32"] * 1e9, med["QX7Write32"] * 1e9))
+            if class_id in "acf" and args.batches:
+                rates, many, batch = threads_and_batches(messages, args.reps)
+                cores = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count() or 1
+                print("      draw_into, uint8, each thread its own share: %s; draw_many of %d: "
                       "%.0f (%.2f x cores x one thread, %d cores)" % (
-                          ", ".join("%d thread%s %.0f" % (n, "s" if n > 1 else "", r)
+                          ", ".join("%d thread%s %.0f (%.2fx)" % (n, "s" if n > 1 else "", r, r / rates[1])
                                     for n, r in rates.items()),
-                          many, many / (cores * rates[1]), cores))
+                          batch, many, many / (cores * rates[1]), cores))
             if class_id == "c" and args.threads > 1:
                 print("      %d threads drawing at once into uint32 arrays: %.1fx the symbols of one"
                       % (args.threads, thread_scaling(messages, args.threads)))

@@ -70,12 +70,17 @@ bool ValueError(const char* function, const char* sentence) {
 // [lo, hi]; TypeError for other types, ValueError outside the range.
 bool GetInt(const char* function, const char* name, PyObject* value, long long lo, long long hi,
             long long& out) {
-    if (PyBool_Check(value) || !PyIndex_Check(value)) return TypeError(function, name, "an int", value);
-    PyObject* index = PyNumber_Index(value);
-    if (!index) return false;
     int overflow = 0;
-    long long v = PyLong_AsLongLongAndOverflow(index, &overflow);
-    Py_DECREF(index);
+    long long v = 0;
+    if (PyLong_CheckExact(value)) {
+        v = PyLong_AsLongLongAndOverflow(value, &overflow);
+    } else {
+        if (PyBool_Check(value) || !PyIndex_Check(value)) return TypeError(function, name, "an int", value);
+        PyObject* index = PyNumber_Index(value);
+        if (!index) return false;
+        v = PyLong_AsLongLongAndOverflow(index, &overflow);
+        Py_DECREF(index);
+    }
     if (v == -1 && PyErr_Occurred()) return false;
     if (overflow != 0 || v < lo || v > hi) {
         PyErr_Format(PyExc_ValueError, "%s(): %s must lie in %lld to %lld", function, name, lo, hi);
@@ -355,6 +360,7 @@ bool WarnRounding(State* state, const char* function, PyObject* given, double in
                   "%s; drawing with %lld-pixel modules. Give a higher dpi, or module in pixels.",
                   function, PyUnicode_AsUTF8AndSize(given, nullptr), pixels, dpi, used * 25.4,
                   std::fabs(change) * 100, change > 0 ? "larger" : "smaller", pixels);
+    state->warned = true;  // a call that warns is not remembered: it warns every time
     return PyErr_WarnEx(state->roundingWarning, text, 2) == 0;
 }
 
@@ -454,14 +460,10 @@ constexpr EciCodec kEciCodecs[] = {
 
 }  // namespace
 
-bool ParseArguments(State* state, const char* function, PyObject* const* args, Py_ssize_t nargs,
-                    PyObject* kwnames, int positionalCount, PyObject** out, uint32_t allowed,
-                    Request& r) {
-    if (nargs != positionalCount) {
-        PyErr_Format(PyExc_TypeError, "%s() takes %d positional argument%s but %zd were given",
-                     function, positionalCount, positionalCount == 1 ? "" : "s", nargs);
-        return false;
-    }
+namespace {
+
+bool ParseFully(State* state, const char* function, PyObject* const* args, Py_ssize_t nargs,
+                PyObject* kwnames, int positionalCount, uint32_t allowed, Request& r) {
     PyObject* given[kwCount] = {};
     Py_ssize_t nkw = kwnames ? PyTuple_Size(kwnames) : 0;
     for (Py_ssize_t i = 0; i < nkw; ++i) {
@@ -480,18 +482,27 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
         }
         given[found] = args[nargs + i];
     }
-    for (int i = 0; i < positionalCount; ++i) out[i] = args[i];
 
+    // The defaults, made once: the record as the library fills it, and the options.
+    struct Defaults {
+        WriteParams params{};
+        WriteOptions options{};
+    };
+    static const Defaults kDefaults = [] {
+        Defaults d;
+        QX7WriteInit(&d.params, sizeof d.params);
+        d.options.cbSize = sizeof d.options;
+        d.options.sizing = QX7_SIZING_SMALLEST;
+        // The fewest codewords, so the smallest symbol; the original look-ahead on request.
+        d.options.encodation = QX7_ENCODATION_MINIMAL;
+        // Macros are written short unless told otherwise, as other encoders do.
+        d.options.flags |= QX7_OPT_MACRO;
+        return d;
+    }();
     WriteParams& p = r.params;
-    QX7WriteInit(&p, sizeof p);
+    p = kDefaults.params;
     WriteOptions& o = r.options;
-    o = WriteOptions{};
-    o.cbSize = sizeof o;
-    o.sizing = QX7_SIZING_SMALLEST;
-    // The fewest codewords, so the smallest symbol; the original look-ahead on request.
-    o.encodation = QX7_ENCODATION_MINIMAL;
-    // Macros are written short unless told otherwise, as other encoders do.
-    o.flags |= QX7_OPT_MACRO;
+    o = kDefaults.options;
 
     bool flag = false;
     long long v = 0;
@@ -719,42 +730,128 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
     return true;
 }
 
-bool GetMessageBytes(const char* function, const char* name, PyObject* message, long long eci,
-                     MessageBytes& m) {
+// Keyword values whose identity is their value while they are held.
+bool Immutable(PyObject* value) {
+    return value == Py_None || PyBool_Check(value) || PyLong_CheckExact(value) || PyUnicode_CheckExact(value) ||
+           PyFloat_CheckExact(value);
+}
+
+}  // namespace
+
+bool ParseArguments(State* state, const char* function, PyObject* const* args, Py_ssize_t nargs,
+                    PyObject* kwnames, int positionalCount, PyObject** out, uint32_t allowed,
+                    Request& r) {
+    if (nargs != positionalCount) {
+        PyErr_Format(PyExc_TypeError, "%s() takes %d positional argument%s but %zd were given",
+                     function, positionalCount, positionalCount == 1 ? "" : "s", nargs);
+        return false;
+    }
+    for (int i = 0; i < positionalCount; ++i) out[i] = args[i];
+    // A call site repeats its keyword names (one tuple) and mostly its
+    // values (small ints, constant strings): the same objects as last time
+    // give the same options, read without parsing them again.
+    const Py_ssize_t nkw = kwnames ? PyTuple_Size(kwnames) : 0;
+    State::Parsed* slot = nullptr;
+    for (State::Parsed& c : state->parsed) {
+        if (c.function == function || (!slot && !c.function)) slot = &c;
+    }
+    if (slot && slot->function == function && slot->kwnames == kwnames && slot->count == nkw) {
+        bool same = true;
+        for (Py_ssize_t i = 0; same && i < nkw; ++i) same = slot->values[i] == args[nargs + i];
+        if (same) {
+            r = slot->request;
+            WriteOptions& o = r.options;
+            const long long eci = (o.flags & QX7_OPT_ECI) ? o.eci : -1;
+            if (!ParseMessage(function, args[positionalCount - 1], eci, r)) return false;
+            if (r.message.text && eci < 0) o.flags |= QX7_OPT_UTF8_ECI;
+            if (r.message.length == 0 && !r.allowEmpty && !(allowed & Bit(kwMessages))) {
+                return ValueError(function, "the message is empty, and an empty symbol is most likely a "
+                                            "mistake upstream: give a message, or allow_empty=True");
+            }
+            return true;
+        }
+    }
+    state->warned = false;
+    if (!ParseFully(state, function, args, nargs, kwnames, positionalCount, allowed, r)) return false;
+    bool keep = !state->warned && nkw <= kwCount;
+    for (Py_ssize_t i = 0; keep && i < nkw; ++i) keep = Immutable(args[nargs + i]);
+    if (!keep) return true;
+    if (!slot) slot = &state->parsed[state->nextParsed++ % (sizeof state->parsed / sizeof state->parsed[0])];
+    ForgetParsed(*slot);
+    slot->function = function;
+    Py_XINCREF(kwnames);
+    slot->kwnames = kwnames;
+    slot->count = nkw;
+    for (Py_ssize_t i = 0; i < nkw; ++i) {
+        Py_INCREF(args[nargs + i]);
+        slot->values[i] = args[nargs + i];
+    }
+    // The options alone: the message is the caller's each time.
+    slot->request = r;
+    slot->request.message = MessageBytes{};
+    slot->request.params.data = nullptr;
+    slot->request.params.dataLength = 0;
+    slot->request.options.flags &= ~QX7_OPT_UTF8_ECI;
+    return true;
+}
+
+void ForgetParsed(State::Parsed& c) {
+    for (Py_ssize_t i = 0; i < c.count; ++i) Py_CLEAR(c.values[i]);
+    Py_CLEAR(c.kwnames);
+    c.count = 0;
+    c.function = nullptr;
+}
+
+int BorrowMessageBytes(PyObject* message, long long eci, const char*& data, Py_ssize_t& length, bool& text) {
+    if (PyBytes_Check(message)) {
+        char* bytes = nullptr;
+        if (PyBytes_AsStringAndSize(message, &bytes, &length) < 0) return -1;
+        data = bytes;
+        text = false;
+    } else if (PyUnicode_Check(message) && (eci < 0 || eci == 26 || eci > 999999)) {
+        // Outside 0..999999 the library refuses the designator, in its own words.
+        data = PyUnicode_AsUTF8AndSize(message, &length);
+        if (!data) return -1;
+        text = true;
+    } else {
+        return 0;
+    }
+    // Length 0 would mean "up to the first zero byte": give an empty string then.
+    if (length == 0) data = "";
+    return 1;
+}
+
+namespace {
+
+// A str in another ECI's character set, or any other bytes-like object:
+// a new bytes object or a buffer view holds the bytes.
+bool HoldMessageBytes(const char* function, const char* name, PyObject* message, long long eci,
+                      MessageBytes& m) {
     if (PyUnicode_Check(message)) {
         m.text = true;
         const EciCodec* codec = nullptr;
         for (const EciCodec& c : kEciCodecs) {
-            if (c.eci == eci && eci != 26) codec = &c;
+            if (c.eci == eci) codec = &c;
         }
-        // Outside 0..999999 the library refuses the designator, in its own words.
-        if (eci < 0 || eci == 26 || eci > 999999) {
-            m.data = PyUnicode_AsUTF8AndSize(message, &m.length);
-            if (!m.data) return false;
-        } else if (!codec) {
+        if (!codec) {
             PyErr_Format(PyExc_ValueError,
                          "%s(): %s is a str, and qxbar7wu knows no character set for ECI %lld: give "
                          "bytes in that character set",
                          function, name, eci);
             return false;
-        } else {
-            m.encoded = PyUnicode_AsEncodedString(message, codec->codec, "strict");
-            if (!m.encoded) {
-                if (!PyErr_ExceptionMatches(PyExc_UnicodeError)) return false;
-                PyErr_Clear();
-                PyErr_Format(PyExc_ValueError,
-                             "%s(): %s holds characters that ECI %lld (%s) cannot write: give "
-                             "another eci, or none (UTF-8)",
-                             function, name, eci, codec->codec);
-                return false;
-            }
-            char* data = nullptr;
-            if (PyBytes_AsStringAndSize(m.encoded, &data, &m.length) < 0) return false;
-            m.data = data;
         }
-    } else if (PyBytes_Check(message)) {
+        m.encoded = PyUnicode_AsEncodedString(message, codec->codec, "strict");
+        if (!m.encoded) {
+            if (!PyErr_ExceptionMatches(PyExc_UnicodeError)) return false;
+            PyErr_Clear();
+            PyErr_Format(PyExc_ValueError,
+                         "%s(): %s holds characters that ECI %lld (%s) cannot write: give "
+                         "another eci, or none (UTF-8)",
+                         function, name, eci, codec->codec);
+            return false;
+        }
         char* data = nullptr;
-        if (PyBytes_AsStringAndSize(message, &data, &m.length) < 0) return false;
+        if (PyBytes_AsStringAndSize(m.encoded, &data, &m.length) < 0) return false;
         m.data = data;
     } else if (PyObject_CheckBuffer(message)) {
         if (PyObject_GetBuffer(message, &m.view, PyBUF_SIMPLE) < 0) return false;
@@ -764,12 +861,21 @@ bool GetMessageBytes(const char* function, const char* name, PyObject* message, 
     } else {
         return TypeError(function, name, "str or a bytes-like object", message);
     }
+    if (m.length == 0) m.data = "";
+    return true;
+}
+
+}  // namespace
+
+bool GetMessageBytes(const char* function, const char* name, PyObject* message, long long eci,
+                     MessageBytes& m) {
+    const int borrowed = BorrowMessageBytes(message, eci, m.data, m.length, m.text);
+    if (borrowed < 0) return false;
+    if (borrowed == 0 && !HoldMessageBytes(function, name, message, eci, m)) return false;
     if (m.length > INT32_MAX) {
         PyErr_Format(PyExc_ValueError, "%s(): %s is longer than 2 GiB", function, name);
         return false;
     }
-    // Length 0 would mean "up to the first zero byte": give an empty string then.
-    if (m.length == 0) m.data = "";
     return true;
 }
 

@@ -29,21 +29,7 @@ enum Keyword {
     kwMessages = 31,  // the message positional is a sequence, parsed one by one by the caller
 };
 
-struct State {
-    PyObject* error;                // qxbar7wu.Error
-    PyObject* roundingWarning;      // qxbar7wu.RoundingWarning
-    PyObject* keywords[kwCount];    // interned names, compared by identity first
-    PyObject* numpyEmpty;           // numpy.empty, imported on the first draw()
-    PyObject* numpyZeros;
-    PyObject* pillowImage;          // PIL.Image.Image, imported when a target needs it
-    bool pillowMissing;
-    class Pool* pool;               // draw_many's threads, started by its first batch
-    // The library's answer for the last module seen (read and written
-    // under the GIL): a module of `pixels` at `dpi` is `mils` (0: none is).
-    struct { long long pixels, mils; int dpi; bool known; } lastModule;
-    // And the pixels of the last module given in mils, for the rounding warning.
-    struct { long long mils; int32_t pixels; int dpi; bool known; } lastMils;
-};
+struct State;  // below, with the request it keeps
 
 State* GetState(PyObject* module);
 
@@ -80,6 +66,10 @@ struct MessageBytes {
 };
 bool GetMessageBytes(const char* function, const char* name, PyObject* message, long long eci,
                      MessageBytes& out);
+// The common kinds, which hold their own bytes: bytes, and a str written
+// as UTF-8. 1: `data` and `length` are the message's (not checked against
+// 2 GiB); 0: another kind, for GetMessageBytes; -1: an exception is set.
+int BorrowMessageBytes(PyObject* message, long long eci, const char*& data, Py_ssize_t& length, bool& text);
 void ReleaseMessageBytes(MessageBytes& m);
 
 // The keyword arguments, converted and checked, with the message.
@@ -106,6 +96,39 @@ bool ParseArguments(State* state, const char* function, PyObject* const* args, P
                     Request& request);
 
 void ReleaseRequest(Request& request);
+
+struct State {
+    PyObject* error;                // qxbar7wu.Error
+    PyObject* roundingWarning;      // qxbar7wu.RoundingWarning
+    PyObject* keywords[kwCount];    // interned names, compared by identity first
+    PyObject* numpyEmpty;           // numpy.empty, imported on the first draw()
+    PyObject* numpyZeros;
+    PyObject* pillowImage;          // PIL.Image.Image, imported when a target needs it
+    // numpy.ndarray and the dtypes of uint8, uint16 and uint32, once numpy is in use.
+    struct { PyObject* ndarray; PyObject* dtypes[3]; PyObject* dtypeName; bool checked; } numpyTypes;
+    bool pillowMissing;
+    class Pool* pool;               // draw_many's threads, started by its first batch
+    // The library's answer for the last module seen (read and written
+    // under the GIL): a module of `pixels` at `dpi` is `mils` (0: none is).
+    struct { long long pixels, mils; int dpi; bool known; } lastModule;
+    // And the pixels of the last module given in mils, for the rounding warning.
+    struct { long long mils; int32_t pixels; int dpi; bool known; } lastMils;
+    // The options parsed at the last calls of each function: its keyword
+    // names and values (held, so that no other object takes their address)
+    // and what they came to, without the message.
+    struct Parsed {
+        const char* function;
+        PyObject* kwnames;
+        PyObject* values[kwCount];
+        Py_ssize_t count;
+        Request request;
+    } parsed[8];
+    unsigned nextParsed;
+    bool warned;  // a RoundingWarning was given while parsing
+};
+
+// Lets go of a remembered parse.
+void ForgetParsed(State::Parsed& parsed);
 
 
 // The keyword names, interned at import.
@@ -179,6 +202,9 @@ int32_t WriteUnlocked(const Target& target, const WriteParams& params, const Wri
 // QX7WriteEx as it is, for callers that released the GIL themselves.
 int32_t WriteLocked(const Target& target, const WriteParams& params, const WriteOptions& options,
                     int32_t resolution);
+// The same for a raster described by its top row, row step, extent and depth.
+int32_t WriteRaster(uint8_t* top, int32_t stride, uint32_t width, uint32_t height, uint16_t bitsPerPixel,
+                    const WriteParams& params, const WriteOptions& options, int32_t resolution);
 
 // The largest picture draw() and draw_many() make, as the tool: 1 GiB.
 constexpr uint64_t kMaxPictureBytes = uint64_t{1} << 30;

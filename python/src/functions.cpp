@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
+#include <sched.h>
 #include <unistd.h>
 
+#include <deque>
 #include <functional>
 
 #include "binding.h"
@@ -203,18 +206,74 @@ PyObject* Matrix(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyOb
 namespace qxpy {
 namespace {
 
+// The cores this process may run on (taskset, a container's CPU set), not
+// all the machine has: more threads than those only take turns.
+unsigned UsableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    }
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// One message of a batch, as the drawing threads read it.
+struct Item {
+    const char* data;
+    int32_t length;
+    bool text;
+};
+
 struct Batch {
-    PyObject* messages = nullptr;  // a list of them
-    std::vector<MessageBytes> texts;
-    std::vector<Target> targets;   // one per picture
-    PyObject* created = nullptr;   // the new array when given a shape
+    PyObject* messages = nullptr;  // a list or tuple of them, held while they are drawn
+    std::vector<Item> items;
+    std::deque<MessageBytes> held;  // the bytes of messages that are not bytes or UTF-8 str
+    std::vector<Target> targets;    // one per picture
+    PyObject* created = nullptr;    // the new array when given a shape
     ~Batch() {
-        for (MessageBytes& t : texts) ReleaseMessageBytes(t);
+        for (MessageBytes& t : held) ReleaseMessageBytes(t);
         for (Target& t : targets) ReleaseTarget(t);
         Py_XDECREF(messages);
         Py_XDECREF(created);
     }
 };
+
+// The messages' bytes, in order, into b.items (sized already); false with
+// an exception set. Bytes and str are read in place, without a name
+// formatted for each. `ready` says how many are read, for the threads that
+// draw them meanwhile.
+bool ReadMessages(Batch& b, Py_ssize_t count, long long eci, bool allowEmpty, std::atomic<Py_ssize_t>& ready) {
+    const bool tuple = PyTuple_Check(b.messages);
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        if ((i & 63) == 0) ready.store(i, std::memory_order_release);
+        PyObject* message = tuple ? PyTuple_GetItem(b.messages, i) : PyList_GetItem(b.messages, i);
+        Item& item = b.items[static_cast<size_t>(i)];
+        const char* data = nullptr;
+        Py_ssize_t length = 0;
+        int borrowed = BorrowMessageBytes(message, eci, data, length, item.text);
+        if (borrowed < 0) return false;
+        char name[40];
+        if (borrowed == 0 || length > INT32_MAX) {
+            std::snprintf(name, sizeof name, "message %zd", i);
+            b.held.emplace_back();
+            MessageBytes& m = b.held.back();
+            if (!GetMessageBytes("draw_many", name, message, eci, m)) return false;
+            data = m.data;
+            length = m.length;
+            item.text = m.text;
+        }
+        item.data = data;
+        item.length = static_cast<int32_t>(length);
+        if (length == 0 && !allowEmpty) {
+            PyErr_Format(PyExc_ValueError, "draw_many(): message %zd is empty, and an empty symbol is most "
+                         "likely a mistake upstream: give a message, or allow_empty=True", i);
+            return false;
+        }
+    }
+    ready.store(count, std::memory_order_release);
+    return true;
+}
 
 // A shape (H, W) or (H, W, channels): a new white uint8 array of N of them.
 PyObject* NewBatchArray(State* state, PyObject* shape, Py_ssize_t count) {
@@ -311,23 +370,15 @@ PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
                                          "give [message] or use draw()");
         return nullptr;
     }
-    b.messages = PySequence_List(args[0]);  // holds the messages while they are drawn
-    if (!b.messages) return nullptr;
-    const Py_ssize_t count = PyList_Size(b.messages);
-    b.texts.resize(static_cast<size_t>(count));
-    for (Py_ssize_t i = 0; i < count; ++i) {
-        char name[40];
-        std::snprintf(name, sizeof name, "message %zd", i);
-        if (!GetMessageBytes("draw_many", name, PyList_GetItem(b.messages, i), eci,
-                             b.texts[static_cast<size_t>(i)])) {
-            return nullptr;
-        }
-        if (b.texts[static_cast<size_t>(i)].length == 0 && !request.allowEmpty) {
-            PyErr_Format(PyExc_ValueError, "draw_many(): message %zd is empty, and an empty symbol is most "
-                         "likely a mistake upstream: give a message, or allow_empty=True", i);
-            return nullptr;
-        }
+    // A tuple cannot change while the lock is let go; anything else is copied into a list.
+    if (PyTuple_CheckExact(args[0])) {
+        Py_INCREF(args[0]);
+        b.messages = args[0];
+    } else {
+        b.messages = PySequence_List(args[0]);
     }
+    if (!b.messages) return nullptr;
+    const Py_ssize_t count = PyTuple_Check(b.messages) ? PyTuple_Size(b.messages) : PyList_Size(b.messages);
 
     // The pictures: one buffer of N, a list of N, or a new array.
     PyObject* target = args[1];
@@ -369,68 +420,87 @@ PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
         if (!ResolveColors(state, request, b.targets[i], params[i], options[i])) return nullptr;
     }
 
-    std::vector<int32_t> results(static_cast<size_t>(count), RC_SUCCESS);
     const int32_t resolution = request.resolution;
     auto drawOne = [&](Py_ssize_t i) {
         const size_t k = static_cast<size_t>(i);
-        Target t;
         const Target& own = shared ? b.targets[0] : b.targets[k];
-        t.top = shared ? own.top + i * step : own.top;
-        t.stride = own.stride;
-        t.width = own.width;
-        t.height = own.height;
-        t.bitsPerPixel = own.bitsPerPixel;
         WriteParams p = params[shared ? 0 : k];
-        p.data = b.texts[k].data;
-        p.dataLength = static_cast<int32_t>(b.texts[k].length);
+        const Item& item = b.items[k];
+        p.data = item.data;
+        p.dataLength = item.length;
         WriteOptions o = options[shared ? 0 : k];
         // As for one message: a str is UTF-8 text, marked when not ASCII.
-        if (b.texts[k].text && !(o.flags & QX7_OPT_ECI)) o.flags |= QX7_OPT_UTF8_ECI;
-        return WriteLocked(t, p, o, resolution);
+        if (item.text && !(o.flags & QX7_OPT_ECI)) o.flags |= QX7_OPT_UTF8_ECI;
+        return WriteRaster(shared ? own.top + i * step : own.top, own.stride, own.width, own.height,
+                           own.bitsPerPixel, p, o, resolution);
     };
-    auto work = [&](std::atomic<Py_ssize_t>& next) {
-        constexpr Py_ssize_t kChunk = 16;
+    // The first message refused; the others are drawn all the same.
+    std::atomic<Py_ssize_t> failed{count};
+    std::atomic<Py_ssize_t> next{0};
+    // The threads draw the messages read so far while this one reads the rest.
+    std::atomic<Py_ssize_t> ready{0};
+    std::atomic<bool> abandoned{false};
+    // A few dozen small pictures cost more to hand out than to draw; above
+    // that every core takes part, as large pictures take long however few.
+    const unsigned workers = count > 64 ? UsableCores() : 1;
+    // Pictures taken at once: 16, fewer in a short batch, so that each thread gets several.
+    const Py_ssize_t chunk = std::max<Py_ssize_t>(1, std::min<Py_ssize_t>(16, count / (4 * Py_ssize_t{workers})));
+    auto work = [&] {
         for (;;) {
-            const Py_ssize_t from = next.fetch_add(kChunk);
+            const Py_ssize_t from = next.fetch_add(chunk, std::memory_order_relaxed);
             if (from >= count) return;
-            const Py_ssize_t to = std::min(count, from + kChunk);
-            for (Py_ssize_t i = from; i < to; ++i) results[static_cast<size_t>(i)] = drawOne(i);
+            const Py_ssize_t to = std::min(count, from + chunk);
+            // Reading runs far ahead of drawing once begun; a thread that
+            // still waits (messages slow to read) sleeps rather than spins.
+            for (int waits = 0; ready.load(std::memory_order_acquire) < to; ++waits) {
+                if (abandoned.load(std::memory_order_relaxed)) return;
+                if (waits < 32) {
+                    std::this_thread::yield();
+                } else {
+                    std::this_thread::sleep_for(std::chrono::microseconds(20));
+                }
+            }
+            for (Py_ssize_t i = from; i < to; ++i) {
+                if (drawOne(i) == RC_SUCCESS) continue;
+                Py_ssize_t seen = failed.load();
+                while (i < seen && !failed.compare_exchange_weak(seen, i)) {
+                }
+            }
         }
     };
-    std::atomic<Py_ssize_t> next{0};
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned workers = static_cast<unsigned>(std::min<Py_ssize_t>(cores, (count + 63) / 64));
     if (state->pool && state->pool->Owner() != getpid()) {
         state->pool = nullptr;  // a forked child's copy has no threads behind it: left as it is
     }
     if (workers > 1 && !state->pool) {
         try {
-            state->pool = new Pool(cores - 1);
+            state->pool = new Pool(workers - 1);
         } catch (...) {
             state->pool = nullptr;  // drawn on this thread alone
         }
     }
-    Pool* pool = workers > 1 ? state->pool : nullptr;
-    const std::function<void()> job = [&] { work(next); };
-    Py_BEGIN_ALLOW_THREADS
-    if (pool) {
-        pool->Run(workers - 1, job);
-    } else {
-        job();
+    b.items.resize(static_cast<size_t>(count));
+    const std::function<void()> job = work;
+    // Another batch on the pool (from another thread) leaves this one to its caller.
+    Pool* pool = workers > 1 && state->pool && state->pool->Start(workers - 1, job) ? state->pool : nullptr;
+    if (!ReadMessages(b, count, eci, request.allowEmpty, ready)) {
+        abandoned.store(true);
+        if (pool) pool->Finish();  // its threads never take the interpreter lock
+        return nullptr;
     }
+    Py_BEGIN_ALLOW_THREADS
+    job();
+    if (pool) pool->Finish();
     Py_END_ALLOW_THREADS
 
-    for (Py_ssize_t i = 0; i < count; ++i) {
-        const int32_t rc = results[static_cast<size_t>(i)];
-        if (rc != RC_SUCCESS) {
-            char where[48];
-            std::snprintf(where, sizeof where, "message %zd", i);
-            // Its detail text was left on the thread that drew it: the refused
-            // call again here (it draws nothing) leaves it on this one.
-            drawOne(i);
-            RaiseResult(state, rc, where);
-            return nullptr;
-        }
+    const Py_ssize_t refused = failed.load();
+    if (refused < count) {
+        char where[48];
+        std::snprintf(where, sizeof where, "message %zd", refused);
+        // Its detail text was left on the thread that drew it: the refused
+        // call again here (it draws nothing) leaves it on this one.
+        const int32_t rc = drawOne(refused);
+        RaiseResult(state, rc, where);
+        return nullptr;
     }
     if (!shared) {
         for (Target& t : b.targets) {

@@ -93,6 +93,12 @@ int Traverse(PyObject* module, visitproc visit, void* arg) {
     Py_VISIT(s->numpyEmpty);
     Py_VISIT(s->numpyZeros);
     Py_VISIT(s->pillowImage);
+    Py_VISIT(s->numpyTypes.ndarray);
+    for (PyObject* d : s->numpyTypes.dtypes) Py_VISIT(d);
+    for (const State::Parsed& p : s->parsed) {
+        Py_VISIT(p.kwnames);
+        for (Py_ssize_t i = 0; i < p.count; ++i) Py_VISIT(p.values[i]);
+    }
     return 0;
 }
 
@@ -105,6 +111,10 @@ int Clear(PyObject* module) {
     Py_CLEAR(s->numpyEmpty);
     Py_CLEAR(s->numpyZeros);
     Py_CLEAR(s->pillowImage);
+    Py_CLEAR(s->numpyTypes.ndarray);
+    for (PyObject*& d : s->numpyTypes.dtypes) Py_CLEAR(d);
+    Py_CLEAR(s->numpyTypes.dtypeName);
+    for (State::Parsed& p : s->parsed) ForgetParsed(p);
     return 0;
 }
 

@@ -215,27 +215,42 @@ bool ResolveColors(State*, const Request& r, const Target& t, WriteParams& p, Wr
 
 namespace {
 
-// Below these a call takes less than about 30 us. Taking the lock back
-// while other threads want it costs more than that once several threads
-// call at once: measured with 1, 4 and 8 threads each drawing into arrays
-// of its own, releasing lost below them (8 threads on 12-us calls of
-// 330,000 pixels: 34,000 symbols/s against 60,000 with the lock kept) and
-// won above them (30-us calls of 1.3 million pixels: 46,000 against 24,000).
-// Many symbols at once go to draw_many, which releases it once.
-#ifndef QXPY_RELEASE_PIXELS  // -D to measure another choice
-#define QXPY_RELEASE_PIXELS (1024 * 1024)
+// Letting go of the lock pays when the call takes longer than taking the
+// lock back from other threads does: on this machine about 25 us at 8
+// threads (python/bench.py and the threads lines of classes a-g: with the
+// lock let go always, 8 threads drew 0.15x one thread's symbols on class a
+// (3.9 us a call), 0.65x on b (16 us), and 1.3x-3.5x on c-g (30-190 us);
+// with it kept, 0.92x-1.08x on every class). So the call's time is
+// estimated from the message's length, by encodation (digits, which pair
+// up, cost a third), and the pixels painted. Many symbols at once go to draw_many, which lets go of it once.
+#ifndef QXPY_RELEASE_NANOS  // -D to measure another choice
+#define QXPY_RELEASE_NANOS 25000
 #endif
-#ifndef QXPY_RELEASE_BYTES
-#define QXPY_RELEASE_BYTES 1024
-#endif
-constexpr uint64_t kReleasePixels = QXPY_RELEASE_PIXELS;
-constexpr int32_t kReleaseBytes = QXPY_RELEASE_BYTES;
+constexpr uint64_t kReleaseNanos = QXPY_RELEASE_NANOS;
+constexpr uint64_t kMinimalNanosPerByte = 90;   // 65-130 measured on classes b, c, e-g
+constexpr uint64_t kOriginalNanosPerByte = 60;  // 50-120
+constexpr uint64_t kDigitNanos = 30;            // a digit, in pairs (class d), either encodation
+constexpr uint64_t kPixelsPerNano = 40;         // 8-bit rows of 2-8 pixel modules
+
+// The call's estimated time in nanoseconds; digits are counted only when
+// they decide it.
+uint64_t EstimatedNanos(const WriteParams& p, const WriteOptions& o, uint64_t pixels) {
+    const uint64_t perByte = o.encodation == QX7_ENCODATION_ORIGINAL ? kOriginalNanosPerByte : kMinimalNanosPerByte;
+    const uint64_t bytes = p.dataLength > 0 ? static_cast<uint64_t>(p.dataLength) : 0;
+    const uint64_t painting = pixels / kPixelsPerNano;
+    const uint64_t most = bytes * perByte + painting;
+    if (most < kReleaseNanos || bytes * kDigitNanos + painting >= kReleaseNanos || !p.data) return most;
+    const auto* data = static_cast<const uint8_t*>(p.data);
+    uint64_t digits = 0;
+    for (uint64_t i = 0; i < bytes; ++i) digits += static_cast<uint8_t>(data[i] - '0') < 10;
+    return digits * kDigitNanos + (bytes - digits) * perByte + painting;
+}
 
 }  // namespace
 
 int32_t WriteUnlocked(const Target& t, const WriteParams& p, const WriteOptions& o, int32_t resolution,
                       uint64_t pixels) {
-    if (pixels < kReleasePixels && p.dataLength < kReleaseBytes) return WriteLocked(t, p, o, resolution);
+    if (EstimatedNanos(p, o, pixels) < kReleaseNanos) return WriteLocked(t, p, o, resolution);
     int32_t rc;
     Py_BEGIN_ALLOW_THREADS
     rc = WriteLocked(t, p, o, resolution);
@@ -244,19 +259,23 @@ int32_t WriteUnlocked(const Target& t, const WriteParams& p, const WriteOptions&
 }
 
 int32_t WriteLocked(const Target& t, const WriteParams& p, const WriteOptions& o, int32_t resolution) {
+    return WriteRaster(t.top, t.stride, t.width, t.height, t.bitsPerPixel, p, o, resolution);
+}
+
+int32_t WriteRaster(uint8_t* top, int32_t stride, uint32_t width, uint32_t height, uint16_t bitsPerPixel,
+                    const WriteParams& p, const WriteOptions& o, int32_t resolution) {
     ImageDesc image{};
-    image.width = t.width;
-    image.height = t.height;
-    image.stride = t.stride;
+    image.width = width;
+    image.height = height;
+    image.stride = stride;
     image.planes = 1;
-    image.bitsPerPixel = t.bitsPerPixel;
+    image.bitsPerPixel = bitsPerPixel;
     image.xResolution = resolution;
     image.yResolution = resolution;
     // The rows from the lowest address on: a bottom-up target's top row is its last.
-    const size_t step = static_cast<size_t>(t.stride < 0 ? -static_cast<int64_t>(t.stride) : t.stride);
-    const size_t bytes = t.height == 0 ? 0
-                                       : (t.height - 1) * step + (size_t{t.width} * t.bitsPerPixel + 7) / 8;
-    image.bits = t.top;
+    const size_t step = static_cast<size_t>(stride < 0 ? -static_cast<int64_t>(stride) : stride);
+    const size_t bytes = height == 0 ? 0 : (height - 1) * step + (size_t{width} * bitsPerPixel + 7) / 8;
+    image.bits = top;
     return QX7WriteEx(&image, &p, &o, bytes);
 }
 

@@ -43,8 +43,8 @@ void Pool::Loop() {
     }
 }
 
-void Pool::Run(unsigned helpers, const std::function<void()>& work) {
-    std::lock_guard<std::mutex> one(busy_);
+bool Pool::Start(unsigned helpers, const std::function<void()>& work) {
+    if (!busy_.try_lock()) return false;
     {
         std::lock_guard<std::mutex> lock(m_);
         job_ = &work;
@@ -53,11 +53,17 @@ void Pool::Run(unsigned helpers, const std::function<void()>& work) {
         ++generation_;
     }
     wake_.notify_all();
-    work();
-    std::unique_lock<std::mutex> lock(m_);
-    wanted_ = taken_;  // a helper that wakes only now finds nothing to take
-    finished_.wait(lock, [&] { return running_ == 0; });
-    job_ = nullptr;
+    return true;
+}
+
+void Pool::Finish() {
+    {
+        std::unique_lock<std::mutex> lock(m_);
+        wanted_ = taken_;  // a helper that wakes only now finds nothing to take
+        finished_.wait(lock, [&] { return running_ == 0; });
+        job_ = nullptr;
+    }
+    busy_.unlock();
 }
 
 }  // namespace qxpy

@@ -21,10 +21,12 @@ public:
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
 
-    // Runs `work` on the calling thread and on up to `helpers` of the
-    // pool's threads at once; returns when every one has returned. `work`
-    // takes its share itself (an atomic counter) until none is left.
-    void Run(unsigned helpers, const std::function<void()>& work);
+    // Starts `work` on up to `helpers` of the pool's threads, which the
+    // caller joins by calling it too; Finish returns when every one has
+    // returned. `work` takes its share itself (an atomic counter) until none
+    // is left. False, and nothing started, while another batch runs.
+    bool Start(unsigned helpers, const std::function<void()>& work);
+    void Finish();
 
     unsigned Size() const { return static_cast<unsigned>(threads_.size()); }
     // A forked child inherits the object but not the threads.
@@ -33,7 +35,7 @@ public:
 private:
     void Loop();
 
-    std::mutex busy_;  // one batch at a time
+    std::mutex busy_;  // one batch at a time, held from Start to Finish
     std::mutex m_;
     std::condition_variable wake_, finished_;
     const std::function<void()>* job_ = nullptr;

@@ -35,8 +35,8 @@ Py_ssize_t UnsignedItemSize(const char* format, Py_ssize_t itemsize) {
 // The layout of a view from dimension `skip` on: a batch of pictures
 // skips its first. `steps` are the view's strides, or those of rows lying
 // one after another when the exporter gives none (ctypes among them).
-bool Layout(const Py_buffer& v, int skip, Target& t, Py_ssize_t* batchStep) {
-    Py_ssize_t item = UnsignedItemSize(v.format, v.itemsize);
+bool Layout(const Py_buffer& v, int skip, Target& t, Py_ssize_t* batchStep, Py_ssize_t knownItem = 0) {
+    Py_ssize_t item = knownItem ? knownItem : UnsignedItemSize(v.format, v.itemsize);
     if (item == 0) {
         PyErr_Format(PyExc_TypeError,
                      "draw_into(): a target of item format '%s' cannot be drawn into: give "
@@ -122,10 +122,52 @@ bool GetWritableView(PyObject* object, Py_buffer& v) {
     return false;
 }
 
-bool DescribeBuffer(PyObject* object, Target& t) {
-    if (!GetWritableView(object, t.view)) return false;
+// The item size of a numpy array of uint8, uint16 or uint32 pixels, known
+// from its dtype alone; 0 for anything else. numpy builds a view's format
+// string anew for every view asked with one, most of what a view costs.
+Py_ssize_t NumpyItemSize(State* state, PyObject* object) {
+    if (!state->numpyTypes.checked) {
+        // Looked for once numpy is in use; it is not imported for this.
+        PyObject* modules = PyImport_GetModuleDict();
+        PyObject* numpy = modules ? PyDict_GetItemString(modules, "numpy") : nullptr;
+        if (!numpy) return 0;
+        auto& n = state->numpyTypes;
+        n.checked = true;
+        n.dtypeName = PyUnicode_InternFromString("dtype");
+        n.ndarray = PyObject_GetAttrString(numpy, "ndarray");
+        PyObject* dtype = PyObject_GetAttrString(numpy, "dtype");
+        const char* const names[3] = {"uint8", "uint16", "uint32"};
+        for (int i = 0; i < 3; ++i) {
+            n.dtypes[i] = dtype ? PyObject_CallFunction(dtype, "s", names[i]) : nullptr;
+        }
+        Py_XDECREF(dtype);
+        PyErr_Clear();
+    }
+    const auto& n = state->numpyTypes;
+    if (!n.ndarray || !n.dtypeName || reinterpret_cast<PyObject*>(Py_TYPE(object)) != n.ndarray) return 0;
+    PyObject* dtype = PyObject_GetAttr(object, n.dtypeName);
+    if (!dtype) {
+        PyErr_Clear();
+        return 0;
+    }
+    Py_ssize_t size = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (dtype == n.dtypes[i]) size = Py_ssize_t{1} << i;
+    }
+    Py_DECREF(dtype);
+    return size;
+}
+
+bool DescribeBuffer(State* state, PyObject* object, Target& t) {
+    const Py_ssize_t item = NumpyItemSize(state, object);
+    if (item == 0 || PyObject_GetBuffer(object, &t.view, PyBUF_STRIDES | PyBUF_WRITABLE) < 0) {
+        PyErr_Clear();
+        if (!GetWritableView(object, t.view)) return false;
+        t.haveView = true;
+        return Layout(t.view, 0, t, nullptr);
+    }
     t.haveView = true;
-    return Layout(t.view, 0, t, nullptr);
+    return Layout(t.view, 0, t, nullptr, item);
 }
 
 PyObject* PillowClass(State* state) {
@@ -328,7 +370,7 @@ bool DescribeBatch(PyObject* object, Target& first, Py_ssize_t& count, Py_ssize_
 }
 
 bool DescribeTarget(State* state, PyObject* object, Target& t) {
-    if (PyObject_CheckBuffer(object)) return DescribeBuffer(object, t);
+    if (PyObject_CheckBuffer(object)) return DescribeBuffer(state, object, t);
     PyObject* pillow = PillowClass(state);
     if (pillow) {
         int is = PyObject_IsInstance(object, pillow);

@@ -130,7 +130,9 @@ def one_call(rng):
     if which == 3:
         return qxbar7wu.to_svg(message(rng), **options(rng, SYMBOL + COLOUR))
     if which == 4:
-        n = rng.randrange(1, 40)
+        # Now and then enough for the pool's threads, which draw while the
+        # rest is read (and stop when a message is refused).
+        n = rng.randrange(65, 160) if rng.randrange(8) == 0 else rng.randrange(1, 40)
         messages = [message(rng) for _ in range(n)]
         where = rng.choice([(30, 30), (64, 64, 3), (0, 5), (30,), np.zeros((n, 30, 30), np.uint8),
                             [target(rng) for _ in range(n)], np.zeros((n + 1, 30, 30), np.uint8)])

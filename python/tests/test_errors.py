@@ -75,6 +75,7 @@ BAD_TARGETS = [
     ("read-only-memory", lambda: memoryview(bytes(2500)).cast("B", (50, 50)), TypeError, "read-only"),
     ("float-pixels", lambda: np.zeros((50, 50), np.float32), TypeError, "uint8, uint16 or uint32"),
     ("signed-pixels", lambda: np.zeros((50, 50), np.int16), TypeError, "uint8, uint16 or uint32"),
+    ("signed-bytes-view", lambda: np.zeros((50, 50), np.uint8).view(np.int8), TypeError, "uint8, uint16 or uint32"),
     ("big-endian-pixels", lambda: np.zeros((50, 50), ">u2"), TypeError, "uint8, uint16 or uint32"),
     ("one-dimension", lambda: np.zeros(2500, np.uint8), ValueError, "H x W"),
     ("two-channels", lambda: np.zeros((50, 50, 2), np.uint8), ValueError, "H x W x 3"),

@@ -143,6 +143,24 @@ def test_rounding_by_more_than_a_tenth_warns(options, warns):
         assert "whole pixels" in str(found[0].message)
 
 
+
+def test_a_call_site_repeated_takes_each_call_afresh():
+    # One call site repeats its keyword objects, and the options parsed for
+    # them are kept; the message (str or bytes, so ECI or not), other values
+    # and the warning are still each call's own. draw_many, which marks each
+    # message itself, gives the reference.
+    calls = [("été", 0, 2), (b"\xc3\xa9t\xc3\xa9", 0, 2), ("été", 0, 2), ("x", 40, 2), ("x", 0, 3), ("x", 0, 3)]
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        for message, fg, module in calls:
+            picture = qxbar7wu.draw(message, module=module, fg=fg)
+            alone = qxbar7wu.draw_many([message], picture.shape, module=module, fg=fg)[0]
+            assert np.array_equal(picture, alone), message
+        for _ in range(3):
+            qxbar7wu.measure("ABCDEF", module="0.1mm", dpi=96)
+    found = [w for w in caught if issubclass(w.category, qxbar7wu.RoundingWarning)]
+    assert len(found) == 3
+
 # ---- targets of other exporters ----------------------------------------------------
 
 def test_ctypes_arrays_are_drawn_into_row_by_row():
@@ -237,6 +255,11 @@ def test_draw_many_refuses(messages, target, error):
 def test_draw_many_names_the_message_the_library_refuses():
     with pytest.raises(qxbar7wu.Error, match="message 1"):
         qxbar7wu.draw_many(["a", "x" * 100, "c"], (40, 40), module=2)
+    # The others are drawn all the same, before and after it.
+    pictures = np.full((3, 40, 40), 255, np.uint8)
+    with pytest.raises(qxbar7wu.Error, match="message 1"):
+        qxbar7wu.draw_many(["a", "x" * 100, "c"], pictures, module=2)
+    assert read_zxing(pictures[0]) == b"a" and read_zxing(pictures[2]) == b"c"
 
 
 @pytest.mark.parametrize("mode", ["1", "L", "RGB", "RGBA"])

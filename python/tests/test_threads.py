@@ -104,3 +104,31 @@ def test_the_interpreter_lock_is_released_while_drawing():
             assert (before, after) == (0, steps)
     finally:
         sys.setswitchinterval(old)
+
+
+def test_batches_from_several_threads_at_once():
+    # One batch has the pool; the others, drawn by their callers meanwhile,
+    # come out the same. A refused message fails its own batch only.
+    messages = ["batch %d" % i for i in range(400)]
+    alone = qxbar7wu.draw_many(messages, (40, 40), module=2)
+    results, refused = [], []
+    start = threading.Barrier(6)
+
+    def work(slot):
+        start.wait()
+        for _ in range(5):
+            if slot == 5:
+                try:
+                    qxbar7wu.draw_many(messages[:200] + ["x" * 100] + messages[200:], (40, 40), module=2)
+                except qxbar7wu.Error as e:
+                    refused.append(str(e))
+            else:
+                results.append(qxbar7wu.draw_many(messages, (40, 40), module=2))
+
+    threads = [threading.Thread(target=work, args=(i,)) for i in range(6)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert len(results) == 25 and all(np.array_equal(r, alone) for r in results)
+    assert len(refused) == 5 and all("message 200" in e for e in refused)
