@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Rows at 8 to 32 bits per pixel with modules of up to 8 bytes and the
 // background painted: the usual colour, grey and palette request. Each
-// module is one 8-byte store of its pattern, straight from the matrix; the
-// word running into the next module is overwritten by it. Modules of 3 to
-// 8 bytes are stored into the first two pixel rows (the rest are copies),
-// and the last module runs at most 5 bytes into the right quiet zone, which
-// is written exactly after it. Narrower modules (8 bits at 1 or 2 pixels,
+// pair of modules is one store of its pattern (8 bytes for modules of up to
+// 4 bytes, 16 above), straight from the matrix; the store running into the
+// next pair is overwritten by it. Modules of 3 to 8 bytes are stored into
+// the first two pixel rows (the rest are copies), and the last pair runs at
+// most 6 bytes into the right quiet zone, which is written exactly after it. Narrower modules (8 bits at 1 or 2 pixels,
 // the 4-bit symbols that paint_rows.cpp passes as 8-bit ones) would run
 // past the quiet zone: their rows are stored into a line on the stack and
 // copied to the pixel rows.
@@ -36,38 +36,64 @@ inline void StoreQuiet(uint8_t* p, const uint8_t* quietBytes, int64_t n) {
     }
 }
 
+// Two modules a store: light and dark pixels of every pair, the first
+// module's in the first bytes, the rest light. Pairs of up to 8 bytes are
+// stored as one word, of up to 16 as two.
+constexpr int kPairBytes = 16;
+
+struct PairPatterns {
+    uint8_t pair[4][kPairBytes];  // index: first module's dark flag * 2 + the second's
+};
+
+PairPatterns MakePairs(const Painter& r) {
+    PairPatterns t;
+    const int64_t run = r.runBytes;
+    for (int i = 0; i < 4; ++i) {
+        std::memcpy(t.pair[i], r.pattern[0], 8);
+        std::memcpy(t.pair[i] + 8, r.pattern[0], 8);
+        std::memcpy(t.pair[i], r.pattern[i >> 1], 8);
+        std::memcpy(t.pair[i] + run, r.pattern[i & 1], 8);  // run <= 8: inside the pair
+    }
+    return t;
+}
+
 // A module row into the row at p and, when Two, the same at p + next: rows
 // of two pixels are the usual case for small symbols, and storing twice
-// costs less than copying. Light modules take the word light, dark ones
-// light ^ change.
-template <bool Two>
-struct DirectWriter {
+// costs less than copying. Each pair of modules is one store of Wide (8 or
+// 16) bytes; a store running into the next pair is overwritten by it.
+template <bool Two, int Wide>
+struct PairWriter {
     uint8_t* p;
     ptrdiff_t next;
-    int64_t run;
-    uint64_t light;
-    uint64_t change;
-    void Put(unsigned dark) {
-        const uint64_t v = light ^ (change & AllIf(dark));
-        std::memcpy(p, &v, 8);
-        if (Two) std::memcpy(p + next, &v, 8);
-        p += run;
+    int64_t step;  // bytes of a pair
+    const PairPatterns* t;
+    void Put2(unsigned first, unsigned second) {
+        uint8_t v[Wide];
+        std::memcpy(v, t->pair[first * 2 + second], Wide);
+        std::memcpy(p, v, Wide);
+        if (Two) std::memcpy(p + next, v, Wide);
+        p += step;
     }
 };
 
-template <bool Two>
-void DirectRow(const Painter& r, uint8_t* p, ptrdiff_t next, ModuleRowKind kind, int dataRow,
-               int sc, int rc, const int32_t*& entries, const uint8_t* dark,
-               const uint8_t* quietBytes) {
+template <bool Two, int Wide>
+void DirectRow(const Painter& r, const PairPatterns& pairs, uint8_t* p, ptrdiff_t next,
+               ModuleRowKind kind, int dataRow, int sc, int rc, const int32_t*& entries,
+               const uint8_t* dark, const uint8_t* quietBytes) {
     const int64_t run = r.runBytes;
     const int64_t quiet = kQuietModules * run;
-    StoreQuiet(p, quietBytes, quiet);
-    if (Two) StoreQuiet(p + next, quietBytes, quiet);
-    DirectWriter<Two> w{p + quiet, next, run, r.lightWords[0], r.changeWords[0]};
-    PutModuleRow(w, kind, dataRow, sc, rc, entries, dark);
+    PairWriter<Two, Wide> w{p, next, 2 * run, &pairs};
+    w.Put2(0, 0);  // the left quiet zone
+    PutModulePairs(w, kind, dataRow, sc, rc, entries, dark);
     StoreQuiet(w.p, quietBytes, quiet);
     if (Two) StoreQuiet(w.p + next, quietBytes, quiet);
 }
+
+static_assert(kQuietModules == 2, "the left quiet zone is one pair");
+// The last pair's store reaches this far into the right quiet zone.
+static_assert(8 - 2 * kLeastDirectRunBytes <= kQuietModules * kLeastDirectRunBytes &&
+                  kPairBytes - 2 * 5 <= kQuietModules * 5,
+              "the right quiet zone must hold the last pair's overrun");
 
 // The light pixels of the quiet zone's width, in memory order.
 template <int Bytes>
@@ -76,19 +102,40 @@ void QuietBytes(const Painter& r, uint8_t* out) {
     for (int64_t i = 0; i < kQuietModules * r.runBytes; i += Bytes) std::memcpy(out + i, &pixel, Bytes);
 }
 
-void PaintDirectModuleRow(const Painter& r, int64_t y, int64_t rows, ModuleRowKind kind,
-                          int dataRow, int sc, int rc, const int32_t*& entries,
-                          const uint8_t* dark, const uint8_t* quietBytes) {
+void PaintDirectModuleRow(const Painter& r, const PairPatterns& pairs, int64_t y, int64_t rows,
+                          ModuleRowKind kind, int dataRow, int sc, int rc,
+                          const int32_t*& entries, const uint8_t* dark, const uint8_t* quietBytes) {
     const RasterTarget& t = *r.target;
     const int bytes = t.bitsPerPixel / 8;
     uint8_t* first = RowStart(t, y) + r.x0 * bytes;
-    if (rows >= 2)
-        DirectRow<true>(r, first, t.stride, kind, dataRow, sc, rc, entries, dark, quietBytes);
-    else
-        DirectRow<false>(r, first, 0, kind, dataRow, sc, rc, entries, dark, quietBytes);
+    const bool wide = r.runBytes > 4;
+    if (rows >= 2) {
+        if (wide)
+            DirectRow<true, 16>(r, pairs, first, t.stride, kind, dataRow, sc, rc, entries, dark, quietBytes);
+        else
+            DirectRow<true, 8>(r, pairs, first, t.stride, kind, dataRow, sc, rc, entries, dark, quietBytes);
+    } else {
+        if (wide)
+            DirectRow<false, 16>(r, pairs, first, 0, kind, dataRow, sc, rc, entries, dark, quietBytes);
+        else
+            DirectRow<false, 8>(r, pairs, first, 0, kind, dataRow, sc, rc, entries, dark, quietBytes);
+    }
     const int64_t length = int64_t{r.modules} * r.runBytes;
     for (int64_t k = 2; k < rows; ++k) CopyBytes(RowStart(t, y + k) + r.x0 * bytes, first, length);
 }
+
+// One module a store, for the line below.
+struct LineWriter {
+    uint8_t* p;
+    int64_t run;
+    uint64_t light;
+    uint64_t change;
+    void Put(unsigned dark) {
+        const uint64_t v = light ^ (change & AllIf(dark));
+        std::memcpy(p, &v, 8);
+        p += run;
+    }
+};
 
 // Modules of 1 or 2 bytes: the row with its quiet zones into a line, whose
 // slack takes the stores that run past the row, then copied.
@@ -105,7 +152,7 @@ void PaintLineModuleRow(const Painter& r, int64_t y, int64_t rows, ModuleRowKind
     const uint64_t light = r.lightWords[0];
     uint8_t line[kMostNarrowLineBytes];
     std::memcpy(line, &light, 8);
-    DirectWriter<false> w{line + kQuietModules * run, 0, run, light, r.changeWords[0]};
+    LineWriter w{line + kQuietModules * run, run, light, r.changeWords[0]};
     PutModuleRow(w, kind, dataRow, sc, rc, entries, dark);
     std::memcpy(w.p, &light, 8);
     const int64_t length = int64_t{r.modules} * run;
@@ -143,12 +190,13 @@ void PaintDirectRows(const Painter& r, int64_t top, const uint8_t* dark, const i
     }
     const int sc = size.symbolColumns;
     const int rc = size.regionColumns;
+    const PairPatterns pairs = MakePairs(r);
 
     int64_t y = top;
     const int32_t* p = matrix;
     ForEachModuleRow(size.symbolRows, size.regionRows, [&](ModuleRowKind kind, int dataRow) {
         const int64_t rows = kind == ModuleRowKind::Quiet ? kQuietModules * mh : mh;
-        PaintDirectModuleRow(r, y, rows, kind, dataRow, sc, rc, p, dark, quietBytes);
+        PaintDirectModuleRow(r, pairs, y, rows, kind, dataRow, sc, rc, p, dark, quietBytes);
         y += rows;
     });
 }
