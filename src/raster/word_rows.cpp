@@ -110,6 +110,15 @@ void StoreWordLine(const WordRows& w, const RasterTarget& t, int64_t firstByte,
     const uint8_t firstValue = value[0] & mask[0], lastValue = value[n - 1] & mask[n - 1];
     const uint8_t firstKeep = static_cast<uint8_t>(~mask[0]);
     const uint8_t lastKeep = static_cast<uint8_t>(~mask[n - 1]);
+    if (firstKeep == 0) {  // a symbol from a byte's first pixel: the usual case
+        for (int64_t k = 0; k < rows; ++k, d += stride) {
+            const uint8_t last = static_cast<uint8_t>((d[n - 1] & lastKeep) | lastValue);
+            std::memcpy(d, &low, 4);
+            std::memcpy(d + n - 4, &high, 4);
+            d[n - 1] = last;
+        }
+        return;
+    }
     for (int64_t k = 0; k < rows; ++k, d += stride) {
         const uint8_t first = static_cast<uint8_t>((d[0] & firstKeep) | firstValue);
         const uint8_t last = static_cast<uint8_t>((d[n - 1] & lastKeep) | lastValue);
