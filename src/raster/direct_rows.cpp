@@ -115,6 +115,18 @@ void PaintDirectModuleRow(const Painter& r, const PairPatterns& pairs, int64_t y
     const RasterTarget& t = *r.target;
     const int bytes = t.bitsPerPixel / 8;
     uint8_t* first = RowStart(t, y) + r.x0 * bytes;
+    if (Wide >= 8 && kind != ModuleRowKind::Data) {
+        // Frame rows read no entries: storing wide pairs again costs less
+        // than copying them.
+        int64_t k = 0;
+        for (; k + 2 <= rows; k += 2)
+            DirectRow<true, Wide>(r, pairs, RowStart(t, y + k) + r.x0 * bytes, t.stride, kind,
+                                  dataRow, sc, rc, entries, dark, quietBytes);
+        if (k < rows)
+            DirectRow<false, Wide>(r, pairs, RowStart(t, y + k) + r.x0 * bytes, 0, kind, dataRow,
+                                   sc, rc, entries, dark, quietBytes);
+        return;
+    }
     if (rows >= 2)
         DirectRow<true, Wide>(r, pairs, first, t.stride, kind, dataRow, sc, rc, entries, dark,
                               quietBytes);

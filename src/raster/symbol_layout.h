@@ -125,16 +125,17 @@ inline void PutModulePairs(Out& out, ModuleRowKind kind, int dataRow, int symbol
     // the right column.
     const unsigned right = ~dataRow & 1u;
     const int32_t* e = p;
-    for (int done = 0; done < symbolColumns; done += regionColumns + 2) {
-        out.Put2(1, dark[e[0]]);
-        int j = 1;
-        for (; j + 4 < regionColumns; j += 4) {
-            out.Put2(dark[e[j]], dark[e[j + 1]]);
-            out.Put2(dark[e[j + 2]], dark[e[j + 3]]);
+    const int32_t* const rowEnd = e + (symbolColumns / (regionColumns + 2)) * regionColumns;
+    while (e < rowEnd) {
+        const int32_t* const last = e + regionColumns - 1;  // the region's last data module
+        out.Put2(1, dark[*e++]);
+        // An even number of data modules lies between the first and the last.
+        for (; e + 4 <= last; e += 4) {
+            out.Put2(dark[e[0]], dark[e[1]]);
+            out.Put2(dark[e[2]], dark[e[3]]);
         }
-        for (; j + 1 < regionColumns; j += 2) out.Put2(dark[e[j]], dark[e[j + 1]]);
-        out.Put2(dark[e[regionColumns - 1]], right);
-        e += regionColumns;
+        for (; e < last; e += 2) out.Put2(dark[e[0]], dark[e[1]]);
+        out.Put2(dark[*e++], right);
     }
     p = e;
 }
