@@ -2,8 +2,8 @@
 // Small symbols at 1 bit per pixel, the most common request: used when a
 // pixel row of the symbol, with the pixels before it in its first byte,
 // fits one 64-bit word (modules of up to 4 pixels). Each module row is a
-// word of module bits built straight from the matrix, widened once to its
-// pixel bytes, and every pixel row is written once from those bytes.
+// word of pixel bits built straight from the matrix, two modules at a time,
+// and every pixel row is written once from its bytes.
 #include "raster/row_painter.h"
 
 namespace qx {
@@ -27,39 +27,20 @@ inline uint64_t BigEndianWord(uint64_t v) {
     return w;
 }
 
-constexpr int kMostGroups = 8;  // of eight modules, in a row of a word
-
-// What every row of one symbol shares, worked out once: where each group of
-// eight modules lands among the row's pixel bits (the first pixel of the
-// word in bit 63, behind the pixels before x0), and how the row's bytes are
-// stored.
+// What every row of one symbol shares, worked out once.
 struct WordRows {
-    const uint64_t* spread;
-    int groups;
-    int leftShift[kMostGroups];
-    int rightShift[kMostGroups];
-    uint64_t span;      // the symbol's pixel bits
-    uint64_t light;     // of the light pixels, and what turns them dark
+    uint64_t span;   // the symbol's pixel bits, the first pixel of the word in bit 63
+    uint64_t light;  // of the light pixels, and what turns them dark
     uint64_t change;
     bool lsbFirst;
     bool keepLight;
-    int n;              // bytes a row touches
+    int n;  // bytes a row touches
 };
 
 WordRows MakeWordRows(const Painter& r) {
     WordRows w;
-    const int mw = r.moduleWidth;
-    w.spread = kSpread.bits[mw - 1];
-    w.groups = (r.modules + 7) / 8;
     const int pending = static_cast<int>(r.x0 % 8);
-    // Group g's 8 * mw pixel bits end at bit 64 - pending - (g + 1) * 8 * mw;
-    // a group partly past the row carries zero modules there.
-    for (int g = 0; g < w.groups; ++g) {
-        const int shift = 64 - pending - (g + 1) * 8 * mw;
-        w.leftShift[g] = shift > 0 ? shift : 0;
-        w.rightShift[g] = shift < 0 ? -shift : 0;
-    }
-    const int total = r.modules * mw;
+    const int total = r.modules * r.moduleWidth;
     w.span = (~uint64_t{0} << (64 - total)) >> pending;
     w.light = r.bitLight;
     w.change = r.bitChange;
@@ -75,11 +56,9 @@ struct WordLine {
     uint64_t mask;
 };
 
-// moduleBits: the row's modules, the first in bit 63, zero past the row.
-inline WordLine MakeWordLine(const WordRows& w, uint64_t moduleBits) {
-    uint64_t dark = 0;
-    for (int g = 0; g < w.groups; ++g)
-        dark |= (w.spread[(moduleBits >> (56 - 8 * g)) & 0xFFu] << w.leftShift[g]) >> w.rightShift[g];
+// dark: the row's dark pixel bits, the first pixel in bit 63 behind the
+// pixels before x0, zero past the row.
+inline WordLine MakeWordLine(const WordRows& w, uint64_t dark) {
     uint64_t value = w.light ^ (w.change & dark);
     uint64_t mask = w.keepLight ? dark : w.span;
     if (w.lsbFirst) {
@@ -129,31 +108,32 @@ void StoreWordLine(const WordRows& w, const RasterTarget& t, int64_t firstByte,
     }
 }
 
-// Module bits of a row, the first in the low bit until the row is done.
+// Pixel bits of a row's modules, Mw a module, the first in the low bits
+// until the row is done: widened as they are read, so that a row is a few
+// shifts from its stores.
+template <int Mw>
 struct WordWriter {
+    static constexpr unsigned kOnes = (1u << Mw) - 1;
     uint64_t bits = 0;
-    void Put2(unsigned first, unsigned second) { bits = (bits << 2) | (first << 1) | second; }
+    void Put2(unsigned first, unsigned second) {
+        bits = (bits << (2 * Mw)) | (uint64_t{first * kOnes} << Mw) | (second * kOnes);
+    }
 };
 
-}  // namespace
-
-bool FitsOneWord(const Painter& r) {
-    return r.bitLines && r.moduleWidth <= kMostWordModuleWidth &&
-           r.x0 % 8 + int64_t{r.modules} * r.moduleWidth <= 64;
-}
-
-void PaintWordRows(const Painter& r, const SymbolInk& ink, int64_t top, const uint8_t* dark,
-                   const int32_t* matrix, const SymbolSize& size, int64_t mh) {
+template <int Mw>
+void PaintWords(const Painter& r, const WordRows& w, const SymbolInk& ink, int64_t top,
+                const uint8_t* dark, const int32_t* matrix, const SymbolSize& size, int64_t mh) {
     const int sc = size.symbolColumns;
     const int rc = size.regionColumns;
     const RasterTarget& t = *r.target;
-    const WordRows w = MakeWordRows(r);
-    // The row's modules from bit 63, behind the left quiet zone.
-    const int shift = 64 - r.modules + kQuietModules;
+    // The symbol's pixels from bit 63 behind the left quiet zone and the
+    // pixels before x0.
+    const int shift = 64 - r.modules * Mw + kQuietModules * Mw;
+    const int pending = static_cast<int>(r.x0 % 8);
     auto line = [&](ModuleRowKind kind, int dataRow, const int32_t*& p) {
-        WordWriter b;
+        WordWriter<Mw> b;
         PutModulePairs(b, kind, dataRow, sc, rc, p, dark);
-        return MakeWordLine(w, b.bits << shift);
+        return MakeWordLine(w, (b.bits << shift) >> pending);
     };
     const int32_t* none = nullptr;
     const WordLine quietLine = line(ModuleRowKind::Quiet, 0, none);
@@ -174,6 +154,24 @@ void PaintWordRows(const Painter& r, const SymbolInk& ink, int64_t top, const ui
         }
         y += mh;
     });
+}
+
+}  // namespace
+
+bool FitsOneWord(const Painter& r) {
+    return r.bitLines && r.moduleWidth <= kMostWordModuleWidth &&
+           r.x0 % 8 + int64_t{r.modules} * r.moduleWidth <= 64;
+}
+
+void PaintWordRows(const Painter& r, const SymbolInk& ink, int64_t top, const uint8_t* dark,
+                   const int32_t* matrix, const SymbolSize& size, int64_t mh) {
+    const WordRows w = MakeWordRows(r);
+    switch (r.moduleWidth) {
+    case 1: PaintWords<1>(r, w, ink, top, dark, matrix, size, mh); break;
+    case 2: PaintWords<2>(r, w, ink, top, dark, matrix, size, mh); break;
+    case 3: PaintWords<3>(r, w, ink, top, dark, matrix, size, mh); break;
+    default: PaintWords<4>(r, w, ink, top, dark, matrix, size, mh); break;
+    }
 }
 
 }  // namespace qx
