@@ -2,9 +2,9 @@
 // The whole-row painters against one fill per module, over the cases that
 // choose between them: depth and bit order, module width (1 bit per pixel
 // rows of one word or more; byte rows of 1 to 64+ bytes a module, pairs of
-// modules of every width up to 8 bytes), module
-// height 1 (no second row) to 3 (copied rows), the start pixel within a
-// byte, and painting with and without the background.
+// modules of every width up to 8 bytes), module height 1 (no second row)
+// to 3 (copied rows), the start pixel within a byte, and painting with and
+// without the background.
 #include <gtest/gtest.h>
 
 #include <cstdint>
