@@ -479,6 +479,16 @@ int Main(int argc, char** argv) {
         std::printf("\n");
     }
 
+    // Painting alone against the memset of the same raster, depth by depth.
+    auto boundOf = [&](int c) {
+        if (contestants[c].kind != Kind::Stage || contestants[c].name.compare(0, 5, "paint") != 0)
+            return -1;
+        return index(("memset " + contestants[c].name.substr(5)).c_str());
+    };
+    table("Painting alone / memset of the same raster, 1 thread (goal <= 2x)",
+          [&](int k, int c) { return Ratio(ratio(rep1(k, boundOf(c)), rep1(k, c))); },
+          [&](int c) { return boundOf(c) >= 0; });
+
     if (multi) {
         auto scale = [&](int k, int c) {
             std::vector<double> v;

@@ -221,15 +221,13 @@ bool RunOurPaint(const Contestant& c, Worker& w, const Prepared& p, int i) {
     return true;
 }
 
-bool RunMemset(Worker& w, const Prepared& p, int i, int bitsPerPixel) {
-    const size_t bytes = static_cast<size_t>(Stride(p.side[i], bitsPerPixel)) * p.side[i];
+// The raster of the painting stage at the contestant's depth, filled once.
+bool RunMemset(const Contestant& c, Worker& w, const Prepared& p, int i) {
+    const size_t bytes = static_cast<size_t>(PackedStride(p.side[i], c.form.bitsPerPixel)) * p.side[i];
     std::memset(w.pixels.data(), 0xFF, bytes);
     Escape(w.pixels.data());
     return true;
 }
-
-bool RunMemset1(const Contestant&, Worker& w, const Prepared& p, int i) { return RunMemset(w, p, i, 1); }
-bool RunMemset32(const Contestant&, Worker& w, const Prepared& p, int i) { return RunMemset(w, p, i, 32); }
 
 bool RunZintWith(zint_symbol* s, const std::string& m, bool buffer, bool gs1 = false) {
     ZBarcode_Clear(s);
@@ -449,14 +447,17 @@ std::vector<Contestant> MakeContestants() {
         Kind::Stage, true, none, RunOurEcc, NoPicture);
     add("place", "stage: the placement as a drawing call gets it (working memory, kept or placed)",
         Kind::Stage, true, none, RunOurPlace, NoPicture);
-    add("paint1", "stage: painting alone, 1 bit per pixel", Kind::Stage, true,
-        Form{Destination::Write, 1, false, false, false}, RunOurPaint, OurPicture);
-    add("paint32", "stage: painting alone, 32 bits per pixel", Kind::Stage, true,
-        Form{Destination::Write, 32, false, false, false}, RunOurPaint, OurPicture);
-    add("memset 1", "memset of the same 1-bpp raster", Kind::Bound, true, none, RunMemset1,
-        NoPicture);
-    add("memset 32", "memset of the same 32-bpp raster", Kind::Bound, true, none, RunMemset32,
-        NoPicture);
+    // Painting alone and the memset of the same raster, at every depth.
+    for (int bpp : {1, 4, 8, 16, 24, 32}) {
+        const std::string bits = std::to_string(bpp);
+        add("paint" + bits, "stage: painting alone, " + bits + " bits per pixel", Kind::Stage, true,
+            Form{Destination::Write, bpp, false, false, false}, RunOurPaint, OurPicture);
+    }
+    for (int bpp : {1, 4, 8, 16, 24, 32}) {
+        const std::string bits = std::to_string(bpp);
+        add("memset " + bits, "memset of the same " + bits + "-bpp raster", Kind::Bound, true,
+            Form{Destination::Write, bpp, false, false, false}, RunMemset, NoPicture);
+    }
     add("zint", "zint default (minimal) encoder, bitmap of one byte per pixel", Kind::PeerPicture,
         false, none, RunZintDefault, ZintDefaultPicture);
     add("zint fast", "zint FAST_MODE, bitmap of one byte per pixel", Kind::PeerPicture, false,

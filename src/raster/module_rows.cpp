@@ -4,8 +4,9 @@
 // small-symbol painter (word_rows.cpp) nor the direct stores
 // (direct_rows.cpp) take, e.g. 1 and 4 bits per pixel with wide symbols,
 // painting over the picture, or modules of more than 8 bytes. Each module
-// row is built once, as bits (1 bit per pixel, modules of up to 8 pixels)
-// or as flags, painted into its first pixel row and copied to the others.
+// row is built once, as the bytes of a pixel row (1 bit per pixel, modules
+// of up to 8 pixels, straight from the matrix), as bits (the same over the
+// picture) or as flags, and painted into each of its pixel rows or copied.
 #include "raster/row_painter.h"
 
 namespace qx {
@@ -75,6 +76,79 @@ void BitLine(const Painter& r, const ModuleRow& row, uint8_t* line, uint8_t* dar
     if (pending > 0) {
         *line = r.order.ToMemory(static_cast<uint8_t>(value << (8 - pending)));
         if (WithDark) *darkLine = r.order.ToMemory(static_cast<uint8_t>(dark << (8 - pending)));
+    }
+}
+
+// 1 bit per pixel with the background, modules of up to 8 pixels, the usual
+// case of the larger symbols: a row's pixel bits built straight from the
+// matrix two modules at a time, 64 at a time turned into the row's bytes in
+// memory order. The pixels before x0 in the first byte are zero here and
+// left as they were by StoreLine.
+inline uint64_t ReverseBitsOfBytes(uint64_t v) {
+    v = ((v >> 1) & 0x5555555555555555ull) | ((v & 0x5555555555555555ull) << 1);
+    v = ((v >> 2) & 0x3333333333333333ull) | ((v & 0x3333333333333333ull) << 2);
+    return ((v >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((v & 0x0F0F0F0F0F0F0F0Full) << 4);
+}
+
+template <int Mw>
+struct PixelBitWriter {
+    static constexpr unsigned kOnes = (1u << Mw) - 1;
+    uint8_t* out;
+    uint64_t light;
+    uint64_t change;
+    bool lsbFirst;
+    uint64_t acc = 0;
+    int count = 0;
+
+    void Emit(uint64_t dark) {  // 64 pixels, the first in bit 63
+        uint64_t v = light ^ (change & dark);
+        if (lsbFirst) v = ReverseBitsOfBytes(v);
+        for (int i = 0; i < 8; ++i) out[i] = static_cast<uint8_t>(v >> (56 - 8 * i));
+        out += 8;
+    }
+    void Put2(unsigned first, unsigned second) {
+        constexpr int n = 2 * Mw;
+        const uint64_t bits = (uint64_t{first * kOnes} << Mw) | (second * kOnes);
+        if (count + n < 64) {
+            acc = (acc << n) | bits;
+            count += n;
+            return;
+        }
+        const int rest = count + n - 64;  // 0 <= rest < n
+        Emit((acc << (n - rest)) | (bits >> rest));
+        acc = bits & ((uint64_t{1} << rest) - 1);
+        count = rest;
+    }
+    void Finish() {
+        if (count > 0) Emit(acc << (64 - count));
+    }
+};
+
+constexpr int kMostPixelLineBytes = kMostBitLineBytes + 8;  // Emit writes whole words
+
+template <int Mw>
+void PixelBitLine(const Painter& r, ModuleRowKind kind, int dataRow, int sc, int rc,
+                  const int32_t*& p, const uint8_t* dark, uint8_t* line) {
+    PixelBitWriter<Mw> w{line, r.bitLight, r.bitChange, r.order.lsbFirst};
+    w.count = static_cast<int>(r.x0 % 8);
+    static_assert(kQuietModules == 2, "a quiet zone is one pair");
+    w.Put2(0, 0);
+    PutModulePairs(w, kind, dataRow, sc, rc, p, dark);
+    w.Put2(0, 0);
+    w.Finish();
+}
+
+void BuildPixelBitLine(const Painter& r, ModuleRowKind kind, int dataRow, int sc, int rc,
+                       const int32_t*& p, const uint8_t* dark, uint8_t* line) {
+    switch (r.moduleWidth) {
+    case 1: PixelBitLine<1>(r, kind, dataRow, sc, rc, p, dark, line); break;
+    case 2: PixelBitLine<2>(r, kind, dataRow, sc, rc, p, dark, line); break;
+    case 3: PixelBitLine<3>(r, kind, dataRow, sc, rc, p, dark, line); break;
+    case 4: PixelBitLine<4>(r, kind, dataRow, sc, rc, p, dark, line); break;
+    case 5: PixelBitLine<5>(r, kind, dataRow, sc, rc, p, dark, line); break;
+    case 6: PixelBitLine<6>(r, kind, dataRow, sc, rc, p, dark, line); break;
+    case 7: PixelBitLine<7>(r, kind, dataRow, sc, rc, p, dark, line); break;
+    default: PixelBitLine<8>(r, kind, dataRow, sc, rc, p, dark, line); break;
     }
 }
 
@@ -319,6 +393,12 @@ void PaintModuleRows(const Painter& r, const SymbolInk& ink, int64_t top, const 
             // nothing of the quiet zone is dark
         } else if (copies && first != nullptr && *first >= 0) {
             CopyRows(r, *first, y, rows);
+        } else if (r.bitLines && !r.keepLight) {
+            uint8_t line[kMostPixelLineBytes];
+            BuildPixelBitLine(r, kind, dataRow, sc, rc, p, dark, line);
+            const RasterTarget& t = *r.target;
+            for (int64_t k = 0; k < rows; ++k) StoreLine(r, line, RowStart(t, y + k));
+            if (first != nullptr) *first = y;
         } else {
             BuildModuleRow(row, r.bitLines, kind, dataRow, sc, rc, p, dark);
             PaintModuleRow(r, y, rows, row);

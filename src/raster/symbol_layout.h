@@ -94,6 +94,52 @@ inline void PutModuleRow(Out& out, ModuleRowKind kind, int dataRow, int symbolCo
     p = e;
 }
 
+// Every region is an even number of modules wide, so that the modules of a
+// row, quiet zone included, pair up without a pair straddling two regions.
+constexpr bool RegionsPairUp() {
+    for (const SymbolSize& s : SymbolSizeTable)
+        if (s.regionColumns % 2 != 0) return false;
+    return kQuietModules % 2 == 0;
+}
+static_assert(RegionsPairUp(), "the modules of a row must pair up");
+
+// The modules of PutModuleRow two at a time, out.Put2(first, second), d 1
+// dark and 0 light: a painter that writes two modules a store saves the
+// half of its stores and its steps.
+template <typename Out, typename Dark>
+inline void PutModulePairs(Out& out, ModuleRowKind kind, int dataRow, int symbolColumns,
+                           int regionColumns, const int32_t*& p, const Dark& dark) {
+    switch (kind) {
+    case ModuleRowKind::Quiet:
+        for (int m = 0; m < symbolColumns; m += 2) out.Put2(0, 0);
+        return;
+    case ModuleRowKind::Top:
+        for (int m = 0; m < symbolColumns; m += 2) out.Put2(1, 0);
+        return;
+    case ModuleRowKind::Bottom:
+        for (int m = 0; m < symbolColumns; m += 2) out.Put2(1, 1);
+        return;
+    case ModuleRowKind::Data: break;
+    }
+    // The left column pairs with the first data module and the last with
+    // the right column.
+    const unsigned right = ~dataRow & 1u;
+    const int32_t* e = p;
+    const int32_t* const rowEnd = e + (symbolColumns / (regionColumns + 2)) * regionColumns;
+    while (e < rowEnd) {
+        const int32_t* const last = e + regionColumns - 1;  // the region's last data module
+        out.Put2(1, dark[*e++]);
+        // An even number of data modules lies between the first and the last.
+        for (; e + 4 <= last; e += 4) {
+            out.Put2(dark[e[0]], dark[e[1]]);
+            out.Put2(dark[e[2]], dark[e[3]]);
+        }
+        for (; e < last; e += 2) out.Put2(dark[e[0]], dark[e[1]]);
+        out.Put2(dark[*e++], right);
+    }
+    p = e;
+}
+
 // A module row with its quiet zone, as a flag per module (1 dark, 0 light)
 // and as bits, the first module in the most significant bit of byte 0 and
 // bits past the row zero. A row is built in one of the two forms.

@@ -2,20 +2,14 @@
 // Small symbols at 1 bit per pixel, the most common request: used when a
 // pixel row of the symbol, with the pixels before it in its first byte,
 // fits one 64-bit word (modules of up to 4 pixels). Each module row is a
-// word of module bits built straight from the matrix, widened once to its
-// pixel bytes, and every pixel row is written once from those bytes.
+// word of pixel bits built straight from the matrix, two modules at a time,
+// and every pixel row is written once from its bytes.
 #include "raster/row_painter.h"
 
 namespace qx {
 namespace {
 
 constexpr int kMostWordModuleWidth = 4;  // eight modules widen to at most 32 bits
-
-// One pixel row's bytes in memory order, and which of their bits to write.
-struct WordLine {
-    uint8_t value[8];
-    uint8_t mask[8];
-};
 
 // The bits of each byte of v in reverse order.
 inline uint64_t ReverseBitsOfBytes(uint64_t v) {
@@ -24,56 +18,89 @@ inline uint64_t ReverseBitsOfBytes(uint64_t v) {
     return ((v >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((v & 0x0F0F0F0F0F0F0F0Full) << 4);
 }
 
-inline void StoreBigEndian(uint64_t v, uint8_t* out) {
-    for (int i = 0; i < 8; ++i) out[i] = static_cast<uint8_t>(v >> (56 - 8 * i));
+// v's bytes from the most significant, as memory holds them in a word.
+inline uint64_t BigEndianWord(uint64_t v) {
+    uint8_t b[8];
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(v >> (56 - 8 * i));
+    uint64_t w;
+    std::memcpy(&w, b, 8);
+    return w;
 }
 
-// moduleBits: the row's modules, the first in bit 63.
-WordLine MakeWordLine(const Painter& r, uint64_t moduleBits) {
-    const int mw = r.moduleWidth;
-    const uint64_t* spread = kSpread.bits[mw - 1];
-    const int groupBits = 8 * mw;
-    const int full = r.modules / 8;
-    uint64_t px = 0;
-    for (int g = 0; g < full; ++g) px = (px << groupBits) | spread[(moduleBits >> (56 - 8 * g)) & 0xFFu];
-    if (const int n = r.modules % 8)
-        px = (px << (n * mw)) | (spread[(moduleBits >> (56 - 8 * full)) & 0xFFu] >> ((8 - n) * mw));
-    const int total = r.modules * mw;
+// What every row of one symbol shares, worked out once.
+struct WordRows {
+    uint64_t span;   // the symbol's pixel bits, the first pixel of the word in bit 63
+    uint64_t light;  // of the light pixels, and what turns them dark
+    uint64_t change;
+    bool lsbFirst;
+    bool keepLight;
+    int n;  // bytes a row touches
+};
+
+WordRows MakeWordRows(const Painter& r) {
+    WordRows w;
     const int pending = static_cast<int>(r.x0 % 8);
-    const uint64_t dark = (px << (64 - total)) >> pending;
-    const uint64_t span = (~uint64_t{0} << (64 - total)) >> pending;
-    uint64_t value = r.bitLight ^ (r.bitChange & dark);
-    uint64_t mask = r.keepLight ? dark : span;
-    if (r.order.lsbFirst) {
+    const int total = r.modules * r.moduleWidth;
+    w.span = (~uint64_t{0} << (64 - total)) >> pending;
+    w.light = r.bitLight;
+    w.change = r.bitChange;
+    w.lsbFirst = r.order.lsbFirst;
+    w.keepLight = r.keepLight;
+    w.n = static_cast<int>(r.spanBytes);
+    return w;
+}
+
+// A row's bytes in memory order (value) and which of their bits to write.
+struct WordLine {
+    uint64_t value;
+    uint64_t mask;
+};
+
+// dark: the row's dark pixel bits, the first pixel in bit 63 behind the
+// pixels before x0, zero past the row.
+inline WordLine MakeWordLine(const WordRows& w, uint64_t dark) {
+    uint64_t value = w.light ^ (w.change & dark);
+    uint64_t mask = w.keepLight ? dark : w.span;
+    if (w.lsbFirst) {
         value = ReverseBitsOfBytes(value);
         mask = ReverseBitsOfBytes(mask);
     }
-    WordLine line;
-    StoreBigEndian(value, line.value);
-    StoreBigEndian(mask, line.mask);
-    return line;
+    return WordLine{BigEndianWord(value), BigEndianWord(mask)};
 }
 
-void StoreWordLine(const Painter& r, const WordLine& line, int64_t y, int64_t rows) {
-    const RasterTarget& t = *r.target;
-    const int n = static_cast<int>(r.spanBytes);
+void StoreWordLine(const WordRows& w, const RasterTarget& t, int64_t firstByte,
+                   const WordLine& line, int64_t y, int64_t rows) {
+    const int n = w.n;
     const int32_t stride = t.stride;
-    uint8_t* d = RowStart(t, y) + r.firstByte;
-    if (r.keepLight || n < 4) {
+    uint8_t* d = RowStart(t, y) + firstByte;
+    uint8_t value[8], mask[8];
+    std::memcpy(value, &line.value, 8);
+    std::memcpy(mask, &line.mask, 8);
+    if (w.keepLight || n < 4) {
         for (int64_t k = 0; k < rows; ++k, d += stride)
-            for (int i = 0; i < n; ++i) d[i] = Merge(d[i], line.value[i], line.mask[i]);
+            for (int i = 0; i < n; ++i) d[i] = Merge(d[i], value[i], mask[i]);
         return;
     }
     // Only the end bytes can hold pixels of others; two overlapping words
     // write the rest.
     uint32_t low, high;
-    std::memcpy(&low, line.value, 4);
-    std::memcpy(&high, line.value + n - 4, 4);
-    const uint8_t firstValue = line.value[0], firstMask = line.mask[0];
-    const uint8_t lastValue = line.value[n - 1], lastMask = line.mask[n - 1];
+    std::memcpy(&low, value, 4);
+    std::memcpy(&high, value + n - 4, 4);
+    const uint8_t firstValue = value[0] & mask[0], lastValue = value[n - 1] & mask[n - 1];
+    const uint8_t firstKeep = static_cast<uint8_t>(~mask[0]);
+    const uint8_t lastKeep = static_cast<uint8_t>(~mask[n - 1]);
+    if (firstKeep == 0) {  // a symbol from a byte's first pixel: the usual case
+        for (int64_t k = 0; k < rows; ++k, d += stride) {
+            const uint8_t last = static_cast<uint8_t>((d[n - 1] & lastKeep) | lastValue);
+            std::memcpy(d, &low, 4);
+            std::memcpy(d + n - 4, &high, 4);
+            d[n - 1] = last;
+        }
+        return;
+    }
     for (int64_t k = 0; k < rows; ++k, d += stride) {
-        const uint8_t first = Merge(d[0], firstValue, firstMask);
-        const uint8_t last = Merge(d[n - 1], lastValue, lastMask);
+        const uint8_t first = static_cast<uint8_t>((d[0] & firstKeep) | firstValue);
+        const uint8_t last = static_cast<uint8_t>((d[n - 1] & lastKeep) | lastValue);
         std::memcpy(d, &low, 4);
         std::memcpy(d + n - 4, &high, 4);
         d[0] = first;
@@ -81,29 +108,32 @@ void StoreWordLine(const Painter& r, const WordLine& line, int64_t y, int64_t ro
     }
 }
 
-// Module bits of a row, the first in the low bit until the row is done.
+// Pixel bits of a row's modules, Mw a module, the first in the low bits
+// until the row is done: widened as they are read, so that a row is a few
+// shifts from its stores.
+template <int Mw>
 struct WordWriter {
+    static constexpr unsigned kOnes = (1u << Mw) - 1;
     uint64_t bits = 0;
-    void Put(unsigned dark) { bits = (bits << 1) | dark; }
+    void Put2(unsigned first, unsigned second) {
+        bits = (bits << (2 * Mw)) | (uint64_t{first * kOnes} << Mw) | (second * kOnes);
+    }
 };
 
-}  // namespace
-
-bool FitsOneWord(const Painter& r) {
-    return r.bitLines && r.moduleWidth <= kMostWordModuleWidth &&
-           r.x0 % 8 + int64_t{r.modules} * r.moduleWidth <= 64;
-}
-
-void PaintWordRows(const Painter& r, const SymbolInk& ink, int64_t top, const uint8_t* dark,
-                   const int32_t* matrix, const SymbolSize& size, int64_t mh) {
+template <int Mw>
+void PaintWords(const Painter& r, const WordRows& w, const SymbolInk& ink, int64_t top,
+                const uint8_t* dark, const int32_t* matrix, const SymbolSize& size, int64_t mh) {
     const int sc = size.symbolColumns;
     const int rc = size.regionColumns;
-    // The row's modules from bit 63, behind the left quiet zone.
-    const int shift = 64 - r.modules + kQuietModules;
+    const RasterTarget& t = *r.target;
+    // The symbol's pixels from bit 63 behind the left quiet zone and the
+    // pixels before x0.
+    const int shift = 64 - r.modules * Mw + kQuietModules * Mw;
+    const int pending = static_cast<int>(r.x0 % 8);
     auto line = [&](ModuleRowKind kind, int dataRow, const int32_t*& p) {
-        WordWriter w;
-        PutModuleRow(w, kind, dataRow, sc, rc, p, dark);
-        return MakeWordLine(r, w.bits << shift);
+        WordWriter<Mw> b;
+        PutModulePairs(b, kind, dataRow, sc, rc, p, dark);
+        return MakeWordLine(w, (b.bits << shift) >> pending);
     };
     const int32_t* none = nullptr;
     const WordLine quietLine = line(ModuleRowKind::Quiet, 0, none);
@@ -115,15 +145,33 @@ void PaintWordRows(const Painter& r, const SymbolInk& ink, int64_t top, const ui
     ForEachModuleRow(size.symbolRows, size.regionRows, [&](ModuleRowKind kind, int dataRow) {
         switch (kind) {
         case ModuleRowKind::Quiet:
-            if (!ink.noBackground) StoreWordLine(r, quietLine, y, kQuietModules * mh);
+            if (!ink.noBackground) StoreWordLine(w, t, r.firstByte, quietLine, y, kQuietModules * mh);
             y += kQuietModules * mh;
             return;
-        case ModuleRowKind::Top: StoreWordLine(r, topLine, y, mh); break;
-        case ModuleRowKind::Bottom: StoreWordLine(r, bottomLine, y, mh); break;
-        case ModuleRowKind::Data: StoreWordLine(r, line(kind, dataRow, p), y, mh); break;
+        case ModuleRowKind::Top: StoreWordLine(w, t, r.firstByte, topLine, y, mh); break;
+        case ModuleRowKind::Bottom: StoreWordLine(w, t, r.firstByte, bottomLine, y, mh); break;
+        case ModuleRowKind::Data: StoreWordLine(w, t, r.firstByte, line(kind, dataRow, p), y, mh); break;
         }
         y += mh;
     });
+}
+
+}  // namespace
+
+bool FitsOneWord(const Painter& r) {
+    return r.bitLines && r.moduleWidth <= kMostWordModuleWidth &&
+           r.x0 % 8 + int64_t{r.modules} * r.moduleWidth <= 64;
+}
+
+void PaintWordRows(const Painter& r, const SymbolInk& ink, int64_t top, const uint8_t* dark,
+                   const int32_t* matrix, const SymbolSize& size, int64_t mh) {
+    const WordRows w = MakeWordRows(r);
+    switch (r.moduleWidth) {
+    case 1: PaintWords<1>(r, w, ink, top, dark, matrix, size, mh); break;
+    case 2: PaintWords<2>(r, w, ink, top, dark, matrix, size, mh); break;
+    case 3: PaintWords<3>(r, w, ink, top, dark, matrix, size, mh); break;
+    default: PaintWords<4>(r, w, ink, top, dark, matrix, size, mh); break;
+    }
 }
 
 }  // namespace qx

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The whole-row painters against one fill per module, over the cases that
 // choose between them: depth and bit order, module width (1 bit per pixel
-// rows of one word or more; byte rows of 1 to 64+ bytes a module), module
-// height 1 (no second row) to 3 (copied rows), the start pixel within a
-// byte, and painting with and without the background.
+// rows of one word or more; byte rows of 1 to 64+ bytes a module, pairs of
+// modules of every width up to 8 bytes), module height 1 (no second row)
+// to 3 (copied rows), the start pixel within a byte, and painting with and
+// without the background.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -48,7 +49,7 @@ std::vector<Case> Cases() {
                                                          {16, 0}, {24, 0}, {32, 0}};
     for (const auto& s : kSizes)
         for (const auto& d : depths)
-            for (int32_t mw : {1, 2, 3, 4, 8, 9, 17})
+            for (int32_t mw : {1, 2, 3, 4, 5, 7, 8, 9, 17})
                 for (int32_t mh : {1, 2, 3}) cases.push_back({s[0], s[1], d.bpp, d.lsb, mw, mh});
     return cases;
 }
