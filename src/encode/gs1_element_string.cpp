@@ -79,7 +79,7 @@ bool EndElement(Builder& b, const uint8_t* direct) {
     Gs1Element& e = b.elements[b.elementCount - 1];
     e.dataLength = b.count - e.start - e.aiDigits;
     char ai[5] = {};
-    for (int i = 0; i < e.aiDigits; ++i) ai[i] = char(b.values[e.start + i]);
+    for (int i = 0; i < e.aiDigits && i < 4; ++i) ai[i] = char(b.values[e.start + i]);
     const uint16_t* data = b.values + e.start + e.aiDigits;
     if (e.dataLength == 0) return b.detail.Fail("AI (%s): no data", ai);
     // The data as text for the format checks, read once: data longer than
