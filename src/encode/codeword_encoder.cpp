@@ -178,11 +178,19 @@ void AsciiStep(Encoder<V>& e) {
     const V b = e.bytes[e.pos];
     if (e.length - e.pos >= 2 && ValueHasClass(b, CLASS_DIGIT) &&
         ValueHasClass(e.bytes[e.pos + 1], CLASS_DIGIT)) {
-        e.out[e.n++] = uint8_t(kAsciiDigitPairBase + 10 * (b - '0') + (e.bytes[e.pos + 1] - '0'));
-        e.pos += 2;
+        // The pairs that follow, as their steps would write them.
+        do {
+            const V* d = e.bytes + e.pos;
+            e.out[e.n++] = uint8_t(kAsciiDigitPairBase + 10 * (d[0] - '0') + (d[1] - '0'));
+            e.pos += 2;
+        } while (e.shortcuts && e.n < e.capacity && e.length - e.pos >= 2 &&
+                 ValueHasClass(e.bytes[e.pos], CLASS_DIGIT) &&
+                 ValueHasClass(e.bytes[e.pos + 1], CLASS_DIGIT));
         return;
     }
-    if (ConsultLookAhead(e)) return;
+    // Told to stay after four values, the look-ahead is not asked.
+    const bool stays = e.shortcuts && LookAheadAsciiAtFourth(e.bytes + e.pos, e.length - e.pos);
+    if (!stays && ConsultLookAhead(e)) return;
     e.n += EncodeAsciiValue(e.out + e.n, b);
     ++e.pos;
 }

@@ -197,6 +197,79 @@ constexpr int Decide(const Counts& n) {
     return kC40LevelWithX12;  // X is not compared by the C40 test
 }
 
+constexpr bool SameCost(const ByteCost& p, const ByteCost& q) {
+    return p.c40 == q.c40 && p.text == q.text && p.x12 == q.x12 && p.edifact == q.edifact &&
+           p.ascii == q.ascii && p.rounds == q.rounds && p.keepsHalf == q.keepsHalf &&
+           p.base256 == q.base256;
+}
+
+// From ASCII, whether the scan answers ASCII after the fourth value, looked
+// up by the costs of the four: values fall into ten kinds of cost, so every
+// four of them take 10,000 bits.
+constexpr int kCostKinds = 10;
+
+struct CostKindTable {
+    uint8_t kind[kValueFnc1 + 1];
+    int representative[kCostKinds];  // a value of each kind
+    int count;
+};
+
+constexpr CostKindTable MakeCostKinds() {
+    CostKindTable t{};
+    for (int v = 0; v <= kValueFnc1; ++v) {
+        int k = 0;
+        while (k < t.count && !SameCost(kByteCosts.cost[t.representative[k]], kByteCosts.cost[v])) ++k;
+        if (k == t.count) {
+            if (t.count == kCostKinds) return CostKindTable{};  // count 0: caught below
+            t.representative[t.count++] = v;
+        }
+        t.kind[v] = static_cast<uint8_t>(k);
+    }
+    return t;
+}
+
+inline constexpr CostKindTable kCostKindTable = MakeCostKinds();
+static_assert(kCostKindTable.count == kCostKinds, "the four-value table needs ten kinds");
+
+constexpr int kFourKinds = kCostKinds * kCostKinds * kCostKinds * kCostKinds;
+
+struct AsciiAtFourthTable {
+    uint8_t bits[kFourKinds / 8 + 1];
+};
+
+constexpr AsciiAtFourthTable MakeAsciiAtFourth() {
+    AsciiAtFourthTable t{};
+    for (int q = 0; q < kFourKinds; ++q) {
+        Counts n = StartCounts(MODE_ASCII);
+        int half = 0;
+        // The first value is the most significant digit of q.
+        for (int i = 0, div = kCostKinds * kCostKinds * kCostKinds; i < 4; ++i, div /= kCostKinds) {
+            const ByteCost& cost = kByteCosts.cost[kCostKindTable.representative[q / div % kCostKinds]];
+            n.a += cost.ascii + (cost.rounds & -half);
+            half = (half ^ cost.keepsHalf) & cost.keepsHalf;
+            n.c += cost.c40;
+            n.t += cost.text;
+            n.x += cost.x12;
+            n.e += cost.edifact;
+            n.b += cost.base256;
+        }
+        if (Decide(n) == MODE_ASCII) t.bits[q / 8] = static_cast<uint8_t>(t.bits[q / 8] | 1 << (q % 8));
+    }
+    return t;
+}
+
+inline constexpr AsciiAtFourthTable kAsciiAtFourth = MakeAsciiAtFourth();
+
+// values holds at least four.
+template <typename V>
+bool AsciiAtFourth(const V* values) {
+    const uint8_t* kind = kCostKindTable.kind;
+    const int q = ((kind[values[0]] * kCostKinds + kind[values[1]]) * kCostKinds + kind[values[2]]) *
+                      kCostKinds +
+                  kind[values[3]];
+    return (kAsciiAtFourth.bits[q / 8] >> (q % 8)) & 1;
+}
+
 // One body for bytes and for value streams (bytes and FNC1); the byte
 // instance keeps Base 256's constant step. Grouped adds the first four values
 // at once, which only saves time: the counts and every answer are the same.
@@ -225,6 +298,7 @@ int LookAheadModeOf(int currentMode, const V* bytes, int count) {
     // The tests start with the fourth value.
     int k = 0;
     if (Grouped && count >= 4) {
+        if (currentMode == MODE_ASCII && AsciiAtFourth(bytes)) return MODE_ASCII;
         const uint64_t p0 = kPackedCosts.cost[bytes[0]], p1 = kPackedCosts.cost[bytes[1]];
         const uint64_t p2 = kPackedCosts.cost[bytes[2]], p3 = kPackedCosts.cost[bytes[3]];
         const uint64_t sum = p0 + p1 + p2 + p3;
@@ -291,12 +365,6 @@ constexpr StayingRunTable MakeStayingRuns() {
 }
 
 inline constexpr StayingRunTable kStayingRuns = MakeStayingRuns();
-
-constexpr bool SameCost(const ByteCost& p, const ByteCost& q) {
-    return p.c40 == q.c40 && p.text == q.text && p.x12 == q.x12 && p.edifact == q.edifact &&
-           p.ascii == q.ascii && p.rounds == q.rounds && p.keepsHalf == q.keepsHalf &&
-           p.base256 == q.base256;
-}
 
 constexpr bool StayingRunsHold() {
     for (int m = MODE_C40; m <= MODE_BASE256; ++m) {
@@ -461,6 +529,13 @@ bool LookAheadProvesAscii(const uint16_t* values, int count) {
 bool X12TerminatorAhead(const uint8_t* bytes, int count) { return X12TerminatorAheadOf(bytes, count); }
 bool X12TerminatorAhead(const uint16_t* values, int count) {
     return X12TerminatorAheadOf(values, count);
+}
+
+bool LookAheadAsciiAtFourth(const uint8_t* bytes, int count) {
+    return count >= 4 && AsciiAtFourth(bytes);
+}
+bool LookAheadAsciiAtFourth(const uint16_t* values, int count) {
+    return count >= 4 && AsciiAtFourth(values);
 }
 
 int LookAheadStayingRun(int mode, const uint8_t* bytes, int count) {

@@ -16,6 +16,11 @@ namespace qx {
 bool LookAheadProvesAsciiThroughout(const uint8_t* bytes, int count);
 bool LookAheadProvesAsciiThroughout(const uint16_t* values, int count);
 
+// True when LookAheadMode asked from ASCII answers ASCII after the fourth
+// value, whatever follows; false with fewer than four.
+bool LookAheadAsciiAtFourth(const uint8_t* bytes, int count);
+bool LookAheadAsciiAtFourth(const uint16_t* values, int count);
+
 // How many values from the first belong to mode's staying run (C40, Text,
 // X12, EDIFACT, Base 256; none for ASCII): asked from mode at any of them
 // with four of the run's values ahead, LookAheadMode answers mode.

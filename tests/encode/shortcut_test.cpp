@@ -132,6 +132,10 @@ TEST(EncoderShortcuts, LookAheadAnswersAsAStepAValue) {
             ASSERT_EQ(LookAheadModeScanned(mode, values.data(), n),
                       LookAheadModeStepwise(mode, values.data(), n))
                 << m << " from mode " << mode;
+            if (mode == MODE_ASCII && LookAheadAsciiAtFourth(bytes, n)) {
+                ASSERT_EQ(LookAheadModeStepwise(mode, bytes, n), MODE_ASCII) << m;
+                ASSERT_EQ(LookAheadModeStepwise(mode, bytes, 4), MODE_ASCII) << m;
+            }
             // Inside a staying run, with four of it ahead, the answer is the mode.
             const int run = LookAheadStayingRun(mode, bytes, n);
             for (int p = 0; p + 4 <= run; ++p)
