@@ -464,50 +464,61 @@ bool ProvesAsciiStays(const V* values, int count) {
     return RoundUp12(a) <= 12 + kLeastSetCost * count;  // where the set modes end at least
 }
 
-// ProvesAsciiStays at every byte where an encoder that stays in ASCII asks,
-// in one pass instead of one a byte: A(j) is the ASCII count of the first j
-// values, as the scan adds it from the message's start. An encoder that
-// stays in ASCII asks at every value it does not pair (pairing digits from
-// the start of their run); a scan from such a value p counts A(j) - A'(p),
-// where A'(p) is A(p) rounded up (p follows a lone digit only when it is no
-// digit itself, which adds the rounding in A but not in the scan). So the
-// bound at p holds for every j from p + 4 when the greatest A(j) - 8j there
-// does, and only that greatest need be kept, walking back.
+// ProvesAsciiStays at every value where an encoder that stays in ASCII asks,
+// in one pass instead of one a value. A(j) is the ASCII count of the first j
+// values, as the scan adds it from the message's start. Such an encoder asks
+// at every value it does not pair: every value but a digit, and a digit
+// that starts no pair (half is 0 before it and no digit follows). A scan
+// from there counts A(j) - A'(p), A'(p) being A(p) rounded up to a whole
+// codeword (a lone digit before p is rounded in A but not in the scan), and
+// its end rounded is RoundUp12(A(n)) - A'(p). So with H(j) = A(j) - 8j and
+// Q(p) = A'(p) - 8p both bounds hold at p when Q(p) is at least the greatest
+// H(j) from p + 4 on, less 24, and RoundUp12(A(n)) - 12 - 8n: walking back,
+// only that greatest is kept.
+//
+// The values the shortcut takes cost 6 (a digit) or 12 and the rounding, so
+// the pass reads no cost table.
+constexpr bool ShortcutCostsAreDigitOrNot() {
+    for (int v = 0; v <= kValueFnc1; ++v) {
+        if (!Shortcut(v)) continue;
+        const ByteCost& c = kByteCosts.cost[v];
+        const bool digit = v >= '0' && v <= '9';
+        if (c.ascii != (digit ? 6 : 12) || c.rounds != (digit ? 0 : 6) || c.keepsHalf != digit)
+            return false;
+    }
+    return true;
+}
+static_assert(ShortcutCostsAreDigitOrNot(), "the one-pass proof counts digits and the rest");
+static_assert(kMostShortcutValues <= 32, "the one-pass proof keeps its digits in 32 bits");
+
 template <typename V>
 bool ProvesAsciiThroughoutOf(const V* values, int count) {
     if (count > kMostShortcutValues) return false;
-    int ascii[kMostShortcutValues + 1];  // A(j)
-    int asked[kMostShortcutValues];       // A'(p) where the encoder asks at p, else -1
-    int a = 0;
+    constexpr int kNeverAsked = 1 << 20;
+    int h[kMostShortcutValues + 1];  // H(j)
+    int q[kMostShortcutValues];      // Q(p), or kNeverAsked for the second digit of a pair
+    uint32_t digits = 0;             // bit j: value j is a digit
+    int a = 0;  // A(j) - 8j as j goes
     int half = 0;
     for (int j = 0; j < count; ++j) {
         const V v = values[j];
         if (!Shortcut(v)) return false;
-        asked[j] = -1;
-        ascii[j] = a;
-        const ByteCost& cost = kByteCosts.cost[v];
-        a += cost.ascii + (cost.rounds & -half);
-        half = (half ^ cost.keepsHalf) & cost.keepsHalf;
+        const int digit = static_cast<unsigned>(v - '0') < 10u;
+        digits |= static_cast<uint32_t>(digit) << j;
+        h[j] = a;
+        q[j] = digit & half ? kNeverAsked : a + 6 * half;
+        a += (digit ? 6 : 12 + 6 * half) - kLeastSetCost;
+        half = digit & (half ^ 1);
     }
-    ascii[count] = a;
-    for (int p = 0; p < count;) {
-        const ByteCost& cost = kByteCosts.cost[values[p]];
-        if (cost.keepsHalf && p + 1 < count && kByteCosts.cost[values[p + 1]].keepsHalf) {
-            p += 2;
-            continue;
-        }
-        // The value before p is a lone digit exactly when p is no digit and
-        // A(p) is not a whole codeword.
-        asked[p] = ascii[p] % 12 == 0 ? ascii[p] : ascii[p] + 6;
-        ++p;
-    }
-    const int end = ascii[count];
-    int most = -(1 << 20);  // the greatest A(j) - 8j for j from p + 4 to the end
+    h[count] = a;
+    const int end = a + kLeastSetCost * count;  // A(n)
+    const int endBound = RoundUp12(end) - 12 - kLeastSetCost * count;
+    int most = -kNeverAsked;  // the greatest H(j) for j from p + 4 to the end
     for (int p = count - 1; p >= 0; --p) {
-        if (p + 4 <= count) most = Max(most, ascii[p + 4] - kLeastSetCost * (p + 4));
-        if (asked[p] < 0) continue;
-        if (most > 24 + asked[p] - kLeastSetCost * p) return false;
-        if (RoundUp12(end - asked[p]) > 12 + kLeastSetCost * (count - p)) return false;
+        if (p + 4 <= count) most = Max(most, h[p + 4]);
+        // A digit with half 0 before it pairs with a digit after it.
+        const bool paired = (digits >> p & 3u) == 3u;
+        if (q[p] != kNeverAsked && !paired && (q[p] < most - 24 || q[p] < endBound)) return false;
     }
     return true;
 }
