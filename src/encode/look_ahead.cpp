@@ -69,14 +69,30 @@ constexpr int Min(int a, int b) { return a < b ? a : b; }
 constexpr int Max(int a, int b) { return a > b ? a : b; }
 
 
+// 1 for the X12 values that are no terminator; FNC1 is none.
+struct X12PlainTable {
+    uint8_t value[kValueFnc1 + 1];
+};
+
+constexpr X12PlainTable MakeX12Plain() {
+    X12PlainTable t{};
+    for (int v = 0; v < 256; ++v)
+        t.value[v] = HasClass(static_cast<uint8_t>(v), CLASS_X12) &&
+                     !HasClass(static_cast<uint8_t>(v), CLASS_X12_TERMINATOR);
+    return t;
+}
+
+inline constexpr X12PlainTable kX12Plain = MakeX12Plain();
+
 template <typename V>
 bool X12TerminatorAheadOf(const V* bytes, int count) {
-    for (int i = 0; i < count; ++i) {
-        const V b = bytes[i];
-        if (!ValueHasClass(b, CLASS_X12)) return false;
-        if (ValueHasClass(b, CLASS_X12_TERMINATOR)) return true;
-    }
-    return false;
+    // Only the first value that is no X12 value or is a terminator answers.
+    const uint8_t* plain = kX12Plain.value;
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        if (!(plain[bytes[i]] & plain[bytes[i + 1]] & plain[bytes[i + 2]] & plain[bytes[i + 3]])) break;
+    while (i < count && plain[bytes[i]]) ++i;
+    return i < count && ValueHasClass(bytes[i], CLASS_X12_TERMINATOR);
 }
 
 // The first four values, added at once: the costs of a value packed in one
@@ -401,9 +417,16 @@ static_assert(StayingRunsHold(), "four values of a staying run must settle its m
 
 template <typename V>
 int StayingRunOf(int mode, const V* values, int count) {
+    const uint8_t* modes = kStayingRuns.modes;
     const int bit = 1 << mode;
     int k = 0;
-    while (k < count && (kStayingRuns.modes[values[k]] & bit)) ++k;
+    while (k < count && k < 4 && (modes[values[k]] & bit)) ++k;
+    if (k < 4) return k;  // most runs outside long texts end here
+    for (; k + 4 <= count; k += 4)
+        if (!(modes[values[k]] & modes[values[k + 1]] & modes[values[k + 2]] & modes[values[k + 3]] &
+              bit))
+            break;
+    while (k < count && (modes[values[k]] & bit)) ++k;
     return k;
 }
 
