@@ -173,24 +173,58 @@ bool ConsultLookAhead(Encoder<V>& e) {
     return true;
 }
 
+// The values of LookAheadAsciiRun, as their steps write them: a digit pair
+// or one value a step, each step first finding room.
+template <typename V>
+bool AsciiRun(Encoder<V>& e) {
+    if (!e.shortcuts) return false;
+    const int end = e.pos + LookAheadAsciiRun(e.bytes + e.pos, e.length - e.pos);
+    if (end == e.pos) return false;
+    // Locals: the stores to out could alias the encoder's fields.
+    const V* values = e.bytes;
+    uint8_t* out = e.out;
+    const int capacity = e.capacity;
+    int pos = e.pos, n = e.n;
+    while (pos < end && n < capacity) {
+        const V v = values[pos];
+        if (pos + 1 < end && ValueHasClass(v, CLASS_DIGIT) &&
+            ValueHasClass(values[pos + 1], CLASS_DIGIT)) {
+            out[n++] = uint8_t(kAsciiDigitPairBase + 10 * (v - '0') + (values[pos + 1] - '0'));
+            pos += 2;
+        } else {
+            n += EncodeAsciiValue(out + n, v);
+            ++pos;
+        }
+    }
+    e.pos = pos;
+    e.n = n;
+    return true;
+}
+
 template <typename V>
 void AsciiStep(Encoder<V>& e) {
     const V b = e.bytes[e.pos];
     if (e.length - e.pos >= 2 && ValueHasClass(b, CLASS_DIGIT) &&
         ValueHasClass(e.bytes[e.pos + 1], CLASS_DIGIT)) {
-        // The pairs that follow, as their steps would write them.
+        // The pairs that follow, as their steps would write them; locals,
+        // as the stores to out could alias the encoder's fields.
+        const V* values = e.bytes;
+        uint8_t* out = e.out;
+        const int capacity = e.capacity, length = e.length;
+        const bool more = e.shortcuts;
+        int pos = e.pos, n = e.n;
         do {
-            const V* d = e.bytes + e.pos;
-            e.out[e.n++] = uint8_t(kAsciiDigitPairBase + 10 * (d[0] - '0') + (d[1] - '0'));
-            e.pos += 2;
-        } while (e.shortcuts && e.n < e.capacity && e.length - e.pos >= 2 &&
-                 ValueHasClass(e.bytes[e.pos], CLASS_DIGIT) &&
-                 ValueHasClass(e.bytes[e.pos + 1], CLASS_DIGIT));
+            out[n++] = uint8_t(kAsciiDigitPairBase + 10 * (values[pos] - '0') + (values[pos + 1] - '0'));
+            pos += 2;
+        } while (more && n < capacity && length - pos >= 2 &&
+                 ValueHasClass(values[pos], CLASS_DIGIT) && ValueHasClass(values[pos + 1], CLASS_DIGIT));
+        e.pos = pos;
+        e.n = n;
         return;
     }
-    // Told to stay after four values, the look-ahead is not asked.
-    const bool stays = e.shortcuts && LookAheadAsciiAtFourth(e.bytes + e.pos, e.length - e.pos);
-    if (!stays && ConsultLookAhead(e)) return;
+    // Not asked where four values prove ASCII (the run ends where they do not).
+    if (AsciiRun(e)) return;
+    if (ConsultLookAhead(e)) return;
     e.n += EncodeAsciiValue(e.out + e.n, b);
     ++e.pos;
 }
@@ -248,6 +282,13 @@ int StayingRunEnd(const Encoder<V>& e) {
     return run >= 4 ? e.pos + run : e.pos;
 }
 
+// True when the look-ahead would be asked here and is proved to answer the
+// current mode after four values: it is not asked.
+template <typename V>
+bool StaysAtFourth(const Encoder<V>& e) {
+    return e.shortcuts && LookAheadStaysAtFourth(e.mode, e.bytes + e.pos, e.length - e.pos);
+}
+
 // C40, Text or X12 at a group's start: the groups whose look-ahead is proved
 // to stay, each a pair of three values of one each (the run holds no others).
 template <typename V>
@@ -266,7 +307,7 @@ template <typename V>
 void C40OrTextStep(Encoder<V>& e) {
     if (e.pendingCount == 0) {
         if (StayingSetGroups(e, SetOf(e.mode))) return;
-        if (ConsultLookAhead(e)) return;
+        if (!StaysAtFourth(e) && ConsultLookAhead(e)) return;
         if (WholeGroup(e, SetOf(e.mode))) return;
     }
     e.pendingCount = AddValue(e, SetOf(e.mode), e.bytes[e.pos]);
@@ -277,7 +318,7 @@ template <typename V>
 void X12Step(Encoder<V>& e) {
     if (e.pendingCount == 0) {
         if (StayingSetGroups(e, kX12Set)) return;
-        if (ConsultLookAhead(e)) return;
+        if (!StaysAtFourth(e) && ConsultLookAhead(e)) return;
         if (WholeGroup(e, kX12Set)) return;
     }
     const V b = e.bytes[e.pos];
@@ -311,7 +352,7 @@ bool StayingEdifactGroups(Encoder<V>& e) {
 template <typename V>
 void EdifactStep(Encoder<V>& e) {
     if (e.pendingCount == 0 && StayingEdifactGroups(e)) return;
-    if (e.pendingCount == 0 && ConsultLookAhead(e)) return;
+    if (e.pendingCount == 0 && !StaysAtFourth(e) && ConsultLookAhead(e)) return;
     const V b = e.bytes[e.pos];
     if (ValueHasClass(b, CLASS_EDIFACT)) {
         e.pending[e.pendingCount++] = uint8_t(b & 0x3F);

@@ -219,9 +219,9 @@ constexpr bool SameCost(const ByteCost& p, const ByteCost& q) {
            p.base256 == q.base256;
 }
 
-// From ASCII, whether the scan answers ASCII after the fourth value, looked
-// up by the costs of the four: values fall into ten kinds of cost, so every
-// four of them take 10,000 bits.
+// Whether the scan answers the mode it starts from after the fourth value,
+// looked up by the costs of the four: values fall into ten kinds of cost, so
+// every four of them take 10,000 bits.
 constexpr int kCostKinds = 10;
 
 struct CostKindTable {
@@ -249,16 +249,19 @@ static_assert(kCostKindTable.count == kCostKinds, "the four-value table needs te
 
 constexpr int kFourKinds = kCostKinds * kCostKinds * kCostKinds * kCostKinds;
 
-struct AsciiAtFourthTable {
+struct StaysAtFourthTable {
     uint8_t bits[kFourKinds / 8 + 1];
 };
 
-constexpr AsciiAtFourthTable MakeAsciiAtFourth() {
-    AsciiAtFourthTable t{};
+// Bit q: the scan from Mode answers Mode after four values whose kinds are
+// the digits of q, the first the most significant. One table a mode, each
+// built on its own, so that no single constant takes the compiler long.
+template <int Mode>
+constexpr StaysAtFourthTable MakeStaysAtFourth() {
+    StaysAtFourthTable t{};
     for (int q = 0; q < kFourKinds; ++q) {
-        Counts n = StartCounts(MODE_ASCII);
+        Counts n = StartCounts(Mode);
         int half = 0;
-        // The first value is the most significant digit of q.
         for (int i = 0, div = kCostKinds * kCostKinds * kCostKinds; i < 4; ++i, div /= kCostKinds) {
             const ByteCost& cost = kByteCosts.cost[kCostKindTable.representative[q / div % kCostKinds]];
             n.a += cost.ascii + (cost.rounds & -half);
@@ -269,21 +272,45 @@ constexpr AsciiAtFourthTable MakeAsciiAtFourth() {
             n.e += cost.edifact;
             n.b += cost.base256;
         }
-        if (Decide(n) == MODE_ASCII) t.bits[q / 8] = static_cast<uint8_t>(t.bits[q / 8] | 1 << (q % 8));
+        if (Decide(n) == Mode) t.bits[q / 8] = static_cast<uint8_t>(t.bits[q / 8] | 1 << (q % 8));
     }
     return t;
 }
 
-inline constexpr AsciiAtFourthTable kAsciiAtFourth = MakeAsciiAtFourth();
+inline constexpr StaysAtFourthTable kStaysAscii = MakeStaysAtFourth<MODE_ASCII>();
+inline constexpr StaysAtFourthTable kStaysC40 = MakeStaysAtFourth<MODE_C40>();
+inline constexpr StaysAtFourthTable kStaysText = MakeStaysAtFourth<MODE_TEXT>();
+inline constexpr StaysAtFourthTable kStaysX12 = MakeStaysAtFourth<MODE_X12>();
+inline constexpr StaysAtFourthTable kStaysEdifact = MakeStaysAtFourth<MODE_EDIFACT>();
+// Base 256 has its staying run, which holds every byte but the digits.
+constexpr const StaysAtFourthTable* kStaysAtFourth[MODE_BASE256] = {
+    &kStaysAscii, &kStaysC40, &kStaysText, &kStaysX12, &kStaysEdifact};
 
-// values holds at least four.
+// values holds at least four; mode is below MODE_BASE256.
 template <typename V>
-bool AsciiAtFourth(const V* values) {
+bool StaysAtFourth(int mode, const V* values) {
     const uint8_t* kind = kCostKindTable.kind;
     const int q = ((kind[values[0]] * kCostKinds + kind[values[1]]) * kCostKinds + kind[values[2]]) *
                       kCostKinds +
                   kind[values[3]];
-    return (kAsciiAtFourth.bits[q / 8] >> (q % 8)) & 1;
+    return (kStaysAtFourth[mode]->bits[q / 8] >> (q % 8)) & 1;
+}
+
+// How far an encoder in ASCII goes without asking, or asking only where
+// four values prove ASCII: digit pairs, and the values it would ask at.
+template <typename V>
+int AsciiStayingRunOf(const V* values, int count) {
+    auto digit = [](V v) { return static_cast<unsigned>(v - '0') < 10u; };
+    int p = 0;
+    while (p < count) {
+        if (p + 1 < count && digit(values[p]) && digit(values[p + 1])) {
+            p += 2;
+            continue;
+        }
+        if (count - p < 4 || !StaysAtFourth(MODE_ASCII, values + p)) break;
+        ++p;
+    }
+    return p;
 }
 
 // One body for bytes and for value streams (bytes and FNC1); the byte
@@ -314,7 +341,7 @@ int LookAheadModeOf(int currentMode, const V* bytes, int count) {
     // The tests start with the fourth value.
     int k = 0;
     if (Grouped && count >= 4) {
-        if (currentMode == MODE_ASCII && AsciiAtFourth(bytes)) return MODE_ASCII;
+        if (currentMode < MODE_BASE256 && StaysAtFourth(currentMode, bytes)) return currentMode;
         const uint64_t p0 = kPackedCosts.cost[bytes[0]], p1 = kPackedCosts.cost[bytes[1]];
         const uint64_t p2 = kPackedCosts.cost[bytes[2]], p3 = kPackedCosts.cost[bytes[3]];
         const uint64_t sum = p0 + p1 + p2 + p3;
@@ -565,12 +592,15 @@ bool X12TerminatorAhead(const uint16_t* values, int count) {
     return X12TerminatorAheadOf(values, count);
 }
 
-bool LookAheadAsciiAtFourth(const uint8_t* bytes, int count) {
-    return count >= 4 && AsciiAtFourth(bytes);
+bool LookAheadStaysAtFourth(int mode, const uint8_t* bytes, int count) {
+    return count >= 4 && StaysAtFourth(mode, bytes);
 }
-bool LookAheadAsciiAtFourth(const uint16_t* values, int count) {
-    return count >= 4 && AsciiAtFourth(values);
+bool LookAheadStaysAtFourth(int mode, const uint16_t* values, int count) {
+    return count >= 4 && StaysAtFourth(mode, values);
 }
+
+int LookAheadAsciiRun(const uint8_t* bytes, int count) { return AsciiStayingRunOf(bytes, count); }
+int LookAheadAsciiRun(const uint16_t* values, int count) { return AsciiStayingRunOf(values, count); }
 
 int LookAheadStayingRun(int mode, const uint8_t* bytes, int count) {
     return StayingRunOf(mode, bytes, count);

@@ -16,10 +16,18 @@ namespace qx {
 bool LookAheadProvesAsciiThroughout(const uint8_t* bytes, int count);
 bool LookAheadProvesAsciiThroughout(const uint16_t* values, int count);
 
-// True when LookAheadMode asked from ASCII answers ASCII after the fourth
-// value, whatever follows; false with fewer than four.
-bool LookAheadAsciiAtFourth(const uint8_t* bytes, int count);
-bool LookAheadAsciiAtFourth(const uint16_t* values, int count);
+// True when LookAheadMode asked from mode answers mode after the fourth
+// value, whatever follows; false with fewer than four. mode is ASCII, C40,
+// Text, X12 or EDIFACT (Base 256 has its staying run).
+bool LookAheadStaysAtFourth(int mode, const uint8_t* bytes, int count);
+bool LookAheadStaysAtFourth(int mode, const uint16_t* values, int count);
+
+// How many values from the first an encoder in ASCII writes without its
+// look-ahead answering anything but ASCII: digit pairs, and values where
+// LookAheadStaysAtFourth holds from ASCII. Ends before a value that needs
+// the whole look-ahead; pairs are never split.
+int LookAheadAsciiRun(const uint8_t* bytes, int count);
+int LookAheadAsciiRun(const uint16_t* values, int count);
 
 // How many values from the first belong to mode's staying run (C40, Text,
 // X12, EDIFACT, Base 256; none for ASCII): asked from mode at any of them

@@ -132,9 +132,9 @@ TEST(EncoderShortcuts, LookAheadAnswersAsAStepAValue) {
             ASSERT_EQ(LookAheadModeScanned(mode, values.data(), n),
                       LookAheadModeStepwise(mode, values.data(), n))
                 << m << " from mode " << mode;
-            if (mode == MODE_ASCII && LookAheadAsciiAtFourth(bytes, n)) {
-                ASSERT_EQ(LookAheadModeStepwise(mode, bytes, n), MODE_ASCII) << m;
-                ASSERT_EQ(LookAheadModeStepwise(mode, bytes, 4), MODE_ASCII) << m;
+            if (mode != MODE_BASE256 && LookAheadStaysAtFourth(mode, bytes, n)) {
+                ASSERT_EQ(LookAheadModeStepwise(mode, bytes, n), mode) << m;
+                ASSERT_EQ(LookAheadModeStepwise(mode, bytes, 4), mode) << m;
             }
             // Inside a staying run, with four of it ahead, the answer is the mode.
             const int run = LookAheadStayingRun(mode, bytes, n);
