@@ -283,9 +283,13 @@ int StayingRunEnd(const Encoder<V>& e) {
 }
 
 // True when the look-ahead would be asked here and is proved to answer the
-// current mode after four values: it is not asked.
+// current mode after four values: it is not asked. FNC1 is left to
+// DecideMode, which moves it out of the modes that cannot hold it.
 template <typename V>
 bool StaysAtFourth(const Encoder<V>& e) {
+    if constexpr (Encoder<V>::kValues) {
+        if (e.bytes[e.pos] == kValueFnc1) return false;
+    }
     return e.shortcuts && LookAheadStaysAtFourth(e.mode, e.bytes + e.pos, e.length - e.pos);
 }
 
