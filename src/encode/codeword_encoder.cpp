@@ -173,12 +173,22 @@ bool ConsultLookAhead(Encoder<V>& e) {
     return true;
 }
 
+// How many values ahead the runs below look at: no more than the room left
+// can take (two values a codeword at most) and the four a proof reads past
+// them, so that a message far longer than the symbol is not read to its end.
+template <typename V>
+int RunWindow(const Encoder<V>& e) {
+    const int room = e.capacity - e.n;
+    const int most = room < 0 ? 4 : 2 * room + 4;
+    return e.length - e.pos < most ? e.length - e.pos : most;
+}
+
 // The values of LookAheadAsciiRun, as their steps write them: a digit pair
 // or one value a step, each step first finding room.
 template <typename V>
 bool AsciiRun(Encoder<V>& e) {
     if (!e.shortcuts) return false;
-    const int end = e.pos + LookAheadAsciiRun(e.bytes + e.pos, e.length - e.pos);
+    const int end = e.pos + LookAheadAsciiRun(e.bytes + e.pos, RunWindow(e));
     if (end == e.pos) return false;
     // Locals: the stores to out could alias the encoder's fields.
     const V* values = e.bytes;
@@ -278,7 +288,7 @@ bool WholeGroup(Encoder<V>& e, const ValueSet& set) {
 template <typename V>
 int StayingRunEnd(const Encoder<V>& e) {
     if (!e.shortcuts) return e.pos;
-    const int run = LookAheadStayingRun(e.mode, e.bytes + e.pos, e.length - e.pos);
+    const int run = LookAheadStayingRun(e.mode, e.bytes + e.pos, RunWindow(e));
     return run >= 4 ? e.pos + run : e.pos;
 }
 
