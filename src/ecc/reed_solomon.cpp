@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ecc/reed_solomon.h"
 
+#include <cstring>
+
 #include "ecc/rs_generator_table.h"
 #include "encode/symbol_size_table.h"
 
@@ -15,6 +17,12 @@ constexpr int MostEcc() {
 }
 
 constexpr int kMostWords = WordsFor(MostEcc());
+
+inline void StoreBigEndian(uint8_t* out, uint64_t v) {
+    uint8_t bytes[8];
+    for (int j = 0; j < 8; ++j) bytes[j] = static_cast<uint8_t>(v >> (56 - 8 * j));
+    std::memcpy(out, bytes, 8);
+}
 
 // The shift register of one block in Words words, r[0] the most significant
 // byte of the first: shifting it by a codeword drops r[0], and the products
@@ -32,8 +40,17 @@ void DivideBlock(const uint8_t* data, int count, int step, const uint64_t* low, 
         for (int w = 0; w < Words - 1; ++w) r[w] = ((r[w] << 8) | (r[w + 1] >> 56)) ^ lo[w] ^ hi[w];
         r[Words - 1] = (r[Words - 1] << 8) ^ lo[Words - 1] ^ hi[Words - 1];
     }
-    for (int k = 0; k < ecc; ++k)
-        out[k * step] = static_cast<uint8_t>(r[k / 8] >> (56 - 8 * (k % 8)));
+    // The register's bytes in order, most significant first: whole words at
+    // once where they lie side by side, then the rest byte by byte.
+    int k = 0;
+    if (step == 1) {
+        for (; k + 8 <= ecc; k += 8) StoreBigEndian(out + k, r[k / 8]);
+    }
+    for (int w = k / 8; k < ecc; ++w) {
+        uint64_t v = r[w];
+        for (int j = 0; j < 8 && k < ecc; ++j, ++k, v <<= 8)
+            out[k * step] = static_cast<uint8_t>(v >> 56);
+    }
 }
 
 void Divide(int words, const uint8_t* data, int count, int step, const uint64_t* low, uint8_t* out,

@@ -7,6 +7,7 @@
 #include "encode/end_of_data.h"
 #include "encode/look_ahead.h"
 #include "encode/modes.h"
+#include "encode/shortcut_checks.h"
 #include "encode/value_sets.h"
 #include "encode/values.h"
 
@@ -33,7 +34,13 @@ struct Encoder {
     int fieldLengthIndex;  // Base 256: index of the reserved length codeword
     int fieldStart;        // Base 256: message index of the field's first byte
     EdifactExit* exit;  // or null
+    bool shortcuts;     // false: a step a value, as the tests' reference
 };
+
+template <typename V>
+int AskLookAhead(const Encoder<V>& e, int mode, const V* rest, int count) {
+    return e.shortcuts ? LookAheadMode(mode, rest, count) : LookAheadModeStepwise(mode, rest, count);
+}
 
 template <typename V>
 void WritePair(Encoder<V>& e, int a, int b, int c) {
@@ -108,7 +115,7 @@ bool SegmentWouldBeEmpty(const Encoder<V>& e, int mode, int* leaveFor) {
     if (mode == MODE_ASCII || mode == MODE_BASE256) return false;
     const V* rest = e.bytes + e.pos;
     const int count = e.length - e.pos;
-    *leaveFor = LookAheadMode(mode, rest, count);
+    *leaveFor = AskLookAhead(e, mode, rest, count);
     if (*leaveFor != mode) return true;
     *leaveFor = MODE_ASCII;  // handing the bytes back, or the end of the message
     switch (mode) {
@@ -140,7 +147,7 @@ bool SegmentWouldBeEmpty(const Encoder<V>& e, int mode, int* leaveFor) {
 template <typename V>
 int DecideMode(const Encoder<V>& e) {
     constexpr int kMostHops = 4;  // C40, Text, X12 and EDIFACT once each
-    int answer = LookAheadMode(e.mode, e.bytes + e.pos, e.length - e.pos);
+    int answer = AskLookAhead(e, e.mode, e.bytes + e.pos, e.length - e.pos);
     int hop = 0;
     for (; hop <= kMostHops; ++hop) {
         int leaveFor;
@@ -166,15 +173,67 @@ bool ConsultLookAhead(Encoder<V>& e) {
     return true;
 }
 
+// How many values ahead the runs below look at: no more than the room left
+// can take (two values a codeword at most) and the four a proof reads past
+// them, so that a message far longer than the symbol is not read to its end.
+template <typename V>
+int RunWindow(const Encoder<V>& e) {
+    const int room = e.capacity - e.n;
+    const int most = room < 0 ? 4 : 2 * room + 4;
+    return e.length - e.pos < most ? e.length - e.pos : most;
+}
+
+// The values of LookAheadAsciiRun, as their steps write them: a digit pair
+// or one value a step, each step first finding room.
+template <typename V>
+bool AsciiRun(Encoder<V>& e) {
+    if (!e.shortcuts) return false;
+    const int end = e.pos + LookAheadAsciiRun(e.bytes + e.pos, RunWindow(e));
+    if (end == e.pos) return false;
+    // Locals: the stores to out could alias the encoder's fields.
+    const V* values = e.bytes;
+    uint8_t* out = e.out;
+    const int capacity = e.capacity;
+    int pos = e.pos, n = e.n;
+    while (pos < end && n < capacity) {
+        const V v = values[pos];
+        if (pos + 1 < end && ValueHasClass(v, CLASS_DIGIT) &&
+            ValueHasClass(values[pos + 1], CLASS_DIGIT)) {
+            out[n++] = uint8_t(kAsciiDigitPairBase + 10 * (v - '0') + (values[pos + 1] - '0'));
+            pos += 2;
+        } else {
+            n += EncodeAsciiValue(out + n, v);
+            ++pos;
+        }
+    }
+    e.pos = pos;
+    e.n = n;
+    return true;
+}
+
 template <typename V>
 void AsciiStep(Encoder<V>& e) {
     const V b = e.bytes[e.pos];
     if (e.length - e.pos >= 2 && ValueHasClass(b, CLASS_DIGIT) &&
         ValueHasClass(e.bytes[e.pos + 1], CLASS_DIGIT)) {
-        e.out[e.n++] = uint8_t(kAsciiDigitPairBase + 10 * (b - '0') + (e.bytes[e.pos + 1] - '0'));
-        e.pos += 2;
+        // The pairs that follow, as their steps would write them; locals,
+        // as the stores to out could alias the encoder's fields.
+        const V* values = e.bytes;
+        uint8_t* out = e.out;
+        const int capacity = e.capacity, length = e.length;
+        const bool more = e.shortcuts;
+        int pos = e.pos, n = e.n;
+        do {
+            out[n++] = uint8_t(kAsciiDigitPairBase + 10 * (values[pos] - '0') + (values[pos + 1] - '0'));
+            pos += 2;
+        } while (more && n < capacity && length - pos >= 2 &&
+                 ValueHasClass(values[pos], CLASS_DIGIT) && ValueHasClass(values[pos + 1], CLASS_DIGIT));
+        e.pos = pos;
+        e.n = n;
         return;
     }
+    // Not asked where four values prove ASCII (the run ends where they do not).
+    if (AsciiRun(e)) return;
     if (ConsultLookAhead(e)) return;
     e.n += EncodeAsciiValue(e.out + e.n, b);
     ++e.pos;
@@ -199,16 +258,83 @@ int AddValue(Encoder<V>& e, const ValueSet& set, V value) {
     return AddSetValues(e.out, &e.n, e.pending, e.pendingCount, set, static_cast<uint8_t>(value));
 }
 
+// The set value of a byte that takes one, else kNoValue (two values, a
+// byte above 127, FNC1).
+inline uint8_t SingleSetValue(const ValueSet& set, uint8_t byte) {
+    return byte < 128 && set.entry[byte].second == kNoValue ? set.entry[byte].first : kNoValue;
+}
+inline uint8_t SingleSetValue(const ValueSet& set, uint16_t value) {
+    return value < 128 ? SingleSetValue(set, static_cast<uint8_t>(value)) : kNoValue;
+}
+
+// At a group's start, after the look-ahead said stay: three values of one
+// each make the pair that three steps would write, and no step between
+// asks the look-ahead or writes a codeword that the room test could stop.
+template <typename V>
+bool WholeGroup(Encoder<V>& e, const ValueSet& set) {
+    if (!e.shortcuts || e.length - e.pos < 3) return false;
+    const uint8_t v0 = SingleSetValue(set, e.bytes[e.pos]);
+    const uint8_t v1 = SingleSetValue(set, e.bytes[e.pos + 1]);
+    const uint8_t v2 = SingleSetValue(set, e.bytes[e.pos + 2]);
+    if ((v0 | v1 | v2) & 0x80) return false;  // a kNoValue: set values are below 40
+    WritePair(e, v0, v1, v2);
+    e.pos += 3;
+    return true;
+}
+
+// Where the look-ahead would be asked next (a group's start, or any Base 256
+// byte): the end of the values ahead that it is proved to stay for, four at
+// a time (LookAheadStayingRun), or e.pos when there are not four.
+template <typename V>
+int StayingRunEnd(const Encoder<V>& e) {
+    if (!e.shortcuts) return e.pos;
+    const int run = LookAheadStayingRun(e.mode, e.bytes + e.pos, RunWindow(e));
+    return run >= 4 ? e.pos + run : e.pos;
+}
+
+// True when the look-ahead would be asked here and is proved to answer the
+// current mode after four values: it is not asked. FNC1 is left to
+// DecideMode, which moves it out of the modes that cannot hold it.
+template <typename V>
+bool StaysAtFourth(const Encoder<V>& e) {
+    if constexpr (Encoder<V>::kValues) {
+        if (e.bytes[e.pos] == kValueFnc1) return false;
+    }
+    return e.shortcuts && LookAheadStaysAtFourth(e.mode, e.bytes + e.pos, e.length - e.pos);
+}
+
+// C40, Text or X12 at a group's start: the groups whose look-ahead is proved
+// to stay, each a pair of three values of one each (the run holds no others).
+template <typename V>
+bool StayingSetGroups(Encoder<V>& e, const ValueSet& set) {
+    const int end = StayingRunEnd(e);
+    if (end == e.pos) return false;
+    while (e.pos + 4 <= end && e.n < e.capacity) {
+        const V* b = e.bytes + e.pos;
+        WritePair(e, set.entry[b[0]].first, set.entry[b[1]].first, set.entry[b[2]].first);
+        e.pos += 3;
+    }
+    return true;
+}
+
 template <typename V>
 void C40OrTextStep(Encoder<V>& e) {
-    if (e.pendingCount == 0 && ConsultLookAhead(e)) return;
+    if (e.pendingCount == 0) {
+        if (StayingSetGroups(e, SetOf(e.mode))) return;
+        if (!StaysAtFourth(e) && ConsultLookAhead(e)) return;
+        if (WholeGroup(e, SetOf(e.mode))) return;
+    }
     e.pendingCount = AddValue(e, SetOf(e.mode), e.bytes[e.pos]);
     ++e.pos;
 }
 
 template <typename V>
 void X12Step(Encoder<V>& e) {
-    if (e.pendingCount == 0 && ConsultLookAhead(e)) return;
+    if (e.pendingCount == 0) {
+        if (StayingSetGroups(e, kX12Set)) return;
+        if (!StaysAtFourth(e) && ConsultLookAhead(e)) return;
+        if (WholeGroup(e, kX12Set)) return;
+    }
     const V b = e.bytes[e.pos];
     if (ValueHasClass(b, CLASS_X12)) {
         e.pendingCount =
@@ -222,9 +348,25 @@ void X12Step(Encoder<V>& e) {
     e.pendingCount = 0;
 }
 
+// EDIFACT at a group's start: the groups of four whose look-ahead is proved
+// to stay.
+template <typename V>
+bool StayingEdifactGroups(Encoder<V>& e) {
+    const int end = StayingRunEnd(e);
+    if (end == e.pos) return false;
+    while (e.pos + 4 <= end && e.n < e.capacity) {
+        const V* b = e.bytes + e.pos;
+        PackEdifactGroup(e.out + e.n, b[0] & 0x3F, b[1] & 0x3F, b[2] & 0x3F, b[3] & 0x3F);
+        e.n += 3;
+        e.pos += 4;
+    }
+    return true;
+}
+
 template <typename V>
 void EdifactStep(Encoder<V>& e) {
-    if (e.pendingCount == 0 && ConsultLookAhead(e)) return;
+    if (e.pendingCount == 0 && StayingEdifactGroups(e)) return;
+    if (e.pendingCount == 0 && !StaysAtFourth(e) && ConsultLookAhead(e)) return;
     const V b = e.bytes[e.pos];
     if (ValueHasClass(b, CLASS_EDIFACT)) {
         e.pending[e.pendingCount++] = uint8_t(b & 0x3F);
@@ -252,6 +394,12 @@ template <typename V>
 void Base256Step(Encoder<V>& e) {
     // A new field always takes its first byte: closing it empty would write
     // length 0, which a reader takes as a field running to the end.
+    const int end = StayingRunEnd(e);
+    if (end != e.pos) {
+        // Bytes whose look-ahead is proved to stay.
+        for (; e.pos + 4 <= end && e.n < e.capacity; ++e.pos, ++e.n) ++e.pendingCount;
+        return;
+    }
     const int answer = e.pendingCount == 0 ? MODE_BASE256 : DecideMode(e);
     if (answer == MODE_BASE256) {
         ++e.pendingCount;
@@ -315,10 +463,31 @@ void FinishMessage(Encoder<V>& e) {
 }
 
 
+// A message that stays in ASCII throughout (LookAheadProvesAsciiThroughout),
+// as the steps write it: digit pairs, else one value at a time, and -1 where
+// the room runs out with values left.
+template <typename V>
+int WriteAsciiThroughout(uint8_t* output, int n, const V* values, int capacity, int length) {
+    for (int pos = 0; pos < length;) {
+        if (n >= capacity) return -1;
+        const V v = values[pos];
+        if (pos + 1 < length && ValueHasClass(v, CLASS_DIGIT) &&
+            ValueHasClass(values[pos + 1], CLASS_DIGIT)) {
+            output[n++] = uint8_t(kAsciiDigitPairBase + 10 * (v - '0') + (values[pos + 1] - '0'));
+            pos += 2;
+        } else {
+            n += EncodeAsciiValue(output + n, v);
+            ++pos;
+        }
+    }
+    return n > capacity ? -1 : n;  // a lead alone may not fit
+}
+
 template <typename V>
 int EncodeStream(uint8_t* output, const V* bytes, int capacity, int length, const uint8_t* lead,
-                 int leadLength, EdifactExit* exit) {
+                 int leadLength, EdifactExit* exit, bool shortcuts) {
     Encoder<V> e{};
+    e.shortcuts = shortcuts;
     e.out = output;
     e.bytes = bytes;
     e.capacity = capacity;
@@ -330,6 +499,8 @@ int EncodeStream(uint8_t* output, const V* bytes, int capacity, int length, cons
     // Written first, so that Base 256 positions count from the symbol's start.
     for (int i = 0; i < leadLength; ++i) output[i] = lead[i];
     e.n = leadLength;
+    if (shortcuts && LookAheadProvesAsciiThroughout(bytes, length))
+        return WriteAsciiThroughout(output, e.n, bytes, capacity, length);
 
     while (e.pos < e.length) {
         if (e.n >= e.capacity) return -1;
@@ -353,7 +524,12 @@ int EncodeStream(uint8_t* output, const V* bytes, int capacity, int length, cons
 
 int EncodeAfterPrefix(uint8_t* output, const uint8_t* bytes, int capacity, int length,
                       const uint8_t* prefix, int prefixLength, EdifactExit* exit) {
-    return EncodeStream(output, bytes, capacity, length, prefix, prefixLength, exit);
+    return EncodeStream(output, bytes, capacity, length, prefix, prefixLength, exit, true);
+}
+
+int EncodeAfterPrefixStepwise(uint8_t* output, const uint8_t* bytes, int capacity, int length,
+                              const uint8_t* prefix, int prefixLength, EdifactExit* exit) {
+    return EncodeStream(output, bytes, capacity, length, prefix, prefixLength, exit, false);
 }
 
 int EncodeCodewordsNotingExit(uint8_t* output, const uint8_t* bytes, int capacity, int length,
@@ -365,7 +541,12 @@ int EncodeCodewordsNotingExit(uint8_t* output, const uint8_t* bytes, int capacit
 
 int EncodeValuesNotingExit(uint8_t* output, const uint16_t* values, int capacity, int length,
                            const uint8_t* lead, int leadLength, EdifactExit* exit) {
-    return EncodeStream(output, values, capacity, length, lead, leadLength, exit);
+    return EncodeStream(output, values, capacity, length, lead, leadLength, exit, true);
+}
+
+int EncodeValuesStepwise(uint8_t* output, const uint16_t* values, int capacity, int length,
+                         const uint8_t* lead, int leadLength, EdifactExit* exit) {
+    return EncodeStream(output, values, capacity, length, lead, leadLength, exit, false);
 }
 
 int EncodeCodewords(uint8_t* output, const uint8_t* bytes, int capacity, int length,

@@ -2,6 +2,7 @@
 #include "encode/look_ahead.h"
 
 #include "encode/char_classes.h"
+#include "encode/shortcut_checks.h"
 #include "encode/values.h"
 
 namespace qx {
@@ -65,99 +66,395 @@ inline constexpr ByteCostTable kByteCosts = MakeByteCosts();
 constexpr int RoundUp12(int v) { return (v + 11) / 12 * 12; }
 
 constexpr int Min(int a, int b) { return a < b ? a : b; }
+constexpr int Max(int a, int b) { return a > b ? a : b; }
 
+
+// 1 for the X12 values that are no terminator; FNC1 is none.
+struct X12PlainTable {
+    uint8_t value[kValueFnc1 + 1];
+};
+
+constexpr X12PlainTable MakeX12Plain() {
+    X12PlainTable t{};
+    for (int v = 0; v < 256; ++v)
+        t.value[v] = HasClass(static_cast<uint8_t>(v), CLASS_X12) &&
+                     !HasClass(static_cast<uint8_t>(v), CLASS_X12_TERMINATOR);
+    return t;
+}
+
+inline constexpr X12PlainTable kX12Plain = MakeX12Plain();
 
 template <typename V>
 bool X12TerminatorAheadOf(const V* bytes, int count) {
-    for (int i = 0; i < count; ++i) {
-        const V b = bytes[i];
-        if (!ValueHasClass(b, CLASS_X12)) return false;
-        if (ValueHasClass(b, CLASS_X12_TERMINATOR)) return true;
+    // Only the first value that is no X12 value or is a terminator answers.
+    const uint8_t* plain = kX12Plain.value;
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        if (!(plain[bytes[i]] & plain[bytes[i + 1]] & plain[bytes[i + 2]] & plain[bytes[i + 3]])) break;
+    while (i < count && plain[bytes[i]]) ++i;
+    return i < count && ValueHasClass(bytes[i], CLASS_X12_TERMINATOR);
+}
+
+// The first four values, added at once: the costs of a value packed in one
+// word, a byte a count (four values' sums stay below 256), and what the
+// digits among them do to the ASCII count looked up by which they are.
+enum : int { kLaneAscii = 0, kLaneC40 = 8, kLaneText = 16, kLaneX12 = 24, kLaneEdifact = 32,
+             kLaneBase256 = 40, kLaneDigit = 48 };
+
+struct PackedCostTable {
+    uint64_t cost[kValueFnc1 + 1];
+};
+
+constexpr PackedCostTable MakePackedCosts() {
+    PackedCostTable t{};
+    for (int v = 0; v <= kValueFnc1; ++v) {
+        const ByteCost& c = kByteCosts.cost[v];
+        t.cost[v] = uint64_t{c.ascii} << kLaneAscii | uint64_t{c.c40} << kLaneC40 |
+                    uint64_t{c.text} << kLaneText | uint64_t{c.x12} << kLaneX12 |
+                    uint64_t{c.edifact} << kLaneEdifact | uint64_t{c.base256} << kLaneBase256 |
+                    uint64_t{c.keepsHalf} << kLaneDigit;
     }
-    return false;
+    return t;
+}
+
+inline constexpr PackedCostTable kPackedCosts = MakePackedCosts();
+
+// Rounding as the values are added one by one, for each pattern of digits
+// (bit i: value i is one): what it adds to the ASCII count, and the half left.
+struct FourValueRounding {
+    uint8_t adds[16];
+    uint8_t half[16];
+};
+
+constexpr FourValueRounding MakeFourValueRounding() {
+    FourValueRounding t{};
+    for (int mask = 0; mask < 16; ++mask) {
+        int half = 0, adds = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (mask >> i & 1) {
+                half ^= 1;
+            } else {
+                adds += 6 * half;
+                half = 0;
+            }
+        }
+        t.adds[mask] = static_cast<uint8_t>(adds);
+        t.half[mask] = static_cast<uint8_t>(half);
+    }
+    return t;
+}
+
+inline constexpr FourValueRounding kFourValueRounding = MakeFourValueRounding();
+
+constexpr bool PackingHolds() {
+    for (int v = 0; v <= kValueFnc1; ++v) {
+        const ByteCost& c = kByteCosts.cost[v];
+        constexpr int most = 255 / 4;
+        // The rounding table knows only digits (keep half, never round) and
+        // the rest (round by 6, keep nothing).
+        if (c.keepsHalf > 1 || (c.keepsHalf == 1 ? c.rounds != 0 : c.rounds != 6)) return false;
+        if (c.ascii > most || c.c40 > most || c.text > most || c.x12 > most || c.edifact > most ||
+            c.base256 > most)
+            return false;
+    }
+    return true;
+}
+static_assert(PackingHolds(), "four values' costs must fit a byte each");
+
+constexpr int Lane(uint64_t sum, int lane) { return static_cast<int>(sum >> lane & 0xFF); }
+
+// The six counts of a scan.
+struct Counts {
+    int a, c, t, x, e, b;
+};
+
+// Where a scan from mode starts.
+constexpr Counts StartCounts(int mode) {
+    if (mode == MODE_ASCII) return {0, 12, 12, 12, 12, 15};
+    Counts n{12, 24, 24, 24, 24, 27};
+    switch (mode) {
+    case MODE_C40: n.c = 0; break;
+    case MODE_TEXT: n.t = 0; break;
+    case MODE_X12: n.x = 0; break;
+    case MODE_EDIFACT: n.e = 0; break;
+    default: n.b = 0; break;
+    }
+    return n;
+}
+
+constexpr int kReadOn = -1;
+constexpr int kC40LevelWithX12 = -2;  // the X12 terminator ahead decides
+
+// The answer after a value from the fourth on, kReadOn, or kC40LevelWithX12.
+constexpr int Decide(const Counts& n) {
+    const int a = n.a, c = n.c, t = n.t, x = n.x, e = n.e, b = n.b;
+    // Every test needs one count 12 below others: ASCII below the four set
+    // modes, Base 256 below ASCII or below them, or the lowest of them below
+    // ASCII and Base 256. Most values pass none of these.
+    const int ctxe = Min(Min(c, t), Min(x, e));
+    if (a + 12 > ctxe && b + 12 > a && b + 12 >= ctxe && ctxe + 12 >= Min(a, b)) return kReadOn;
+
+    // Each test, true when it alone would answer; their order below
+    // settles the answer when several hold.
+    const bool ascii = a + 12 <= Min(ctxe, b);
+    const bool base256 = b + 12 <= a || b + 12 < ctxe;
+    const bool edifact = e + 12 < Min(Min(a, b), Min(Min(c, t), x));
+    const bool text = t + 12 < Min(Min(a, b), Min(Min(c, x), e));
+    const bool x12 = x + 12 < Min(Min(a, b), Min(Min(c, t), e));
+    const bool c40 = c + 12 < Min(Min(a, b), Min(t, e)) && c <= x;
+    if (!(ascii | base256 | edifact | text | x12 | c40)) return kReadOn;
+
+    if (ascii) return MODE_ASCII;
+    if (base256) return MODE_BASE256;
+    if (edifact) return MODE_EDIFACT;
+    if (text) return MODE_TEXT;
+    if (x12) return MODE_X12;
+    if (c < x) return MODE_C40;
+    return kC40LevelWithX12;  // X is not compared by the C40 test
+}
+
+constexpr bool SameCost(const ByteCost& p, const ByteCost& q) {
+    return p.c40 == q.c40 && p.text == q.text && p.x12 == q.x12 && p.edifact == q.edifact &&
+           p.ascii == q.ascii && p.rounds == q.rounds && p.keepsHalf == q.keepsHalf &&
+           p.base256 == q.base256;
+}
+
+// Whether the scan answers the mode it starts from after the fourth value,
+// looked up by the costs of the four: values fall into ten kinds of cost, so
+// every four of them take 10,000 bits.
+constexpr int kCostKinds = 10;
+
+struct CostKindTable {
+    uint8_t kind[kValueFnc1 + 1];
+    int representative[kCostKinds];  // a value of each kind
+    int count;
+};
+
+constexpr CostKindTable MakeCostKinds() {
+    CostKindTable t{};
+    for (int v = 0; v <= kValueFnc1; ++v) {
+        int k = 0;
+        while (k < t.count && !SameCost(kByteCosts.cost[t.representative[k]], kByteCosts.cost[v])) ++k;
+        if (k == t.count) {
+            if (t.count == kCostKinds) return CostKindTable{};  // count 0: caught below
+            t.representative[t.count++] = v;
+        }
+        t.kind[v] = static_cast<uint8_t>(k);
+    }
+    return t;
+}
+
+inline constexpr CostKindTable kCostKindTable = MakeCostKinds();
+static_assert(kCostKindTable.count == kCostKinds, "the four-value table needs ten kinds");
+
+constexpr int kFourKinds = kCostKinds * kCostKinds * kCostKinds * kCostKinds;
+
+struct StaysAtFourthTable {
+    uint8_t bits[kFourKinds / 8 + 1];
+};
+
+// Bit q: the scan from Mode answers Mode after four values whose kinds are
+// the digits of q, the first the most significant. One table a mode, each
+// built on its own, so that no single constant takes the compiler long.
+template <int Mode>
+constexpr StaysAtFourthTable MakeStaysAtFourth() {
+    StaysAtFourthTable t{};
+    for (int q = 0; q < kFourKinds; ++q) {
+        Counts n = StartCounts(Mode);
+        int half = 0;
+        for (int i = 0, div = kCostKinds * kCostKinds * kCostKinds; i < 4; ++i, div /= kCostKinds) {
+            const ByteCost& cost = kByteCosts.cost[kCostKindTable.representative[q / div % kCostKinds]];
+            n.a += cost.ascii + (cost.rounds & -half);
+            half = (half ^ cost.keepsHalf) & cost.keepsHalf;
+            n.c += cost.c40;
+            n.t += cost.text;
+            n.x += cost.x12;
+            n.e += cost.edifact;
+            n.b += cost.base256;
+        }
+        if (Decide(n) == Mode) t.bits[q / 8] = static_cast<uint8_t>(t.bits[q / 8] | 1 << (q % 8));
+    }
+    return t;
+}
+
+inline constexpr StaysAtFourthTable kStaysAscii = MakeStaysAtFourth<MODE_ASCII>();
+inline constexpr StaysAtFourthTable kStaysC40 = MakeStaysAtFourth<MODE_C40>();
+inline constexpr StaysAtFourthTable kStaysText = MakeStaysAtFourth<MODE_TEXT>();
+inline constexpr StaysAtFourthTable kStaysX12 = MakeStaysAtFourth<MODE_X12>();
+inline constexpr StaysAtFourthTable kStaysEdifact = MakeStaysAtFourth<MODE_EDIFACT>();
+// Base 256 has its staying run, which holds every byte but the digits.
+constexpr const StaysAtFourthTable* kStaysAtFourth[MODE_BASE256] = {
+    &kStaysAscii, &kStaysC40, &kStaysText, &kStaysX12, &kStaysEdifact};
+
+// values holds at least four; mode is below MODE_BASE256.
+template <typename V>
+bool StaysAtFourth(int mode, const V* values) {
+    const uint8_t* kind = kCostKindTable.kind;
+    const int q = ((kind[values[0]] * kCostKinds + kind[values[1]]) * kCostKinds + kind[values[2]]) *
+                      kCostKinds +
+                  kind[values[3]];
+    return (kStaysAtFourth[mode]->bits[q / 8] >> (q % 8)) & 1;
+}
+
+// How far an encoder in ASCII goes without asking, or asking only where
+// four values prove ASCII: digit pairs, and the values it would ask at.
+template <typename V>
+int AsciiStayingRunOf(const V* values, int count) {
+    auto digit = [](V v) { return static_cast<unsigned>(v - '0') < 10u; };
+    int p = 0;
+    while (p < count) {
+        if (p + 1 < count && digit(values[p]) && digit(values[p + 1])) {
+            p += 2;
+            continue;
+        }
+        if (count - p < 4 || !StaysAtFourth(MODE_ASCII, values + p)) break;
+        ++p;
+    }
+    return p;
 }
 
 // One body for bytes and for value streams (bytes and FNC1); the byte
-// instance keeps Base 256's constant step.
-template <typename V>
+// instance keeps Base 256's constant step. Grouped adds the first four values
+// at once, which only saves time: the counts and every answer are the same.
+template <bool Grouped, typename V>
 int LookAheadModeOf(int currentMode, const V* bytes, int count) {
-    int a, c, t, x, e, b;
-    if (currentMode == MODE_ASCII) {
-        a = 0; c = 12; t = 12; x = 12; e = 12; b = 15;
-    } else {
-        a = 12; c = 24; t = 24; x = 24; e = 24; b = 27;
-        switch (currentMode) {
-        case MODE_C40: c = 0; break;
-        case MODE_TEXT: t = 0; break;
-        case MODE_X12: x = 0; break;
-        case MODE_EDIFACT: e = 0; break;
-        default: b = 0; break;
-        }
-    }
+    Counts n = StartCounts(currentMode);
     // The ASCII count is always a multiple of 6; half is 1 when it is not
     // one of 12, and rounding it up then adds 6.
     int half = 0;
 
-    int k = 0;
     auto add = [&](V value) {
         const ByteCost& cost = kByteCosts.cost[value];
-        a += cost.ascii + (cost.rounds & -half);
+        n.a += cost.ascii + (cost.rounds & -half);
         half = (half ^ cost.keepsHalf) & cost.keepsHalf;
-        c += cost.c40;
-        t += cost.text;
-        x += cost.x12;
-        e += cost.edifact;
+        n.c += cost.c40;
+        n.t += cost.text;
+        n.x += cost.x12;
+        n.e += cost.edifact;
         if constexpr (sizeof(V) == 1) {
-            b += 12;
+            n.b += 12;
         } else {
-            b += cost.base256;
+            n.b += cost.base256;
         }
     };
 
-    // The tests start with the fourth byte.
-    for (; k < count && k < 3; ++k) add(bytes[k]);
-
-    for (; k < count; ++k) {
-        add(bytes[k]);
-
-        // Every test needs one count 12 below others: ASCII below the four
-        // set modes, Base 256 below ASCII or below them, or the lowest of
-        // them below ASCII and Base 256. Most bytes pass none of these.
-        const int ctxe = Min(Min(c, t), Min(x, e));
-        if (a + 12 > ctxe && b + 12 > a && b + 12 >= ctxe && ctxe + 12 >= Min(a, b)) continue;
-
-        // Each test, true when it alone would answer; their order below
-        // settles the answer when several hold.
-        const bool ascii = a + 12 <= Min(ctxe, b);
-        const bool base256 = b + 12 <= a || b + 12 < ctxe;
-        const bool edifact = e + 12 < Min(Min(a, b), Min(Min(c, t), x));
-        const bool text = t + 12 < Min(Min(a, b), Min(Min(c, x), e));
-        const bool x12 = x + 12 < Min(Min(a, b), Min(Min(c, t), e));
-        const bool c40 = c + 12 < Min(Min(a, b), Min(t, e)) && c <= x;
-        if (!(ascii | base256 | edifact | text | x12 | c40)) continue;
-
-        if (ascii) return MODE_ASCII;
-        if (base256) return MODE_BASE256;
-        if (edifact) return MODE_EDIFACT;
-        if (text) return MODE_TEXT;
-        if (x12) return MODE_X12;
-        if (c < x) return MODE_C40;
-        // Level with X12 (X is not compared by the C40 test).
-        return X12TerminatorAheadOf(bytes + k, count - k) ? MODE_X12 : MODE_C40;
+    // The tests start with the fourth value.
+    int k = 0;
+    if (Grouped && count >= 4) {
+        if (currentMode < MODE_BASE256 && StaysAtFourth(currentMode, bytes)) return currentMode;
+        const uint64_t p0 = kPackedCosts.cost[bytes[0]], p1 = kPackedCosts.cost[bytes[1]];
+        const uint64_t p2 = kPackedCosts.cost[bytes[2]], p3 = kPackedCosts.cost[bytes[3]];
+        const uint64_t sum = p0 + p1 + p2 + p3;
+        const int digits = static_cast<int>((p0 >> kLaneDigit & 1) | (p1 >> (kLaneDigit - 1) & 2) |
+                                            (p2 >> (kLaneDigit - 2) & 4) | (p3 >> (kLaneDigit - 3) & 8));
+        n.a += Lane(sum, kLaneAscii) + kFourValueRounding.adds[digits];
+        half = kFourValueRounding.half[digits];
+        n.c += Lane(sum, kLaneC40);
+        n.t += Lane(sum, kLaneText);
+        n.x += Lane(sum, kLaneX12);
+        n.e += Lane(sum, kLaneEdifact);
+        n.b += Lane(sum, kLaneBase256);
+        k = 3;
+    } else {
+        for (; k < count && k < 3; ++k) add(bytes[k]);
+        if (k < count) add(bytes[k]);
     }
 
-    a = RoundUp12(a);
-    c = RoundUp12(c);
-    t = RoundUp12(t);
-    x = RoundUp12(x);
-    e = RoundUp12(e);
-    b = RoundUp12(b);
+    for (; k < count;) {
+        const int answer = Decide(n);
+        if (answer == kC40LevelWithX12)
+            return X12TerminatorAheadOf(bytes + k, count - k) ? MODE_X12 : MODE_C40;
+        if (answer != kReadOn) return answer;
+        if (++k < count) add(bytes[k]);
+    }
+
+    const int a = RoundUp12(n.a), c = RoundUp12(n.c), t = RoundUp12(n.t), x = RoundUp12(n.x),
+              e = RoundUp12(n.e), b = RoundUp12(n.b);
     if (a <= c && a <= t && a <= x && a <= e && a <= b) return MODE_ASCII;
     if (b < a && b < c && b < t && b < x && b < e) return MODE_BASE256;
     if (e < a && e < c && e < t && e < x && e < b) return MODE_EDIFACT;
     if (t < a && t < c && t < x && t < e && t < b) return MODE_TEXT;
     if (x < a && x < c && x < t && x < e && x < b) return MODE_X12;
     return MODE_C40;
+}
+
+// Runs that the look-ahead does not leave. Asked from C40, Text, X12,
+// EDIFACT or Base 256 with four values of that mode's run ahead, it answers
+// the same mode after the fourth, whatever follows: every run's values have
+// one of a few costs, and every four of those are tried below.
+constexpr bool InStayingRun(int mode, int v) {
+    const bool capital = v >= 'A' && v <= 'Z', small = v >= 'a' && v <= 'z', space = v == ' ';
+    const bool digit = v >= '0' && v <= '9';
+    switch (mode) {
+    case MODE_C40: return capital || space;
+    case MODE_TEXT: return small || space;
+    case MODE_X12: return capital || space || v == '\r' || v == '*' || v == '>';
+    case MODE_EDIFACT: return v >= 32 && v <= 94 && !digit;
+    case MODE_BASE256: return v < 256 && !digit;
+    default: return false;
+    }
+}
+
+struct StayingRunTable {
+    uint8_t modes[kValueFnc1 + 1];  // bit m: in mode m's run
+};
+
+constexpr StayingRunTable MakeStayingRuns() {
+    StayingRunTable t{};
+    for (int v = 0; v <= kValueFnc1; ++v)
+        for (int m = MODE_C40; m <= MODE_BASE256; ++m)
+            if (InStayingRun(m, v)) t.modes[v] = static_cast<uint8_t>(t.modes[v] | 1 << m);
+    return t;
+}
+
+inline constexpr StayingRunTable kStayingRuns = MakeStayingRuns();
+
+constexpr bool StayingRunsHold() {
+    for (int m = MODE_C40; m <= MODE_BASE256; ++m) {
+        // One value of each cost in the run (they hold no digits, so the
+        // ASCII count only adds).
+        int kinds[kValueFnc1 + 1] = {};
+        int kindCount = 0;
+        for (int v = 0; v <= kValueFnc1; ++v) {
+            if (!InStayingRun(m, v)) continue;
+            if (kByteCosts.cost[v].keepsHalf != 0) return false;
+            bool known = false;
+            for (int i = 0; i < kindCount; ++i)
+                known = known || SameCost(kByteCosts.cost[kinds[i]], kByteCosts.cost[v]);
+            if (!known) kinds[kindCount++] = v;
+        }
+        if (kindCount > 8) return false;  // keeps the proof small
+        for (int q = 0; q < kindCount * kindCount * kindCount * kindCount; ++q) {
+            Counts n = StartCounts(m);
+            for (int i = 0, r = q; i < 4; ++i, r /= kindCount) {
+                const ByteCost& cost = kByteCosts.cost[kinds[r % kindCount]];
+                n.a += cost.ascii;
+                n.c += cost.c40;
+                n.t += cost.text;
+                n.x += cost.x12;
+                n.e += cost.edifact;
+                n.b += cost.base256;  // 12 for every byte
+            }
+            if (Decide(n) != m) return false;
+        }
+    }
+    return true;
+}
+static_assert(StayingRunsHold(), "four values of a staying run must settle its mode");
+
+template <typename V>
+int StayingRunOf(int mode, const V* values, int count) {
+    const uint8_t* modes = kStayingRuns.modes;
+    const int bit = 1 << mode;
+    int k = 0;
+    while (k < count && k < 4 && (modes[values[k]] & bit)) ++k;
+    if (k < 4) return k;  // most runs outside long texts end here
+    for (; k + 4 <= count; k += 4)
+        if (!(modes[values[k]] & modes[values[k + 1]] & modes[values[k + 2]] & modes[values[k + 3]] &
+              bit))
+            break;
+    while (k < count && (modes[values[k]] & bit)) ++k;
+    return k;
 }
 
 // From ASCII, a short message of part numbers and words is scanned to its
@@ -217,13 +514,72 @@ bool ProvesAsciiStays(const V* values, int count) {
     return RoundUp12(a) <= 12 + kLeastSetCost * count;  // where the set modes end at least
 }
 
+// ProvesAsciiStays at every value where an encoder that stays in ASCII asks,
+// in one pass instead of one a value. A(j) is the ASCII count of the first j
+// values, as the scan adds it from the message's start. Such an encoder asks
+// at every value it does not pair: every value but a digit, and a digit
+// that starts no pair (half is 0 before it and no digit follows). A scan
+// from there counts A(j) - A'(p), A'(p) being A(p) rounded up to a whole
+// codeword (a lone digit before p is rounded in A but not in the scan), and
+// its end rounded is RoundUp12(A(n)) - A'(p). So with H(j) = A(j) - 8j and
+// Q(p) = A'(p) - 8p both bounds hold at p when Q(p) is at least the greatest
+// H(j) from p + 4 on, less 24, and RoundUp12(A(n)) - 12 - 8n: walking back,
+// only that greatest is kept.
+//
+// The values the shortcut takes cost 6 (a digit) or 12 and the rounding, so
+// the pass reads no cost table.
+constexpr bool ShortcutCostsAreDigitOrNot() {
+    for (int v = 0; v <= kValueFnc1; ++v) {
+        if (!Shortcut(v)) continue;
+        const ByteCost& c = kByteCosts.cost[v];
+        const bool digit = v >= '0' && v <= '9';
+        if (c.ascii != (digit ? 6 : 12) || c.rounds != (digit ? 0 : 6) || c.keepsHalf != digit)
+            return false;
+    }
+    return true;
+}
+static_assert(ShortcutCostsAreDigitOrNot(), "the one-pass proof counts digits and the rest");
+static_assert(kMostShortcutValues <= 32, "the one-pass proof keeps its digits in 32 bits");
+
+template <typename V>
+bool ProvesAsciiThroughoutOf(const V* values, int count) {
+    if (count > kMostShortcutValues) return false;
+    constexpr int kNeverAsked = 1 << 20;
+    int h[kMostShortcutValues + 1];  // H(j)
+    int q[kMostShortcutValues];      // Q(p), or kNeverAsked for the second digit of a pair
+    uint32_t digits = 0;             // bit j: value j is a digit
+    int a = 0;  // A(j) - 8j as j goes
+    int half = 0;
+    for (int j = 0; j < count; ++j) {
+        const V v = values[j];
+        if (!Shortcut(v)) return false;
+        const int digit = static_cast<unsigned>(v - '0') < 10u;
+        digits |= static_cast<uint32_t>(digit) << j;
+        h[j] = a;
+        q[j] = digit & half ? kNeverAsked : a + 6 * half;
+        a += (digit ? 6 : 12 + 6 * half) - kLeastSetCost;
+        half = digit & (half ^ 1);
+    }
+    h[count] = a;
+    const int end = a + kLeastSetCost * count;  // A(n)
+    const int endBound = RoundUp12(end) - 12 - kLeastSetCost * count;
+    int most = -kNeverAsked;  // the greatest H(j) for j from p + 4 to the end
+    for (int p = count - 1; p >= 0; --p) {
+        if (p + 4 <= count) most = Max(most, h[p + 4]);
+        // A digit with half 0 before it pairs with a digit after it.
+        const bool paired = (digits >> p & 3u) == 3u;
+        if (q[p] != kNeverAsked && !paired && (q[p] < most - 24 || q[p] < endBound)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int LookAheadModeScanned(int currentMode, const uint8_t* bytes, int count) {
-    return LookAheadModeOf(currentMode, bytes, count);
+    return LookAheadModeOf<true>(currentMode, bytes, count);
 }
 int LookAheadModeScanned(int currentMode, const uint16_t* values, int count) {
-    return LookAheadModeOf(currentMode, values, count);
+    return LookAheadModeOf<true>(currentMode, values, count);
 }
 
 bool LookAheadProvesAscii(const uint8_t* bytes, int count) { return ProvesAsciiStays(bytes, count); }
@@ -236,13 +592,44 @@ bool X12TerminatorAhead(const uint16_t* values, int count) {
     return X12TerminatorAheadOf(values, count);
 }
 
+bool LookAheadStaysAtFourth(int mode, const uint8_t* bytes, int count) {
+    return count >= 4 && StaysAtFourth(mode, bytes);
+}
+bool LookAheadStaysAtFourth(int mode, const uint16_t* values, int count) {
+    return count >= 4 && StaysAtFourth(mode, values);
+}
+
+int LookAheadAsciiRun(const uint8_t* bytes, int count) { return AsciiStayingRunOf(bytes, count); }
+int LookAheadAsciiRun(const uint16_t* values, int count) { return AsciiStayingRunOf(values, count); }
+
+int LookAheadStayingRun(int mode, const uint8_t* bytes, int count) {
+    return StayingRunOf(mode, bytes, count);
+}
+int LookAheadStayingRun(int mode, const uint16_t* values, int count) {
+    return StayingRunOf(mode, values, count);
+}
+
+int LookAheadModeStepwise(int currentMode, const uint8_t* bytes, int count) {
+    return LookAheadModeOf<false>(currentMode, bytes, count);
+}
+int LookAheadModeStepwise(int currentMode, const uint16_t* values, int count) {
+    return LookAheadModeOf<false>(currentMode, values, count);
+}
+
+bool LookAheadProvesAsciiThroughout(const uint8_t* bytes, int count) {
+    return ProvesAsciiThroughoutOf(bytes, count);
+}
+bool LookAheadProvesAsciiThroughout(const uint16_t* values, int count) {
+    return ProvesAsciiThroughoutOf(values, count);
+}
+
 int LookAheadMode(int currentMode, const uint8_t* bytes, int count) {
     if (currentMode == MODE_ASCII && ProvesAsciiStays(bytes, count)) return MODE_ASCII;
-    return LookAheadModeOf(currentMode, bytes, count);
+    return LookAheadModeOf<true>(currentMode, bytes, count);
 }
 int LookAheadMode(int currentMode, const uint16_t* values, int count) {
     if (currentMode == MODE_ASCII && ProvesAsciiStays(values, count)) return MODE_ASCII;
-    return LookAheadModeOf(currentMode, values, count);
+    return LookAheadModeOf<true>(currentMode, values, count);
 }
 
 }  // namespace qx

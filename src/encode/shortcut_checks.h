@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+// The encoders' shortcuts beside the paths they shorten: the encoder uses
+// the first, the differential tests compare the rest with the shortcuts.
+#pragma once
+
+#include <cstdint>
+
+#include "encode/edifact_exit.h"
+
+namespace qx {
+
+// True when an encoder that stays in ASCII from the first value would be
+// told to stay at every value it asks about, each answer proved by the
+// ASCII count alone (LookAheadProvesAscii at each): the whole message is
+// then written in ASCII. Found in one pass.
+bool LookAheadProvesAsciiThroughout(const uint8_t* bytes, int count);
+bool LookAheadProvesAsciiThroughout(const uint16_t* values, int count);
+
+// True when LookAheadMode asked from mode answers mode after the fourth
+// value, whatever follows; false with fewer than four. mode is ASCII, C40,
+// Text, X12 or EDIFACT (Base 256 has its staying run).
+bool LookAheadStaysAtFourth(int mode, const uint8_t* bytes, int count);
+bool LookAheadStaysAtFourth(int mode, const uint16_t* values, int count);
+
+// How many values from the first an encoder in ASCII writes without its
+// look-ahead answering anything but ASCII: digit pairs, and values where
+// LookAheadStaysAtFourth holds from ASCII. Ends before a value that needs
+// the whole look-ahead; pairs are never split.
+int LookAheadAsciiRun(const uint8_t* bytes, int count);
+int LookAheadAsciiRun(const uint16_t* values, int count);
+
+// How many values from the first belong to mode's staying run (C40, Text,
+// X12, EDIFACT, Base 256; none for ASCII): asked from mode at any of them
+// with four of the run's values ahead, LookAheadMode answers mode.
+int LookAheadStayingRun(int mode, const uint8_t* bytes, int count);
+int LookAheadStayingRun(int mode, const uint16_t* values, int count);
+
+// LookAheadMode adding one value at a time and never taking its shortcut
+// from ASCII.
+int LookAheadModeStepwise(int currentMode, const uint8_t* bytes, int count);
+int LookAheadModeStepwise(int currentMode, const uint16_t* values, int count);
+
+// EncodeAfterPrefix and EncodeValuesNotingExit without any shortcut: a step
+// a value, asking LookAheadModeStepwise.
+int EncodeAfterPrefixStepwise(uint8_t* output, const uint8_t* bytes, int capacity, int length,
+                              const uint8_t* prefix, int prefixLength, EdifactExit* exit);
+int EncodeValuesStepwise(uint8_t* output, const uint16_t* values, int capacity, int length,
+                         const uint8_t* lead, int leadLength, EdifactExit* exit);
+
+}  // namespace qx
