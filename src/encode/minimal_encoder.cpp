@@ -114,13 +114,124 @@ struct FieldStarts {
     int Front() const { return queue[head & kMask]; }
 };
 
+// The ASCII shortcut. A stream is ASCII stretches and segments of one other
+// mode. A segment costs its latch plus at least its values at the mode's
+// rate (C40, Text and X12 two thirds of a codeword a value, EDIFACT three
+// quarters, Base 256 one and a length), and it is a whole number of
+// codewords; an ASCII stretch costs at least the values' ASCII count. So
+// when no window of the message is cheaper in another mode by a latch or
+// more, no stream beats ASCII throughout, at any capacity (exits cost
+// nothing in that bound). The search itself then ends in ASCII too: it
+// tries ASCII first at every position, and ties keep the first.
+//
+// Counted in twelfths of a codeword: for every mode the largest excess of
+// a window's ASCII count over its rate, by a running maximum that keeps
+// windows ending in an odd and an even number of digits apart (a digit
+// that opens a pair costs a codeword, the one that closes it nothing).
+constexpr int kScanModes = 5;  // C40, Text, X12, EDIFACT, Base 256
+constexpr int kNoWindow = -10000;
+constexpr int8_t kForbidden = -1;
+
+struct ScanValue {
+    int8_t rate[kScanModes];  // twelfths a value in the mode, or kForbidden
+    int8_t ascii;             // twelfths in ASCII (digits: see above)
+};
+
+struct ScanTable {
+    ScanValue value[kValueFnc1 + 1];
+};
+
+constexpr ScanTable MakeScanTable() {
+    ScanTable t{};
+    for (int v = 0; v <= kValueFnc1; ++v) {
+        const uint16_t value = uint16_t(v);
+        ScanValue& s = t.value[v];
+        s.rate[0] = int8_t(8 * SetValues(kC40Set, value));
+        s.rate[1] = int8_t(8 * SetValues(kTextSet, value));
+        s.rate[2] = v < 256 && HasClass(uint8_t(v), CLASS_X12) ? 8 : kForbidden;
+        s.rate[3] = v < 256 && HasClass(uint8_t(v), CLASS_EDIFACT) ? 9 : kForbidden;
+        s.rate[4] = v < 256 ? 12 : kForbidden;
+        s.ascii = int8_t(12 * AsciiCodewords(value));
+    }
+    return t;
+}
+
+inline constexpr ScanTable kScan = MakeScanTable();
+
+// A window loses to ASCII when its excess stays below a latch and the
+// codeword that rounds up its rate (C40, Text, X12, EDIFACT: under 24), or
+// for Base 256 at most a latch and a length (24).
+constexpr int kMostExcess[kScanModes] = {23, 23, 23, 23, 24};
+
+// True when ASCII throughout is the shortest stream; *codewords is then its
+// count.
+bool AsciiIsShortest(const uint16_t* values, int length, int* codewords) {
+    int even[kScanModes], odd[kScanModes];  // best excess of a window ending here
+    for (int m = 0; m < kScanModes; ++m) even[m] = odd[m] = kNoWindow;
+    int count = 0;
+    for (int i = 0; i < length;) {
+        const uint16_t v = values[i];
+        if (v > kValueFnc1) return false;
+        const ScanValue& s = kScan.value[v];
+        if (!IsDigitValue(v)) {
+            for (int m = 0; m < kScanModes; ++m) {
+                if (s.rate[m] == kForbidden) {
+                    even[m] = odd[m] = kNoWindow;
+                    continue;
+                }
+                int e = even[m] > odd[m] ? even[m] : odd[m];
+                if (e < 0) e = 0;
+                e += s.ascii - s.rate[m];
+                if (e > kMostExcess[m]) return false;
+                even[m] = e;
+                odd[m] = kNoWindow;
+            }
+            count += s.ascii / 12;
+            ++i;
+            continue;
+        }
+        int end = i + 1;
+        while (end < length && IsDigitValue(values[end])) ++end;
+        count += (end - i + 1) / 2;
+        // Inside a run the windows settle within a few digits to a fixed
+        // point (a window of the last digit, or of the last two), after
+        // which the rest of the run changes nothing.
+        for (; i < end; ++i) {
+            bool settled = true;
+            for (int m = 0; m < kScanModes; ++m) {
+                const int r = s.rate[m];
+                const int o = (even[m] > 0 ? even[m] : 0) + 12 - r;
+                const int e = odd[m] - r;
+                if (o > kMostExcess[m] || e > kMostExcess[m]) return false;
+                settled = settled && o == 12 - r && e == 12 - 2 * r;
+                odd[m] = o;
+                even[m] = e;
+            }
+            if (settled) break;
+        }
+        i = end;
+    }
+    *codewords = count;
+    return true;
+}
+
 }  // namespace
 
 int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int capacity,
-                int prefixLength, bool deepDigitsInAscii) {
+                int prefixLength, bool shortcuts) {
     if (length < 0 || length > kMinimalMaxValues || prefixLength > capacity ||
         length > 2 * (capacity - prefixLength))
         return -1;
+    int asciiCount = 0;
+    if (shortcuts && AsciiIsShortest(values, length, &asciiCount)) {
+        const int total = prefixLength + asciiCount;
+        if (total > capacity) return -1;
+        std::memset(table.modeOf, MODE_ASCII, size_t(length));
+        table.sameForEveryCapacity = true;
+        return total;
+    }
+    table.sameForEveryCapacity = false;
+    const bool deepDigitsInAscii = shortcuts;
 
     int16_t rows[3][kMinimalStates];
     for (int r = 0; r < 2; ++r)
@@ -397,21 +508,31 @@ int WritePlanned(uint8_t* output, const MinimalTable& table, const uint16_t* val
             if (m != MODE_ASCII) output[w.n++] = LatchCodeword(m);
             w.mode = m;
         }
+        if (m == MODE_ASCII) {
+            // The whole ASCII stretch in one loop: digit pairs from the left.
+            uint8_t* out = output + w.n;
+            for (; i < length && table.modeOf[i] == MODE_ASCII; ++i) {
+                const uint16_t v = values[i];
+                const unsigned digit = unsigned(v) - '0';
+                if (digit < 10 && i + 1 < length && table.modeOf[i + 1] == MODE_ASCII) {
+                    const unsigned next = unsigned(values[i + 1]) - '0';
+                    if (next < 10) {
+                        *out++ = uint8_t(kAsciiDigitPairBase + 10 * digit + next);
+                        ++i;
+                        continue;
+                    }
+                }
+                if (v == kValueFnc1) {
+                    *out++ = kFnc1;
+                } else {
+                    out += EncodeAsciiByte(out, uint8_t(v));
+                }
+            }
+            w.n = int(out - output);
+            continue;
+        }
         const uint16_t v = values[i];
         switch (m) {
-        case MODE_ASCII:
-            if (IsDigitValue(v) && i + 1 < length && table.modeOf[i + 1] == MODE_ASCII &&
-                IsDigitValue(values[i + 1])) {
-                output[w.n++] = uint8_t(kAsciiDigitPairBase + 10 * (v - '0') + (values[i + 1] - '0'));
-                i += 2;
-                continue;
-            }
-            if (v == kValueFnc1) {
-                output[w.n++] = kFnc1;
-            } else {
-                w.n += EncodeAsciiByte(output + w.n, uint8_t(v));
-            }
-            break;
         case MODE_C40: w.SetValuesOf(kC40Set, v); break;
         case MODE_TEXT: w.SetValuesOf(kTextSet, v); break;
         case MODE_X12: w.PushSetValue(kX12Set.entry[v].first); break;
@@ -468,10 +589,11 @@ int ChooseMinimalSize(uint8_t* output, MinimalTable& table, const uint16_t* valu
     if (free < 0) return -1;
     for (int index = 0; index < capacityCount; ++index) {
         const int capacity = capacities[index];
-        if (capacity < free - 1) continue;
+        if (capacity < free - (table.sameForEveryCapacity ? 0 : 1)) continue;
         // Far enough from the end, or the largest itself: the plan holds
         // (a plan that fails leaves table.modeOf as it was).
-        const bool planned = capacity >= free + 3 || capacity == largest;
+        const bool planned =
+            table.sameForEveryCapacity || capacity >= free + 3 || capacity == largest;
         if (!planned && PlanMinimal(table, values, length, capacity, prefixLength) < 0) continue;
         *count = WritePlanned(output, table, values, length, capacity, prefix, prefixLength);
         return index;

@@ -31,6 +31,7 @@ struct MinimalTable {
     int16_t fieldStart[kMinimalMaxValues + 1];  // best Base 256 field ending here
     int16_t window[256];                        // Base 256 starts, cheapest first
     uint8_t modeOf[kMinimalMaxValues];          // the mode each value is written in
+    bool sameForEveryCapacity;                  // the last plan holds wherever it fits
 };
 
 // The mode of every value in a shortest stream into capacity, after
@@ -39,16 +40,21 @@ struct MinimalTable {
 // (prefix included), or -1 when nothing fits. values: 0..255 bytes,
 // kValueFnc1.
 //
-// Deep inside a long run of digits (kDeepDigits digits of it on both
-// sides) only ASCII is followed: digit pairs at half a codeword each beat
-// every other mode there (C40, Text and X12 take two thirds, EDIFACT three
-// quarters, Base 256 one), and leaving and re-entering a mode costs two
-// codewords, which a stretch of twelve digits in ASCII pays back. Held
-// exact against the full search (deepDigitsInAscii false) by a differential
-// test.
+// Two shortcuts, each held exact against the full search (shortcuts false)
+// by a differential test:
+// - When no stretch of the message is a latch or more cheaper in another
+//   mode than in ASCII, even counting that mode at its best rate and every
+//   exit as free, ASCII throughout is the plan, for every capacity
+//   (table.sameForEveryCapacity is then set); it is what the search finds,
+//   which tries ASCII first. A scan of the message decides it.
+// - Deep inside a long run of digits (kDeepDigits digits of it on both
+//   sides) only ASCII is followed: digit pairs at half a codeword each beat
+//   every other mode there (C40, Text and X12 take two thirds, EDIFACT
+//   three quarters, Base 256 one), and leaving and re-entering a mode costs
+//   two codewords, which a stretch of twelve digits in ASCII pays back.
 constexpr int kDeepDigits = 24;
 int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int capacity,
-                int prefixLength, bool deepDigitsInAscii = true);
+                int prefixLength, bool shortcuts = true);
 
 // Writes the planned stream: prefix, then the codewords; output must hold
 // capacity + 8. Returns the codewords written.

@@ -373,3 +373,39 @@ TEST(MinimalEncoder, DeepDigitRunsInAsciiAreAsShortAsTheFullSearch) {
 
 }  // namespace
 }  // namespace qx
+
+namespace qx {
+namespace {
+
+// The shortcuts (ASCII throughout when no stretch can beat it, ASCII alone
+// deep in digit runs) against the full search: the same modes for every
+// value, so the same codewords, at the largest capacity and around the
+// stream's own length; messages of every class, ASCII-like ones often.
+TEST(MinimalEncoder, ShortcutsPlanWhatTheFullSearchPlans) {
+    std::mt19937 rng(2425);
+    const std::unique_ptr<MinimalTable> full(new MinimalTable);
+    int asciiOnly = 0, searched = 0;
+    for (int k = 0; k < 6000; ++k) {
+        const int cls = k % 3 == 0 ? testing::kShortRuns : int(rng() % testing::kMessageClassCount);
+        std::vector<uint16_t> v = testing::RandomValues(rng, cls, k % 4 == 0 ? 300 : 24);
+        const bool prefix = k % 7 == 0;
+        const int p = prefix ? 4 : 0;
+        const int free = PlanMinimal(*full, v.data(), int(v.size()), kMaxSquareCapacity, p, false);
+        ASSERT_GT(free, 0);
+        for (int capacity : {kMaxSquareCapacity, free - 2, free - 1, free, free + 1, free + 3}) {
+            const int want = PlanMinimal(*full, v.data(), int(v.size()), capacity, p, false);
+            const int got = PlanMinimal(Table(), v.data(), int(v.size()), capacity, p);
+            ASSERT_EQ(got, want) << "capacity " << capacity << ", message " << k;
+            if (got < 0) continue;
+            (Table().sameForEveryCapacity ? asciiOnly : searched) += 1;
+            for (size_t i = 0; i < v.size(); ++i)
+                ASSERT_EQ(Table().modeOf[i], full->modeOf[i])
+                    << "value " << i << ", capacity " << capacity << ", message " << k;
+        }
+    }
+    EXPECT_GT(asciiOnly, 3000);  // both paths really taken
+    EXPECT_GT(searched, 3000);
+}
+
+}  // namespace
+}  // namespace qx
