@@ -81,15 +81,6 @@ constexpr ValueCostTable MakeValueCosts() {
 
 inline constexpr ValueCostTable kValueCosts = MakeValueCosts();
 
-// An unreached state (kUnreached plus a few) never fits the capacity.
-inline void Relax(int16_t* row, uint8_t* reachedBy, int state, int cost, int capacity,
-                  uint8_t how) {
-    if (cost <= capacity && cost < row[state]) {
-        row[state] = int16_t(cost);
-        reachedBy[state] = how;
-    }
-}
-
 // Cheapest Base 256 field starts: s with the least asciiCost[s] - s among the
 // starts of a field that ends here with a one-codeword length, kept as a
 // queue of increasing cost; and the cheapest start of a longer field.
@@ -215,107 +206,198 @@ bool AsciiIsShortest(const uint16_t* values, int length, int* codewords) {
     return true;
 }
 
-}  // namespace
+// The rows hold costs as 32-bit numbers with unreached states far above any
+// capacity, so that no sum needs a check: a cost above the capacity only
+// ever leads to more of the same, and is never taken for a cheaper one.
+constexpr int kFar = 1 << 24;
 
-int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int capacity,
-                int prefixLength, bool shortcuts) {
-    if (length < 0 || length > kMinimalMaxValues || prefixLength > capacity ||
-        length > 2 * (capacity - prefixLength))
-        return -1;
-    int asciiCount = 0;
-    if (shortcuts && AsciiIsShortest(values, length, &asciiCount)) {
-        const int total = prefixLength + asciiCount;
-        if (total > capacity) return -1;
-        std::memset(table.modeOf, MODE_ASCII, size_t(length));
-        table.sameForEveryCapacity = true;
-        return total;
+inline void Lower(int* row, uint8_t* way, int state, int cost, uint8_t how) {
+    if (cost < row[state]) {
+        row[state] = cost;
+        way[state] = how;
     }
-    table.sameForEveryCapacity = false;
-    const bool deepDigitsInAscii = shortcuts;
+}
 
-    int16_t rows[3][kMinimalStates];
-    for (int r = 0; r < 2; ++r)
-        for (int s = 0; s < kMinimalStates; ++s) rows[r][s] = kUnreached;
-    rows[0][kAsciiState] = int16_t(prefixLength);
-    table.reachedBy[0][kAsciiState] = kAtStart;
+// One value of kN C40 or Text values from each of the three states of a mode.
+template <int kBase, int kN, int kK>
+inline void SetValueFrom(const int* cur, int* next) {
+    constexpr int t = kK + kN;
+    next[kBase + t % 3] = cur[kBase + kK] + 2 * (t / 3);
+}
 
+template <int kBase, int kN>
+inline void SetValueStep(const int* cur, int* next) {
+    SetValueFrom<kBase, kN, 0>(cur, next);
+    SetValueFrom<kBase, kN, 1>(cur, next);
+    SetValueFrom<kBase, kN, 2>(cur, next);
+}
+
+template <int kBase>
+inline void SetValueStep(int n, const int* cur, int* next) {
+    switch (n) {
+    case 1: SetValueStep<kBase, 1>(cur, next); break;
+    case 2: SetValueStep<kBase, 2>(cur, next); break;
+    case 3: SetValueStep<kBase, 3>(cur, next); break;
+    default: SetValueStep<kBase, 4>(cur, next); break;
+    }
+}
+
+// The ways into every state but ASCII after a value of c40 and text values
+// (1..4 each), from the state each comes from.
+struct ValueWays {
+    uint8_t way[4][4][kMinimalStates];
+};
+
+constexpr ValueWays MakeValueWays() {
+    ValueWays w{};
+    for (int c = 1; c <= 4; ++c)
+        for (int t = 1; t <= 4; ++t) {
+            uint8_t* way = w.way[c - 1][t - 1];
+            for (int k = 0; k < 3; ++k) {
+                way[kC40State + (k + c) % 3] = uint8_t(kByValue | (kC40State + k));
+                way[kTextState + (k + t) % 3] = uint8_t(kByValue | (kTextState + k));
+                way[kX12State + (k + 1) % 3] = uint8_t(kByValue | (kX12State + k));
+            }
+            for (int k = 0; k < 4; ++k)
+                way[kEdifactState + (k + 1) % 4] = uint8_t(kByValue | (kEdifactState + k));
+        }
+    return w;
+}
+
+inline constexpr ValueWays kValueWays = MakeValueWays();
+
+// The search, with everything it carries from one position to the next, so
+// that it can be saved and taken up again for a smaller capacity.
+struct Search {
+    MinimalTable& table;
+    const uint16_t* values;
+    int length;
+    int capacity;
+    bool deepDigitsInAscii;
+    int rows[3][kMinimalStates];
     FieldStarts starts;
-    starts.queue = table.window;
-    int16_t* const ascii = table.asciiCost;
-    // The digit run around the current value: [runStart, runEnd).
-    int runStart = 0, runEnd = 0;
+    int runStart = 0, runEnd = 0;  // the digit run around the current value
     bool afterDeep = false;  // the previous value was deep in a run: only ASCII is reached here
+    // A Base 256 field is shorter than ASCII only for a stretch with three
+    // bytes above 127 or more (ASCII takes two codewords for each, a field
+    // one and its latch and length two): without them no field is weighed.
+    bool fields = true;
 
-    for (int i = 0;; ++i) {
-        int16_t* cur = rows[i % 3];
-        uint8_t* by = table.reachedBy[i];
-        int16_t* after2 = rows[(i + 2) % 3];
-        for (int s = 0; s < kMinimalStates; ++s) after2[s] = kUnreached;
+    // The exits into ASCII and a Base 256 field ending at position i. Only
+    // near the end (kNearEnd) can the room left change an exit: before the
+    // last kMinimalTail values, a stream with at most two codewords left
+    // cannot hold what follows, so there every exit is written out.
+    template <bool kNearEnd>
+    void InPlace(int i, int* cur, uint8_t* by);
+    // Positions [from, to): false on a value that is none.
+    template <bool kNearEnd>
+    bool Run(int from, int to);
+    // The last position, the end of the symbol and the way back.
+    int Finish();
+    void Save(MinimalResume& r, int position) const;
+    void Load(const MinimalResume& r);
+};
 
-        // Leaving a mode at this position, into ASCII.
-        for (int base : {kC40State, kTextState, kX12State}) {
-            if (afterDeep) break;
-            const int n = cur[base];
-            Relax(cur, by, kAsciiState, SetModeLeavesByItself(capacity - n) ? n : n + 1, capacity,
-                  uint8_t(kInPlace | base));
-            if (base == kX12State) continue;
-            const int padded = cur[base + 2] + 2;  // the last pair completed with Shift 1
-            Relax(cur, by, kAsciiState,
-                  SetModeLeavesByItself(capacity - padded) ? padded : padded + 1, capacity,
-                  uint8_t(kInPlace | (base + 2)));
-        }
-        if (!afterDeep) {
+template <bool kNearEnd>
+inline void Search::InPlace(int i, int* cur, uint8_t* by) {
+    int16_t* const ascii = table.asciiCost;
+    if (!afterDeep) {
+        if (kNearEnd) {
+            for (int base : {kC40State, kTextState, kX12State}) {
+                const int n = cur[base];
+                Lower(cur, by, kAsciiState, SetModeLeavesByItself(capacity - n) ? n : n + 1,
+                      uint8_t(kInPlace | base));
+                if (base == kX12State) continue;
+                const int padded = cur[base + 2] + 2;  // the last pair completed with Shift 1
+                Lower(cur, by, kAsciiState,
+                      SetModeLeavesByItself(capacity - padded) ? padded : padded + 1,
+                      uint8_t(kInPlace | (base + 2)));
+            }
             const int edifact = cur[kEdifactState];
-            Relax(cur, by, kAsciiState,
-                  EdifactLeavesByItself(capacity - edifact) ? edifact : edifact + 1, capacity,
+            Lower(cur, by, kAsciiState,
+                  EdifactLeavesByItself(capacity - edifact) ? edifact : edifact + 1,
                   uint8_t(kInPlace | kEdifactState));
-            // The fourth value is the unlatch 31.
-            Relax(cur, by, kAsciiState, cur[kEdifactState + 3] + 3, capacity,
-                  uint8_t(kInPlace | (kEdifactState + 3)));
+        } else {
+            Lower(cur, by, kAsciiState, cur[kC40State] + 1, uint8_t(kInPlace | kC40State));
+            Lower(cur, by, kAsciiState, cur[kC40State + 2] + 3, uint8_t(kInPlace | (kC40State + 2)));
+            Lower(cur, by, kAsciiState, cur[kTextState] + 1, uint8_t(kInPlace | kTextState));
+            Lower(cur, by, kAsciiState, cur[kTextState + 2] + 3, uint8_t(kInPlace | (kTextState + 2)));
+            Lower(cur, by, kAsciiState, cur[kX12State] + 1, uint8_t(kInPlace | kX12State));
+            Lower(cur, by, kAsciiState, cur[kEdifactState] + 1, uint8_t(kInPlace | kEdifactState));
         }
-        afterDeep = false;
+        // The fourth value is the unlatch 31.
+        Lower(cur, by, kAsciiState, cur[kEdifactState + 3] + 3,
+              uint8_t(kInPlace | (kEdifactState + 3)));
+    }
+    afterDeep = false;
 
-        if (i > 0) {
-            const int last = i - 1;
-            if (values[last] == kValueFnc1) {
-                starts.Clear(i);
-            } else if (ascii[last] != kUnreached) {
-                const int key = ascii[last] - last;
-                while (!starts.Empty()) {
-                    const int back = starts.queue[(starts.tail - 1) & FieldStarts::kMask];
-                    if (ascii[back] - back < key) break;
-                    --starts.tail;
-                }
-                starts.queue[starts.tail++ & FieldStarts::kMask] = int16_t(last);
+    if (fields && i > 0) {
+        const int last = i - 1;
+        if (values[last] == kValueFnc1) {
+            starts.Clear(i);
+        } else if (ascii[last] != kUnreached) {
+            const int key = ascii[last] - last;
+            while (!starts.Empty()) {
+                const int back = starts.queue[(starts.tail - 1) & FieldStarts::kMask];
+                if (ascii[back] - back < key) break;
+                --starts.tail;
             }
-            const int longest = i - kBase256LongField;  // the newest start of a long field
-            if (longest >= starts.firstAllowed && ascii[longest] != kUnreached &&
-                ascii[longest] - longest < starts.longKey) {
-                starts.longKey = ascii[longest] - longest;
-                starts.longStart = longest;
-            }
-            while (!starts.Empty() && starts.Front() < i - kShortField) ++starts.head;
-            int best = kUnreached, from = -1;
-            if (!starts.Empty()) {
-                best = ascii[starts.Front()] - starts.Front() + i + 2;
-                from = starts.Front();
-            }
-            if (starts.longStart >= 0 && starts.longKey + i + 3 < best) {
-                best = starts.longKey + i + 3;
-                from = starts.longStart;
-            }
-            if (from >= 0 && best <= capacity && best < cur[kAsciiState]) {
-                cur[kAsciiState] = int16_t(best);
-                by[kAsciiState] = kByField;
-                table.fieldStart[i] = int16_t(from);
-            }
+            starts.queue[starts.tail++ & FieldStarts::kMask] = int16_t(last);
         }
-        ascii[i] = cur[kAsciiState];
+        const int longest = i - kBase256LongField;  // the newest start of a long field
+        if (longest >= starts.firstAllowed && ascii[longest] != kUnreached &&
+            ascii[longest] - longest < starts.longKey) {
+            starts.longKey = ascii[longest] - longest;
+            starts.longStart = longest;
+        }
+        while (!starts.Empty() && starts.Front() < i - kShortField) ++starts.head;
+        int best = kUnreached, from = -1;
+        if (!starts.Empty()) {
+            best = ascii[starts.Front()] - starts.Front() + i + 2;
+            from = starts.Front();
+        }
+        if (starts.longStart >= 0 && starts.longKey + i + 3 < best) {
+            best = starts.longKey + i + 3;
+            from = starts.longStart;
+        }
+        if (from >= 0 && best <= capacity && best < cur[kAsciiState]) {
+            cur[kAsciiState] = best;
+            by[kAsciiState] = kByField;
+            table.fieldStart[i] = int16_t(from);
+        }
+    }
+    ascii[i] = cur[kAsciiState] <= capacity ? int16_t(cur[kAsciiState]) : kUnreached;
+}
 
-        if (i == length) break;
+template <bool kNearEnd>
+bool Search::Run(int from, int to) {
+    if (from >= to) return true;
+    // The three rows and their ways in, local to this loop so that nothing
+    // written to the table makes the compiler read them again; a row's
+    // ways in go to the table once the row is done.
+    int row[3][kMinimalStates];
+    uint8_t way[3][kMinimalStates];
+    std::memcpy(row, rows, sizeof row);
+    uint8_t (*const reachedBy)[kMinimalStates] = table.reachedBy;
+    auto loadWays = [&](int i) {
+        std::memcpy(way[i % 3], reachedBy[i], kMinimalStates);
+        if (i + 1 <= kMinimalMaxValues) std::memcpy(way[(i + 1) % 3], reachedBy[i + 1], kMinimalStates);
+    };
+    loadWays(from);
+    int r = from % 3;
+    for (int i = from; i < to; ++i, r = r == 2 ? 0 : r + 1) {
+        const int rn = r == 2 ? 0 : r + 1;
+        const int ra = r == 0 ? 2 : r - 1;
+        int* cur = row[r];
+        int* next = row[rn];
+        int* after2 = row[ra];
+        uint8_t* by = way[r];
+        uint8_t* nextBy = way[rn];
+        for (int s = 0; s < kMinimalStates; ++s) after2[s] = kFar;
+        InPlace<kNearEnd>(i, cur, by);
 
         const uint16_t v = values[i];
-        if (v > kValueFnc1) return -1;
+        if (v > kValueFnc1) return false;
         const ValueCost vc = kValueCosts.cost[v];
         if (deepDigitsInAscii && (vc.flags & kDigitValue)) {
             if (i >= runEnd) {
@@ -325,68 +407,81 @@ int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int cap
             }
             if (i - runStart >= kDeepDigits && runEnd - i > kDeepDigits) {
                 // Deep in the run: ASCII alone, a digit or a pair.
-                Relax(rows[(i + 1) % 3], table.reachedBy[i + 1], kAsciiState, cur[kAsciiState] + 1,
-                      capacity, uint8_t(kByValue | kAsciiState));
-                Relax(after2, table.reachedBy[i + 2], kAsciiState, cur[kAsciiState] + 1, capacity,
+                Lower(next, nextBy, kAsciiState, cur[kAsciiState] + 1,
+                      uint8_t(kByValue | kAsciiState));
+                Lower(after2, way[ra], kAsciiState, cur[kAsciiState] + 1,
                       uint8_t(kByDigitPair | kAsciiState));
                 afterDeep = true;
                 // The rest of the deep stretch in one tight loop: ASCII
                 // costs alone (no field ends there either), every other
                 // state left unreached for the first position after it.
-                const int stop = runEnd - kDeepDigits;
+                int stop = runEnd - kDeepDigits;
+                if (stop > to) stop = to;
                 if (i + 1 < stop) {
+                    std::memcpy(reachedBy[i], by, kMinimalStates);
+                    std::memcpy(reachedBy[i + 1], nextBy, kMinimalStates);
+                    std::memcpy(reachedBy[i + 2], way[ra], kMinimalStates);
+                    int16_t* const ascii = table.asciiCost;
                     for (int q = i + 1; q < stop; ++q) {
-                        const int16_t here = rows[q % 3][kAsciiState];
-                        ascii[q] = here;
-                        Relax(rows[(q + 1) % 3], table.reachedBy[q + 1], kAsciiState, here + 1,
-                              capacity, uint8_t(kByValue | kAsciiState));
-                        rows[(q + 2) % 3][kAsciiState] = kUnreached;
-                        Relax(rows[(q + 2) % 3], table.reachedBy[q + 2], kAsciiState, here + 1,
-                              capacity, uint8_t(kByDigitPair | kAsciiState));
+                        const int here = row[q % 3][kAsciiState];
+                        ascii[q] = here <= capacity ? int16_t(here) : kUnreached;
+                        Lower(row[(q + 1) % 3], reachedBy[q + 1], kAsciiState, here + 1,
+                              uint8_t(kByValue | kAsciiState));
+                        row[(q + 2) % 3][kAsciiState] = kFar;
+                        Lower(row[(q + 2) % 3], reachedBy[q + 2], kAsciiState, here + 1,
+                              uint8_t(kByDigitPair | kAsciiState));
                     }
-                    for (int r = 0; r < 3; ++r)
-                        for (int st = 1; st < kMinimalStates; ++st) rows[r][st] = kUnreached;
+                    for (int rr = 0; rr < 3; ++rr)
+                        for (int st = 1; st < kMinimalStates; ++st) row[rr][st] = kFar;
                     // The loop's next pass resets the row two ahead of stop.
                     i = stop - 1;
+                    r = i % 3;
+                    loadWays(stop);
+                    continue;
                 }
+                std::memcpy(reachedBy[i], by, kMinimalStates);
                 continue;
             }
         }
 
         // Latching from ASCII.
-        for (int base : {kC40State, kTextState, kX12State, kEdifactState})
-            Relax(cur, by, base, cur[kAsciiState] + 1, capacity, uint8_t(kInPlace | kAsciiState));
+        const int here = cur[kAsciiState];
+        Lower(cur, by, kC40State, here + 1, uint8_t(kInPlace | kAsciiState));
+        Lower(cur, by, kTextState, here + 1, uint8_t(kInPlace | kAsciiState));
+        Lower(cur, by, kX12State, here + 1, uint8_t(kInPlace | kAsciiState));
+        Lower(cur, by, kEdifactState, here + 1, uint8_t(kInPlace | kAsciiState));
+        std::memcpy(reachedBy[i], by, kMinimalStates);
 
-        // Writing value i.
-        int16_t* next = rows[(i + 1) % 3];
-        uint8_t* nextBy = table.reachedBy[i + 1];
-        Relax(next, nextBy, kAsciiState, cur[kAsciiState] + vc.ascii, capacity,
-              uint8_t(kByValue | kAsciiState));
+        // Writing value i. Only ASCII at i + 1 can have been reached before
+        // (by a digit pair); every other state there is reached from here alone.
+        Lower(next, nextBy, kAsciiState, here + vc.ascii, uint8_t(kByValue | kAsciiState));
         if ((vc.flags & kDigitValue) && i + 1 < length && IsDigitValue(values[i + 1]))
-            Relax(after2, table.reachedBy[i + 2], kAsciiState, cur[kAsciiState] + 1, capacity,
-                  uint8_t(kByDigitPair | kAsciiState));
-        const int c40 = vc.c40;
-        const int text = vc.text;
-        for (int k = 0; k < 3; ++k) {
-            const int t = k + c40;
-            Relax(next, nextBy, kC40State + t % 3, cur[kC40State + k] + 2 * (t / 3), capacity,
-                  uint8_t(kByValue | (kC40State + k)));
+            Lower(after2, way[ra], kAsciiState, here + 1, uint8_t(kByDigitPair | kAsciiState));
+        std::memcpy(nextBy + 1, kValueWays.way[vc.c40 - 1][vc.text - 1] + 1, kMinimalStates - 1);
+        SetValueStep<kC40State>(vc.c40, cur, next);
+        SetValueStep<kTextState>(vc.text, cur, next);
+        if (vc.flags & kX12Value) {
+            next[kX12State + 1] = cur[kX12State];
+            next[kX12State + 2] = cur[kX12State + 1];
+            next[kX12State] = cur[kX12State + 2] + 2;
         }
-        for (int k = 0; k < 3; ++k) {
-            const int t = k + text;
-            Relax(next, nextBy, kTextState + t % 3, cur[kTextState + k] + 2 * (t / 3), capacity,
-                  uint8_t(kByValue | (kTextState + k)));
+        if (vc.flags & kEdifactValue) {
+            next[kEdifactState + 1] = cur[kEdifactState];
+            next[kEdifactState + 2] = cur[kEdifactState + 1];
+            next[kEdifactState + 3] = cur[kEdifactState + 2];
+            next[kEdifactState] = cur[kEdifactState + 3] + 3;
         }
-        if (vc.flags & kX12Value)
-            for (int k = 0; k < 3; ++k)
-                Relax(next, nextBy, kX12State + (k + 1) % 3, cur[kX12State + k] + (k == 2 ? 2 : 0),
-                      capacity, uint8_t(kByValue | (kX12State + k)));
-        if (vc.flags & kEdifactValue)
-            for (int k = 0; k < 4; ++k)
-                Relax(next, nextBy, kEdifactState + (k + 1) % 4,
-                      cur[kEdifactState + k] + (k == 3 ? 3 : 0), capacity,
-                      uint8_t(kByValue | (kEdifactState + k)));
     }
+    std::memcpy(rows, row, sizeof row);
+    // The rows at to and to + 1 are reached in part already.
+    std::memcpy(reachedBy[to], way[to % 3], kMinimalStates);
+    if (to + 1 <= kMinimalMaxValues) std::memcpy(reachedBy[to + 1], way[(to + 1) % 3], kMinimalStates);
+    return true;
+}
+
+int Search::Finish() {
+    InPlace<true>(length, rows[length % 3], table.reachedBy[length]);
+    int16_t* const ascii = table.asciiCost;
 
     // The end: ASCII after every exit, or a long Base 256 field that reaches
     // the last codeword, whose length then takes one codeword.
@@ -427,6 +522,91 @@ int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int cap
         default: return total;  // kAtStart
         }
     }
+}
+
+void Search::Save(MinimalResume& r, int position) const {
+    r.position = position;
+    r.length = length;
+    r.capacity = capacity;
+    r.deepDigitsInAscii = deepDigitsInAscii;
+    std::memcpy(r.rows, rows, sizeof rows);
+    // Positions p and p + 1 are reached in part before p.
+    std::memcpy(r.reachedBy, table.reachedBy[position], sizeof r.reachedBy);
+    r.head = starts.head;
+    r.tail = starts.tail;
+    r.longKey = starts.longKey;
+    r.longStart = starts.longStart;
+    r.firstAllowed = starts.firstAllowed;
+    for (int k = starts.head; k != starts.tail; ++k)
+        r.queued[k & FieldStarts::kMask] = starts.queue[k & FieldStarts::kMask];
+    r.runStart = runStart;
+    r.runEnd = runEnd;
+    r.afterDeep = afterDeep;
+    r.fields = fields;
+}
+
+void Search::Load(const MinimalResume& r) {
+    std::memcpy(rows, r.rows, sizeof rows);
+    std::memcpy(table.reachedBy[r.position], r.reachedBy, sizeof r.reachedBy);
+    starts.head = r.head;
+    starts.tail = r.tail;
+    starts.longKey = r.longKey;
+    starts.longStart = r.longStart;
+    starts.firstAllowed = r.firstAllowed;
+    for (int k = r.head; k != r.tail; ++k)
+        starts.queue[k & FieldStarts::kMask] = r.queued[k & FieldStarts::kMask];
+    runStart = r.runStart;
+    runEnd = r.runEnd;
+    afterDeep = r.afterDeep;
+}
+
+}  // namespace
+
+int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int capacity,
+                int prefixLength, bool shortcuts) {
+    table.resume.position = -1;
+    if (length < 0 || length > kMinimalMaxValues || prefixLength > capacity ||
+        length > 2 * (capacity - prefixLength))
+        return -1;
+    int asciiCount = 0;
+    if (shortcuts && AsciiIsShortest(values, length, &asciiCount)) {
+        const int total = prefixLength + asciiCount;
+        if (total > capacity) return -1;
+        std::memset(table.modeOf, MODE_ASCII, size_t(length));
+        table.sameForEveryCapacity = true;
+        return total;
+    }
+    table.sameForEveryCapacity = false;
+
+    Search search{table, values, length, capacity, shortcuts, {}, {}};
+    int high = 0;
+    for (int i = 0; i < length; ++i) high += values[i] >= 128 && values[i] < 256;
+    search.fields = high >= 3;
+    for (int r = 0; r < 3; ++r)
+        for (int s = 0; s < kMinimalStates; ++s) search.rows[r][s] = kFar;
+    search.rows[0][kAsciiState] = prefixLength;
+    table.reachedBy[0][kAsciiState] = kAtStart;
+    search.starts.queue = table.window;
+
+    const int tail = length > kMinimalTail ? length - kMinimalTail : 0;
+    if (!search.Run<false>(0, tail)) return -1;
+    search.Save(table.resume, tail);
+    if (!search.Run<true>(tail, length)) return -1;
+    return search.Finish();
+}
+
+int ReplanMinimal(MinimalTable& table, const uint16_t* values, int length, int capacity,
+                  int prefixLength) {
+    const MinimalResume& r = table.resume;
+    if (r.position < 0 || r.length != length || capacity > r.capacity)
+        return PlanMinimal(table, values, length, capacity, prefixLength);
+    if (prefixLength > capacity || length > 2 * (capacity - prefixLength)) return -1;
+    Search search{table, values, length, capacity, r.deepDigitsInAscii, {}, {}};
+    search.starts.queue = table.window;
+    search.Load(r);
+    search.fields = r.fields;
+    if (!search.Run<true>(r.position, length)) return -1;
+    return search.Finish();
 }
 
 namespace {
@@ -594,7 +774,7 @@ int ChooseMinimalSize(uint8_t* output, MinimalTable& table, const uint16_t* valu
         // (a plan that fails leaves table.modeOf as it was).
         const bool planned =
             table.sameForEveryCapacity || capacity >= free + 3 || capacity == largest;
-        if (!planned && PlanMinimal(table, values, length, capacity, prefixLength) < 0) continue;
+        if (!planned && ReplanMinimal(table, values, length, capacity, prefixLength) < 0) continue;
         *count = WritePlanned(output, table, values, length, capacity, prefix, prefixLength);
         return index;
     }

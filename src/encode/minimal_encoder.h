@@ -22,6 +22,26 @@ constexpr int kMinimalStates = 14;  // ASCII, C40 x3, Text x3, X12 x3, EDIFACT x
 // message fits the largest symbol.
 constexpr int kMinimalMaxValues = 2 * kMaxSquareCapacity;
 
+// The end of the symbol changes the search only where at most two
+// codewords are left, which hold at most four values: a search saved this
+// many values before the end is taken up again for a smaller capacity.
+constexpr int kMinimalTail = 4;
+
+// The search as it stood kMinimalTail values before the end.
+struct MinimalResume {
+    int position;  // -1: nothing saved
+    int length;
+    int capacity;
+    bool deepDigitsInAscii;
+    bool afterDeep;
+    bool fields;
+    int32_t rows[3][kMinimalStates];
+    uint8_t reachedBy[2][kMinimalStates];
+    int16_t queued[256];
+    int head, tail, longKey, longStart, firstAllowed;
+    int runStart, runEnd;
+};
+
 // The working table of one search: the way each state was reached, for
 // every position, and the Base 256 running minimum. About 58 KB; it lives
 // on the caller's stack (or in the thread's context) and is never allocated.
@@ -32,6 +52,7 @@ struct MinimalTable {
     int16_t window[256];                        // Base 256 starts, cheapest first
     uint8_t modeOf[kMinimalMaxValues];          // the mode each value is written in
     bool sameForEveryCapacity;                  // the last plan holds wherever it fits
+    MinimalResume resume;                       // the last plan near its end
 };
 
 // The mode of every value in a shortest stream into capacity, after
@@ -55,6 +76,12 @@ struct MinimalTable {
 constexpr int kDeepDigits = 24;
 int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int capacity,
                 int prefixLength, bool shortcuts = true);
+
+// PlanMinimal again for the same message into a capacity no larger than
+// the last plan's, taken up where that plan was saved (kMinimalTail values
+// before the end): the same plan as PlanMinimal, for a fraction of its cost.
+int ReplanMinimal(MinimalTable& table, const uint16_t* values, int length, int capacity,
+                  int prefixLength);
 
 // Writes the planned stream: prefix, then the codewords; output must hold
 // capacity + 8. Returns the codewords written.

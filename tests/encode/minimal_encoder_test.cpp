@@ -378,9 +378,10 @@ namespace qx {
 namespace {
 
 // The shortcuts (ASCII throughout when no stretch can beat it, ASCII alone
-// deep in digit runs) against the full search: the same modes for every
-// value, so the same codewords, at the largest capacity and around the
-// stream's own length; messages of every class, ASCII-like ones often.
+// deep in digit runs, a search taken up again near the end for a smaller
+// capacity) against the full search: the same modes for every value, so
+// the same codewords, at the largest capacity and around the stream's own
+// length; messages of every class, ASCII-like ones often.
 TEST(MinimalEncoder, ShortcutsPlanWhatTheFullSearchPlans) {
     std::mt19937 rng(2425);
     const std::unique_ptr<MinimalTable> full(new MinimalTable);
@@ -392,9 +393,12 @@ TEST(MinimalEncoder, ShortcutsPlanWhatTheFullSearchPlans) {
         const int p = prefix ? 4 : 0;
         const int free = PlanMinimal(*full, v.data(), int(v.size()), kMaxSquareCapacity, p, false);
         ASSERT_GT(free, 0);
+        ASSERT_EQ(PlanMinimal(Table(), v.data(), int(v.size()), kMaxSquareCapacity, p), free);
         for (int capacity : {kMaxSquareCapacity, free - 2, free - 1, free, free + 1, free + 3}) {
             const int want = PlanMinimal(*full, v.data(), int(v.size()), capacity, p, false);
-            const int got = PlanMinimal(Table(), v.data(), int(v.size()), capacity, p);
+            // Taken up from the plan for the largest capacity, one
+            // capacity after another, as size choice does.
+            const int got = ReplanMinimal(Table(), v.data(), int(v.size()), capacity, p);
             ASSERT_EQ(got, want) << "capacity " << capacity << ", message " << k;
             if (got < 0) continue;
             (Table().sameForEveryCapacity ? asciiOnly : searched) += 1;
