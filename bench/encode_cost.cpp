@@ -23,6 +23,7 @@
 #include "encode/codeword_encoder.h"
 #include "encode/message_encoder.h"
 #include "encode/minimal_encoder.h"
+#include "encode/minimal_message.h"
 #include "encode/symbol_size_table.h"
 #include "nanos_per_message.h"
 

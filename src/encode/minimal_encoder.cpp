@@ -756,29 +756,4 @@ int EncodeMinimal(uint8_t* output, const uint16_t* values, int length, int capac
     return WritePlanned(output, table, values, length, capacity, prefix, prefixLength);
 }
 
-int ChooseMinimalSize(uint8_t* output, MinimalTable& table, const uint16_t* values, int length,
-                      const uint8_t* prefix, int prefixLength, const int* capacities,
-                      int capacityCount, int* count) {
-    if (capacityCount <= 0) return -1;
-    int largest = capacities[0];
-    for (int k = 1; k < capacityCount; ++k)
-        if (capacities[k] > largest) largest = capacities[k];
-    // Planned against the largest capacity, the stream sees no end unless
-    // it nearly fills it.
-    const int free = PlanMinimal(table, values, length, largest, prefixLength);
-    if (free < 0) return -1;
-    for (int index = 0; index < capacityCount; ++index) {
-        const int capacity = capacities[index];
-        if (capacity < free - (table.sameForEveryCapacity ? 0 : 1)) continue;
-        // Far enough from the end, or the largest itself: the plan holds
-        // (a plan that fails leaves table.modeOf as it was).
-        const bool planned =
-            table.sameForEveryCapacity || capacity >= free + 3 || capacity == largest;
-        if (!planned && ReplanMinimal(table, values, length, capacity, prefixLength) < 0) continue;
-        *count = WritePlanned(output, table, values, length, capacity, prefix, prefixLength);
-        return index;
-    }
-    return -1;
-}
-
 }  // namespace qx

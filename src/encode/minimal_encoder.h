@@ -93,16 +93,4 @@ int WritePlanned(uint8_t* output, const MinimalTable& table, const uint16_t* val
 int EncodeMinimal(uint8_t* output, const uint16_t* values, int length, int capacity,
                   const uint8_t* prefix, int prefixLength);
 
-// Automatic sizing. The end of the symbol saves at most one codeword (an
-// exit that the reader takes by itself, or a Base 256 length), so the
-// stream planned without an end in sight bounds every size's: sizes below
-// that count - 1 cannot hold the message, sizes from that count + 3 take
-// the same stream. Only the one or two sizes in between are planned again.
-// capacities: in the order to try them (a size set's order). Returns the
-// index of the first that holds the message, with its stream in output and
-// its length in *count, or -1.
-int ChooseMinimalSize(uint8_t* output, MinimalTable& table, const uint16_t* values, int length,
-                      const uint8_t* prefix, int prefixLength, const int* capacities,
-                      int capacityCount, int* count);
-
 }  // namespace qx

@@ -17,6 +17,7 @@
 #include "encode/exhaustive_encoder.h"
 #include "encode/message_encoder.h"
 #include "encode/minimal_encoder.h"
+#include "encode/minimal_message.h"
 #include "encode/minimal_messages.h"
 #include "encode/symbol_size_table.h"
 #include "encode/values.h"
