@@ -25,15 +25,18 @@ StreamOutput MinimalEncoder::Encode(int capacity, uint8_t* output) {
         } else if (saved && planned_ == freeCapacity_ && capacity >= free_ + 3) {
             // Three codewords or more from the end, the end changes nothing.
         } else if (saved) {
-            if (ReplanMinimal(table_, in.values, in.length, capacity, in.lead.count) < 0) return none;
+            const int count = ReplanMinimal(table_, in.values, in.length, capacity, in.lead.count);
+            if (count < 0) return none;
             planned_ = capacity;
+            planCount_ = count;
         } else {
             const int count = PlanMinimal(table_, in.values, in.length, capacity, in.lead.count);
             if (count < 0) return none;
             planned_ = freeCapacity_ = capacity;
-            free_ = count;
+            free_ = planCount_ = count;
         }
     }
+    if (output == nullptr) return {planned_ == capacity ? planCount_ : free_, -1};
     const int count = WritePlanned(output, table_, in.values, in.length, capacity,
                                    in.lead.codewords, in.lead.count);
     return {count, -1};

@@ -37,7 +37,8 @@ int ChooseSmallestCapacity(Encoder& encoder, const int* capacities, int count, u
     int largest = capacities[0];
     for (int k = 1; k < count; ++k)
         if (capacities[k] > largest) largest = capacities[k];
-    const StreamOutput most = encoder.Encode(largest, buffer);
+    // Only its length is needed here.
+    const StreamOutput most = encoder.Encode(largest, Encoder::kCountsWithoutWriting ? nullptr : buffer);
     if (most.count < 0) return -1;
     for (int k = 0; k < count; ++k) {
         if (capacities[k] < most.count - Encoder::kEndSaving) continue;

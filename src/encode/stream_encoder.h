@@ -40,6 +40,8 @@ public:
     // each end rule that depends on the room left saves at most one, and
     // they apply only within the last few codewords.
     static constexpr int kEndSaving = 8;
+    // Encode needs somewhere to write even to count.
+    static constexpr bool kCountsWithoutWriting = false;
 
 private:
     StreamInput input_;
@@ -52,13 +54,16 @@ private:
 class MinimalEncoder {
 public:
     MinimalEncoder(MinimalTable& table, const StreamInput& input) : table_(table), input_(input) {}
+    // A null output only plans: the count is the same.
     StreamOutput Encode(int capacity, uint8_t* output);
     static constexpr int kEndSaving = 1;
+    static constexpr bool kCountsWithoutWriting = true;
 
 private:
     MinimalTable& table_;
     StreamInput input_;
     int planned_ = -1;     // the capacity the table's plan was made for
+    int planCount_ = -1;   // and its count
     int free_ = -1;        // that plan's count when made for the largest so far
     int freeCapacity_ = -1;
 };
