@@ -43,8 +43,9 @@ struct MinimalResume {
 };
 
 // The working table of one search: the way each state was reached, for
-// every position, and the Base 256 running minimum. About 58 KB; it lives
-// on the caller's stack (or in the thread's context) and is never allocated.
+// every position, the Base 256 running minimum and the search as it stood
+// near the end: 60,488 bytes; it lives on the caller's stack (or in the
+// thread's context) and is never allocated.
 struct MinimalTable {
     uint8_t reachedBy[kMinimalMaxValues + 1][kMinimalStates];
     int16_t asciiCost[kMinimalMaxValues + 1];   // ASCII state, after every exit

@@ -11,7 +11,7 @@
 
 namespace qx {
 
-// 59,734 bytes of table and 6,232 of values: 65,966 in all, per thread.
+// 60,488 bytes of table and 6,232 of values: 66,720 in all, per thread.
 struct MinimalWork {
     MinimalTable table;
     uint16_t values[kMinimalMaxValues];
