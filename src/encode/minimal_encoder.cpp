@@ -232,20 +232,29 @@ inline void SetValueStep(const int* cur, int* next) {
     SetValueFrom<kBase, kN, 2>(cur, next);
 }
 
-template <int kBase>
-inline void SetValueStep(int n, const int* cur, int* next) {
-    switch (n) {
-    case 1: SetValueStep<kBase, 1>(cur, next); break;
-    case 2: SetValueStep<kBase, 2>(cur, next); break;
-    case 3: SetValueStep<kBase, 3>(cur, next); break;
-    default: SetValueStep<kBase, 4>(cur, next); break;
+// C40 with c values and Text with t values (1..4 each), in one switch.
+inline void SetValueSteps(int c, int t, const int* cur, int* next) {
+#define QX_SET_STEPS(C, T)                      \
+    case (C - 1) * 4 + (T - 1):                 \
+        SetValueStep<kC40State, C>(cur, next);  \
+        SetValueStep<kTextState, T>(cur, next); \
+        break;
+    switch ((c - 1) * 4 + (t - 1)) {
+        QX_SET_STEPS(1, 1) QX_SET_STEPS(1, 2) QX_SET_STEPS(1, 3) QX_SET_STEPS(1, 4)
+        QX_SET_STEPS(2, 1) QX_SET_STEPS(2, 2) QX_SET_STEPS(2, 3) QX_SET_STEPS(2, 4)
+        QX_SET_STEPS(3, 1) QX_SET_STEPS(3, 2) QX_SET_STEPS(3, 3) QX_SET_STEPS(3, 4)
+        QX_SET_STEPS(4, 1) QX_SET_STEPS(4, 2) QX_SET_STEPS(4, 3) QX_SET_STEPS(4, 4)
+    default: break;
     }
+#undef QX_SET_STEPS
 }
 
 // The ways into every state but ASCII after a value of c40 and text values
 // (1..4 each), from the state each comes from.
+constexpr int kWayRow = 16;  // a row of ways in the search's own rows, padded
+
 struct ValueWays {
-    uint8_t way[4][4][kMinimalStates];
+    uint8_t way[4][4][kWayRow];
 };
 
 constexpr ValueWays MakeValueWays() {
@@ -376,7 +385,7 @@ bool Search::Run(int from, int to) {
     // written to the table makes the compiler read them again; a row's
     // ways in go to the table once the row is done.
     int row[3][kMinimalStates];
-    uint8_t way[3][kMinimalStates];
+    uint8_t way[3][kWayRow];
     std::memcpy(row, rows, sizeof row);
     uint8_t (*const reachedBy)[kMinimalStates] = table.reachedBy;
     auto loadWays = [&](int i) {
@@ -457,9 +466,10 @@ bool Search::Run(int from, int to) {
         Lower(next, nextBy, kAsciiState, here + vc.ascii, uint8_t(kByValue | kAsciiState));
         if ((vc.flags & kDigitValue) && i + 1 < length && IsDigitValue(values[i + 1]))
             Lower(after2, way[ra], kAsciiState, here + 1, uint8_t(kByDigitPair | kAsciiState));
-        std::memcpy(nextBy + 1, kValueWays.way[vc.c40 - 1][vc.text - 1] + 1, kMinimalStates - 1);
-        SetValueStep<kC40State>(vc.c40, cur, next);
-        SetValueStep<kTextState>(vc.text, cur, next);
+        const uint8_t asciiWay = nextBy[kAsciiState];
+        std::memcpy(nextBy, kValueWays.way[vc.c40 - 1][vc.text - 1], kWayRow);
+        nextBy[kAsciiState] = asciiWay;
+        SetValueSteps(vc.c40, vc.text, cur, next);
         if (vc.flags & kX12Value) {
             next[kX12State + 1] = cur[kX12State];
             next[kX12State + 2] = cur[kX12State + 1];
