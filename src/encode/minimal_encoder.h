@@ -89,8 +89,9 @@ int ReplanMinimal(MinimalTable& table, const uint16_t* values, int length, int c
 int WritePlanned(uint8_t* output, const MinimalTable& table, const uint16_t* values, int length,
                  int capacity, const uint8_t* prefix, int prefixLength);
 
-// Plan and write with a table on the stack: the common encoder signature's
-// minimal member. Returns the codewords written, or -1.
+// Plan and write once, with a table on the stack (the encoders' common
+// signature is MinimalEncoder, stream_encoder.h). Returns the codewords
+// written, or -1.
 int EncodeMinimal(uint8_t* output, const uint16_t* values, int length, int capacity,
                   const uint8_t* prefix, int prefixLength);
 
