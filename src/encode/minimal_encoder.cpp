@@ -721,13 +721,22 @@ int WritePlanned(uint8_t* output, const MinimalTable& table, const uint16_t* val
             w.n = int(out - output);
             continue;
         }
-        const uint16_t v = values[i];
-        switch (m) {
-        case MODE_C40: w.SetValuesOf(kC40Set, v); break;
-        case MODE_TEXT: w.SetValuesOf(kTextSet, v); break;
-        case MODE_X12: w.PushSetValue(kX12Set.entry[v].first); break;
-        case MODE_EDIFACT: w.EdifactValue(v); break;
-        default: {
+        // The other stretches in a loop each, too.
+        if (m == MODE_C40 || m == MODE_TEXT) {
+            const ValueSet& set = m == MODE_C40 ? kC40Set : kTextSet;
+            for (; i < length && table.modeOf[i] == m; ++i) w.SetValuesOf(set, values[i]);
+            continue;
+        }
+        if (m == MODE_X12) {
+            for (; i < length && table.modeOf[i] == m; ++i) w.PushSetValue(kX12Set.entry[values[i]].first);
+            continue;
+        }
+        if (m == MODE_EDIFACT) {
+            for (; i < length && table.modeOf[i] == m; ++i) w.EdifactValue(values[i]);
+            continue;
+        }
+        // A Base 256 field.
+        {
             int end = i;
             while (end < length && table.modeOf[end] == MODE_BASE256) ++end;
             const int count = end - i;
@@ -749,10 +758,7 @@ int WritePlanned(uint8_t* output, const MinimalTable& table, const uint16_t* val
             w.n = first + count;
             w.mode = MODE_ASCII;  // a field ends in ASCII
             i = end;
-            continue;
         }
-        }
-        ++i;
     }
     w.Leave();
     return w.n;
