@@ -123,6 +123,23 @@ bool RunWrite(const Contestant& c, Worker& w, const Prepared& p, int i) {
     return QX7Write(&image, &params) == RC_SUCCESS;
 }
 
+// QX7WriteEx with the shortest encodation, into a caller's buffer of the
+// symbol's own size.
+bool RunMinimal(const Contestant& c, Worker& w, const Prepared& p, int i) {
+    const Form& f = c.form;
+    const int side = p.minimalSide[i];
+    ImageDesc image = BaseImage(side, f.bitsPerPixel);
+    const int32_t stride = PackedStride(side, f.bitsPerPixel);
+    image.stride = stride;
+    image.bits = w.pixels.data();
+    WriteOptions options{};
+    options.cbSize = sizeof options;
+    options.encodation = QX7_ENCODATION_MINIMAL;
+    const WriteParams params = OurParams(p, i, f);
+    Remember(w, c, p, i, w.pixels.data(), stride);
+    return QX7WriteEx(&image, &params, &options, static_cast<size_t>(stride) * side) == RC_SUCCESS;
+}
+
 // A caller's colour table: black and white at 1 bit, grey ramps at 4 and 8.
 std::vector<uint8_t> MakeDibHeader(int side, int bitsPerPixel, bool bottomUp) {
     const int entries = bitsPerPixel == 1 ? 2 : bitsPerPixel == 4 ? 16 : bitsPerPixel == 8 ? 256 : 0;
@@ -301,7 +318,7 @@ uint32_t PixelAt(const uint8_t* row, int x, int bitsPerPixel, bool lsbFirst) {
 bool OurPicture(Worker& w, Grey& g) {
     if (w.lastClass == nullptr || w.last == nullptr || w.lastTop == nullptr) return false;
     const Form& f = w.last->form;
-    const int side = w.lastClass->side[w.lastIndex];
+    const int side = (f.minimal ? w.lastClass->minimalSide : w.lastClass->side)[w.lastIndex];
     const int corner = kQuietModules * w.lastClass->modulePixels;
     auto row = [&](int y) { return w.lastTop + static_cast<ptrdiff_t>(y) * w.lastStride; };
     const uint32_t dark = PixelAt(row(corner), corner, f.bitsPerPixel, f.lsbFirst);
@@ -441,6 +458,13 @@ std::vector<Contestant> MakeContestants() {
             "QX7WriteBitmap, in-memory bitmap of " + std::to_string(bpp) + " bits per pixel",
             Kind::Ours, false, Form{Destination::Bitmap, bpp, false, false, false}, RunBitmap,
             OurPicture);
+    // The shortest encodation, the default of the tool and the wrappers.
+    for (int bpp : {8, 32})
+        add("m" + std::to_string(bpp),
+            "QX7WriteEx, shortest encodation (QX7_ENCODATION_MINIMAL), " + std::to_string(bpp) +
+                " bits per pixel",
+            Kind::Ours, false, Form{Destination::Write, bpp, false, false, false, true},
+            RunMinimal, OurPicture);
     add("size", "QX7WriteGetSize: encoding and size choice only", Kind::Stage, false, none,
         RunOurSize, NoPicture);
     add("ecc", "stage: Reed-Solomon error correction alone (with a copy of the codewords)",
@@ -518,6 +542,17 @@ Prepared Prepare(const CorpusClass& corpus, int modulePixels, bool paintOnly, st
             std::exit(2);
         }
         p.params.push_back(params);
+        WriteOptions minimal{};
+        minimal.cbSize = sizeof minimal;
+        minimal.encodation = QX7_ENCODATION_MINIMAL;
+        WriteParams sizedMinimal = params;
+        SymbolInfo info{};
+        info.cbSize = sizeof info;
+        if (QX7WriteGetSizeEx(&image, &sizedMinimal, &minimal, &info) != RC_SUCCESS) {
+            std::fprintf(stderr, "class %c: QX7WriteGetSizeEx (minimal) fails\n", corpus.id);
+            std::exit(2);
+        }
+        p.minimalSide.push_back(sizedMinimal.rectWidth);
         std::vector<uint8_t> codewords(qx::kCodewordBufferSize, 0);
         const int index = qx::ChooseSymbolAndEncode(
             qx::kAutoSquare, false, static_cast<int>(m.size()), codewords.data(),

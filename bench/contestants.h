@@ -34,6 +34,7 @@ struct Form {
     bool colors;    // WF_COLORS with a blue on cream request
     bool bottomUp;  // rows stored from the bottom (negative stride, or a DIB's positive height)
     bool lsbFirst;  // 1 and 4 bits: leftmost pixel in the low bits
+    bool minimal = false;  // QX7WriteEx with the shortest encodation
 };
 
 // One class made ready for timing; shared read-only by every thread.
@@ -43,6 +44,7 @@ struct Prepared {
     int modulePixels = 2;
     bool paintOnly = false;  // only this library's QX7Write, its stages and the bound take part
     std::vector<int> side;   // our symbol's side with quiet zone, pixels, per message
+    std::vector<int> minimalSide;  // the same with the shortest encodation
     std::vector<int> modules;  // our symbol's side in modules, per message
     std::vector<WriteParams> params;
     std::vector<std::wstring> wide;  // the bytes as Latin-1 code points (zxing-cpp)

@@ -4,7 +4,9 @@
 #include "encode/codeword_encoder.h"
 #include "encode/codewords.h"
 #include "encode/edifact_exit.h"
+#include "encode/size_choice.h"
 #include "encode/size_sets.h"
+#include "encode/stream_encoder.h"
 #include "encode/symbol_size_table.h"
 
 namespace qx {
@@ -12,13 +14,6 @@ namespace qx {
 namespace {
 
 int Capacity(int index) { return SymbolSizeTable[index].dataCodewords; }
-
-// The set an automatic selector chooses from; anything else is square, as
-// the original records have it.
-int SetOf(int selector) {
-    const int set = SizeSetOfSelector(selector);
-    return set == 0 ? kSizesSquare : set;
-}
 
 // A structured-append header as a lead of four codewords.
 struct HeaderLead {
@@ -30,64 +25,22 @@ struct HeaderLead {
     }
 };
 
-int EncodeMixed(uint8_t* buffer, const uint8_t* bytes, int capacity, int length, const Lead& lead,
-                EdifactExit* exit = nullptr) {
-    return EncodeAfterPrefix(buffer, bytes, capacity, length, lead.codewords, lead.count, exit);
-}
-
-// True when the stream's last EDIFACT unlatch would be read as data in a
-// symbol of this capacity.
-bool EdifactExitTooLate(const EdifactExit& exit, int capacity) {
-    return exit.unlatchIndex >= 0 && !EdifactUnlatchFits(capacity - exit.unlatchIndex);
-}
-
-// Automatic mixed-mode sizing: returns the index with *count codewords in
-// buffer, or -1.
-int ChooseMixedSize(int selector, int length, uint8_t* buffer, const uint8_t* bytes,
-                    const Lead& lead, int* count) {
-    const int set = SetOf(selector);
-    const int provisional = kSizeLists[set].maxCapacity;
-    EdifactExit exit{};
-    *count = EncodeMixed(buffer, bytes, provisional, length, lead, &exit);
-    const int index = SmallestSymbol(*count, selector);
-    if (index < 0 || !EdifactExitTooLate(exit, Capacity(index))) return index;
-
-    // Encoded against the real capacity the stream leaves the unlatch out
-    // where the reader needs none, and it never grows by doing so.
-    *count = EncodeMixed(buffer, bytes, Capacity(index), length, lead, &exit);
-    if (*count >= 0 && !EdifactExitTooLate(exit, Capacity(index))) return index;
-
-    // Not expected to happen; the described stream is safe in a size of
-    // two codewords more, which leaves the unlatch three from the end.
-    const int larger = SmallestSizeInSet(Capacity(index) + 2, set);
-    if (larger < 0) return -1;
-    *count = EncodeMixed(buffer, bytes, provisional, length, lead);
-    return larger;
-}
-
-// How many codewords fewer a stream can take when its end is written for a
-// smaller capacity than the largest: each end rule that depends on the
-// room left (an unlatch left out, a Base 256 field running to the end)
-// saves at most one, and they apply only within the last few codewords.
-constexpr int kEndRuleSaving = 8;
-
-// Whether the stream fits the capacity with its end written for it.
-int EncodeForCapacity(uint8_t* buffer, const uint8_t* bytes, int capacity, int length,
-                      const Lead& lead) {
-    EdifactExit exit{};
-    const int count = EncodeMixed(buffer, bytes, capacity, length, lead, &exit);
-    if (count < 0 || EdifactExitTooLate(exit, capacity)) return -1;
-    return count;
+LookAheadEncoder BytesEncoder(const uint8_t* bytes, int length, const Lead& lead) {
+    StreamInput input;
+    input.bytes = bytes;
+    input.length = length;
+    input.lead = lead;
+    return LookAheadEncoder(input);
 }
 
 }  // namespace
 
 CandidateList SizeCandidates(int selector) {
-    const SizeList& list = kSizeLists[SetOf(selector)];
+    const SizeList& list = kSizeLists[SizeSetOf(selector)];
     return {list.index, list.count};
 }
 
-int SmallestSymbol(int required, int selector) { return SmallestSizeInSet(required, SetOf(selector)); }
+int SmallestSymbol(int required, int selector) { return SmallestSizeInSet(required, SizeSetOf(selector)); }
 
 void PadCodewords(int capacity, int count, uint8_t* buffer) {
     if (count < 0 || capacity <= 0 || count >= capacity) return;
@@ -125,28 +78,37 @@ int EncodeBase256Message(uint8_t* buffer, const uint8_t* bytes, int capacity, in
     return EncodeBase256Message(buffer, bytes, capacity, length, HeaderLead(appendHeader).lead);
 }
 
+StreamOutput LookAheadEncoder::Encode(int capacity, uint8_t* output) {
+    EdifactExit exit{};
+    const int count =
+        input_.values != nullptr
+            ? EncodeValuesNotingExit(output, input_.values, capacity, input_.length,
+                                     input_.lead.codewords, input_.lead.count, &exit)
+            : EncodeAfterPrefix(output, input_.bytes, capacity, input_.length,
+                                input_.lead.codewords, input_.lead.count, &exit);
+    return {count, count < 0 ? -1 : exit.unlatchIndex};
+}
+
 int ChooseSymbolAndEncode(int symbolIndex, bool base256Only, int length, uint8_t* buffer,
                           const uint8_t* bytes, const Lead& lead, int* usedCount) {
+    if (!base256Only) {
+        LookAheadEncoder encoder = BytesEncoder(bytes, length, lead);
+        return ChooseSize(encoder, symbolIndex, false, buffer, usedCount);
+    }
     int index;
-    int count;
     if (symbolIndex >= 0) {
         if (symbolIndex >= kAllSymbolCount) return -1;
         index = symbolIndex;
-        count = base256Only ? EncodeBase256Message(buffer, bytes, Capacity(index), length, lead)
-                            : EncodeMixed(buffer, bytes, Capacity(index), length, lead);
-        if (count <= 0) return -1;
-    } else if (base256Only) {
+    } else {
         // Beyond the largest capacity nothing fits, and the sum could wrap.
         const int required = length == 0                  ? lead.count
                              : length > kMaxSquareCapacity ? -1
                                                            : length + 2 + lead.count;
         index = SmallestSymbol(required, symbolIndex);
         if (index < 0) return -1;
-        count = EncodeBase256Message(buffer, bytes, Capacity(index), length, lead);
-    } else {
-        index = ChooseMixedSize(symbolIndex, length, buffer, bytes, lead, &count);
-        if (index < 0) return -1;
     }
+    const int count = EncodeBase256Message(buffer, bytes, Capacity(index), length, lead);
+    if (symbolIndex >= 0 && count <= 0) return -1;
     PadCodewords(Capacity(index), count, buffer);
     if (usedCount != nullptr) *usedCount = count;
     return index;
@@ -165,24 +127,8 @@ int ChooseSmallestAndEncode(int symbolIndex, bool base256Only, int length, uint8
     if (symbolIndex >= 0 || base256Only)
         return ChooseSymbolAndEncode(symbolIndex, base256Only, length, buffer, bytes, lead,
                                      usedCount);
-    // Encoded once against the largest capacity, the stream's length less
-    // what the end rules can save bounds it for every capacity: only the
-    // candidates from there on are encoded for their own capacity, usually
-    // one or two.
-    const CandidateList list = SizeCandidates(symbolIndex);
-    const int largest = list.index[list.count - 1];
-    const int most = EncodeMixed(buffer, bytes, Capacity(largest), length, lead);
-    if (most < 0) return -1;
-    for (int k = 0; k < list.count; ++k) {
-        const int index = list.index[k];
-        if (Capacity(index) < most - kEndRuleSaving) continue;
-        const int count = EncodeForCapacity(buffer, bytes, Capacity(index), length, lead);
-        if (count < 0) continue;
-        PadCodewords(Capacity(index), count, buffer);
-        if (usedCount != nullptr) *usedCount = count;
-        return index;
-    }
-    return ChooseSymbolAndEncode(symbolIndex, base256Only, length, buffer, bytes, lead, usedCount);
+    LookAheadEncoder encoder = BytesEncoder(bytes, length, lead);
+    return ChooseSize(encoder, symbolIndex, true, buffer, usedCount);
 }
 
 int ChooseSmallestAndEncode(int symbolIndex, bool base256Only, int length, uint8_t* buffer,
@@ -196,7 +142,7 @@ int CodewordsNeeded(bool base256Only, int length, uint8_t* buffer, const uint8_t
     // The encoders may run eight codewords past the capacity they are given.
     constexpr int kRoom = kCodewordBufferSize - 8;
     return base256Only ? EncodeBase256Message(buffer, bytes, kRoom, length, lead)
-                       : EncodeMixed(buffer, bytes, kRoom, length, lead);
+                       : BytesEncoder(bytes, length, lead).Encode(kRoom, buffer).count;
 }
 
 int CodewordsNeeded(bool base256Only, int length, uint8_t* buffer, const uint8_t* bytes,

@@ -81,15 +81,6 @@ constexpr ValueCostTable MakeValueCosts() {
 
 inline constexpr ValueCostTable kValueCosts = MakeValueCosts();
 
-// An unreached state (kUnreached plus a few) never fits the capacity.
-inline void Relax(int16_t* row, uint8_t* reachedBy, int state, int cost, int capacity,
-                  uint8_t how) {
-    if (cost <= capacity && cost < row[state]) {
-        row[state] = int16_t(cost);
-        reachedBy[state] = how;
-    }
-}
-
 // Cheapest Base 256 field starts: s with the least asciiCost[s] - s among the
 // starts of a field that ends here with a one-codeword length, kept as a
 // queue of increasing cost; and the cheapest start of a longer field.
@@ -114,97 +105,308 @@ struct FieldStarts {
     int Front() const { return queue[head & kMask]; }
 };
 
-}  // namespace
+// The ASCII shortcut. A stream is ASCII stretches and segments of one other
+// mode. A segment costs its latch plus at least its values at the mode's
+// rate (C40, Text and X12 two thirds of a codeword a value, EDIFACT three
+// quarters, Base 256 one and a length), and it is a whole number of
+// codewords; an ASCII stretch costs at least the values' ASCII count. So
+// when no window of the message is cheaper in another mode by a latch or
+// more, no stream beats ASCII throughout, at any capacity (exits cost
+// nothing in that bound). The search itself then ends in ASCII too: it
+// tries ASCII first at every position, and ties keep the first.
+//
+// Counted in twelfths of a codeword: for every mode the largest excess of
+// a window's ASCII count over its rate, by a running maximum that keeps
+// windows ending in an odd and an even number of digits apart (a digit
+// that opens a pair costs a codeword, the one that closes it nothing).
+constexpr int kScanModes = 5;  // C40, Text, X12, EDIFACT, Base 256
+constexpr int kNoWindow = -10000;
+constexpr int8_t kForbidden = -1;
 
-int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int capacity,
-                int prefixLength, bool deepDigitsInAscii) {
-    if (length < 0 || length > kMinimalMaxValues || prefixLength > capacity ||
-        length > 2 * (capacity - prefixLength))
-        return -1;
+struct ScanValue {
+    int8_t rate[kScanModes];  // twelfths a value in the mode, or kForbidden
+    int8_t ascii;             // twelfths in ASCII (digits: see above)
+};
 
-    int16_t rows[3][kMinimalStates];
-    for (int r = 0; r < 2; ++r)
-        for (int s = 0; s < kMinimalStates; ++s) rows[r][s] = kUnreached;
-    rows[0][kAsciiState] = int16_t(prefixLength);
-    table.reachedBy[0][kAsciiState] = kAtStart;
+struct ScanTable {
+    ScanValue value[kValueFnc1 + 1];
+};
 
-    FieldStarts starts;
-    starts.queue = table.window;
-    int16_t* const ascii = table.asciiCost;
-    // The digit run around the current value: [runStart, runEnd).
-    int runStart = 0, runEnd = 0;
-    bool afterDeep = false;  // the previous value was deep in a run: only ASCII is reached here
+constexpr ScanTable MakeScanTable() {
+    ScanTable t{};
+    for (int v = 0; v <= kValueFnc1; ++v) {
+        const uint16_t value = uint16_t(v);
+        ScanValue& s = t.value[v];
+        s.rate[0] = int8_t(8 * SetValues(kC40Set, value));
+        s.rate[1] = int8_t(8 * SetValues(kTextSet, value));
+        s.rate[2] = v < 256 && HasClass(uint8_t(v), CLASS_X12) ? 8 : kForbidden;
+        s.rate[3] = v < 256 && HasClass(uint8_t(v), CLASS_EDIFACT) ? 9 : kForbidden;
+        s.rate[4] = v < 256 ? 12 : kForbidden;
+        s.ascii = int8_t(12 * AsciiCodewords(value));
+    }
+    return t;
+}
 
-    for (int i = 0;; ++i) {
-        int16_t* cur = rows[i % 3];
-        uint8_t* by = table.reachedBy[i];
-        int16_t* after2 = rows[(i + 2) % 3];
-        for (int s = 0; s < kMinimalStates; ++s) after2[s] = kUnreached;
+inline constexpr ScanTable kScan = MakeScanTable();
 
-        // Leaving a mode at this position, into ASCII.
-        for (int base : {kC40State, kTextState, kX12State}) {
-            if (afterDeep) break;
-            const int n = cur[base];
-            Relax(cur, by, kAsciiState, SetModeLeavesByItself(capacity - n) ? n : n + 1, capacity,
-                  uint8_t(kInPlace | base));
-            if (base == kX12State) continue;
-            const int padded = cur[base + 2] + 2;  // the last pair completed with Shift 1
-            Relax(cur, by, kAsciiState,
-                  SetModeLeavesByItself(capacity - padded) ? padded : padded + 1, capacity,
-                  uint8_t(kInPlace | (base + 2)));
-        }
-        if (!afterDeep) {
-            const int edifact = cur[kEdifactState];
-            Relax(cur, by, kAsciiState,
-                  EdifactLeavesByItself(capacity - edifact) ? edifact : edifact + 1, capacity,
-                  uint8_t(kInPlace | kEdifactState));
-            // The fourth value is the unlatch 31.
-            Relax(cur, by, kAsciiState, cur[kEdifactState + 3] + 3, capacity,
-                  uint8_t(kInPlace | (kEdifactState + 3)));
-        }
-        afterDeep = false;
+// A window loses to ASCII when its excess stays below a latch and the
+// codeword that rounds up its rate (C40, Text, X12, EDIFACT: under 24), or
+// for Base 256 at most a latch and a length (24).
+constexpr int kMostExcess[kScanModes] = {23, 23, 23, 23, 24};
 
-        if (i > 0) {
-            const int last = i - 1;
-            if (values[last] == kValueFnc1) {
-                starts.Clear(i);
-            } else if (ascii[last] != kUnreached) {
-                const int key = ascii[last] - last;
-                while (!starts.Empty()) {
-                    const int back = starts.queue[(starts.tail - 1) & FieldStarts::kMask];
-                    if (ascii[back] - back < key) break;
-                    --starts.tail;
+// True when ASCII throughout is the shortest stream; *codewords is then its
+// count.
+bool AsciiIsShortest(const uint16_t* values, int length, int* codewords) {
+    int even[kScanModes], odd[kScanModes];  // best excess of a window ending here
+    for (int m = 0; m < kScanModes; ++m) even[m] = odd[m] = kNoWindow;
+    int count = 0;
+    for (int i = 0; i < length;) {
+        const uint16_t v = values[i];
+        if (v > kValueFnc1) return false;
+        const ScanValue& s = kScan.value[v];
+        if (!IsDigitValue(v)) {
+            for (int m = 0; m < kScanModes; ++m) {
+                if (s.rate[m] == kForbidden) {
+                    even[m] = odd[m] = kNoWindow;
+                    continue;
                 }
-                starts.queue[starts.tail++ & FieldStarts::kMask] = int16_t(last);
+                int e = even[m] > odd[m] ? even[m] : odd[m];
+                if (e < 0) e = 0;
+                e += s.ascii - s.rate[m];
+                if (e > kMostExcess[m]) return false;
+                even[m] = e;
+                odd[m] = kNoWindow;
             }
-            const int longest = i - kBase256LongField;  // the newest start of a long field
-            if (longest >= starts.firstAllowed && ascii[longest] != kUnreached &&
-                ascii[longest] - longest < starts.longKey) {
-                starts.longKey = ascii[longest] - longest;
-                starts.longStart = longest;
-            }
-            while (!starts.Empty() && starts.Front() < i - kShortField) ++starts.head;
-            int best = kUnreached, from = -1;
-            if (!starts.Empty()) {
-                best = ascii[starts.Front()] - starts.Front() + i + 2;
-                from = starts.Front();
-            }
-            if (starts.longStart >= 0 && starts.longKey + i + 3 < best) {
-                best = starts.longKey + i + 3;
-                from = starts.longStart;
-            }
-            if (from >= 0 && best <= capacity && best < cur[kAsciiState]) {
-                cur[kAsciiState] = int16_t(best);
-                by[kAsciiState] = kByField;
-                table.fieldStart[i] = int16_t(from);
-            }
+            count += s.ascii / 12;
+            ++i;
+            continue;
         }
-        ascii[i] = cur[kAsciiState];
+        int end = i + 1;
+        while (end < length && IsDigitValue(values[end])) ++end;
+        count += (end - i + 1) / 2;
+        // Inside a run the windows settle within a few digits to a fixed
+        // point (a window of the last digit, or of the last two), after
+        // which the rest of the run changes nothing.
+        for (; i < end; ++i) {
+            bool settled = true;
+            for (int m = 0; m < kScanModes; ++m) {
+                const int r = s.rate[m];
+                const int o = (even[m] > 0 ? even[m] : 0) + 12 - r;
+                const int e = odd[m] - r;
+                if (o > kMostExcess[m] || e > kMostExcess[m]) return false;
+                settled = settled && o == 12 - r && e == 12 - 2 * r;
+                odd[m] = o;
+                even[m] = e;
+            }
+            if (settled) break;
+        }
+        i = end;
+    }
+    *codewords = count;
+    return true;
+}
 
-        if (i == length) break;
+// The rows hold costs as 32-bit numbers with unreached states far above any
+// capacity, so that no sum needs a check: a cost above the capacity only
+// ever leads to more of the same, and is never taken for a cheaper one.
+constexpr int kFar = 1 << 24;
+
+inline void Lower(int* row, uint8_t* way, int state, int cost, uint8_t how) {
+    if (cost < row[state]) {
+        row[state] = cost;
+        way[state] = how;
+    }
+}
+
+// One value of kN C40 or Text values from each of the three states of a mode.
+template <int kBase, int kN, int kK>
+inline void SetValueFrom(const int* cur, int* next) {
+    constexpr int t = kK + kN;
+    next[kBase + t % 3] = cur[kBase + kK] + 2 * (t / 3);
+}
+
+template <int kBase, int kN>
+inline void SetValueStep(const int* cur, int* next) {
+    SetValueFrom<kBase, kN, 0>(cur, next);
+    SetValueFrom<kBase, kN, 1>(cur, next);
+    SetValueFrom<kBase, kN, 2>(cur, next);
+}
+
+// C40 with c values and Text with t values (1..4 each), in one switch.
+inline void SetValueSteps(int c, int t, const int* cur, int* next) {
+#define QX_SET_STEPS(C, T)                      \
+    case (C - 1) * 4 + (T - 1):                 \
+        SetValueStep<kC40State, C>(cur, next);  \
+        SetValueStep<kTextState, T>(cur, next); \
+        break;
+    switch ((c - 1) * 4 + (t - 1)) {
+        QX_SET_STEPS(1, 1) QX_SET_STEPS(1, 2) QX_SET_STEPS(1, 3) QX_SET_STEPS(1, 4)
+        QX_SET_STEPS(2, 1) QX_SET_STEPS(2, 2) QX_SET_STEPS(2, 3) QX_SET_STEPS(2, 4)
+        QX_SET_STEPS(3, 1) QX_SET_STEPS(3, 2) QX_SET_STEPS(3, 3) QX_SET_STEPS(3, 4)
+        QX_SET_STEPS(4, 1) QX_SET_STEPS(4, 2) QX_SET_STEPS(4, 3) QX_SET_STEPS(4, 4)
+    default: break;
+    }
+#undef QX_SET_STEPS
+}
+
+// The ways into every state but ASCII after a value of c40 and text values
+// (1..4 each), from the state each comes from.
+constexpr int kWayRow = 16;  // a row of ways in the search's own rows, padded
+
+struct ValueWays {
+    uint8_t way[4][4][kWayRow];
+};
+
+constexpr ValueWays MakeValueWays() {
+    ValueWays w{};
+    for (int c = 1; c <= 4; ++c)
+        for (int t = 1; t <= 4; ++t) {
+            uint8_t* way = w.way[c - 1][t - 1];
+            for (int k = 0; k < 3; ++k) {
+                way[kC40State + (k + c) % 3] = uint8_t(kByValue | (kC40State + k));
+                way[kTextState + (k + t) % 3] = uint8_t(kByValue | (kTextState + k));
+                way[kX12State + (k + 1) % 3] = uint8_t(kByValue | (kX12State + k));
+            }
+            for (int k = 0; k < 4; ++k)
+                way[kEdifactState + (k + 1) % 4] = uint8_t(kByValue | (kEdifactState + k));
+        }
+    return w;
+}
+
+inline constexpr ValueWays kValueWays = MakeValueWays();
+
+// The search, with everything it carries from one position to the next, so
+// that it can be saved and taken up again for a smaller capacity.
+struct Search {
+    MinimalTable& table;
+    const uint16_t* values;
+    int length;
+    int capacity;
+    bool deepDigitsInAscii;
+    int rows[3][kMinimalStates];
+    FieldStarts starts;
+    int runStart = 0, runEnd = 0;  // the digit run around the current value
+    bool afterDeep = false;  // the previous value was deep in a run: only ASCII is reached here
+    // A Base 256 field is shorter than ASCII only for a stretch with three
+    // bytes above 127 or more (ASCII takes two codewords for each, a field
+    // one and its latch and length two): without them no field is weighed.
+    bool fields = true;
+
+    // The exits into ASCII and a Base 256 field ending at position i. Only
+    // near the end (kNearEnd) can the room left change an exit: before the
+    // last kMinimalTail values, a stream with at most two codewords left
+    // cannot hold what follows, so there every exit is written out.
+    template <bool kNearEnd>
+    void InPlace(int i, int* cur, uint8_t* by);
+    // Positions [from, to): false on a value that is none.
+    template <bool kNearEnd>
+    bool Run(int from, int to);
+    // The last position, the end of the symbol and the way back.
+    int Finish();
+    void Save(MinimalResume& r, int position) const;
+    void Load(const MinimalResume& r);
+};
+
+template <bool kNearEnd>
+inline void Search::InPlace(int i, int* cur, uint8_t* by) {
+    int16_t* const ascii = table.asciiCost;
+    if (!afterDeep) {
+        if (kNearEnd) {
+            for (int base : {kC40State, kTextState, kX12State}) {
+                const int n = cur[base];
+                Lower(cur, by, kAsciiState, SetModeLeavesByItself(capacity - n) ? n : n + 1,
+                      uint8_t(kInPlace | base));
+                if (base == kX12State) continue;
+                const int padded = cur[base + 2] + 2;  // the last pair completed with Shift 1
+                Lower(cur, by, kAsciiState,
+                      SetModeLeavesByItself(capacity - padded) ? padded : padded + 1,
+                      uint8_t(kInPlace | (base + 2)));
+            }
+            const int edifact = cur[kEdifactState];
+            Lower(cur, by, kAsciiState,
+                  EdifactLeavesByItself(capacity - edifact) ? edifact : edifact + 1,
+                  uint8_t(kInPlace | kEdifactState));
+        } else {
+            Lower(cur, by, kAsciiState, cur[kC40State] + 1, uint8_t(kInPlace | kC40State));
+            Lower(cur, by, kAsciiState, cur[kC40State + 2] + 3, uint8_t(kInPlace | (kC40State + 2)));
+            Lower(cur, by, kAsciiState, cur[kTextState] + 1, uint8_t(kInPlace | kTextState));
+            Lower(cur, by, kAsciiState, cur[kTextState + 2] + 3, uint8_t(kInPlace | (kTextState + 2)));
+            Lower(cur, by, kAsciiState, cur[kX12State] + 1, uint8_t(kInPlace | kX12State));
+            Lower(cur, by, kAsciiState, cur[kEdifactState] + 1, uint8_t(kInPlace | kEdifactState));
+        }
+        // The fourth value is the unlatch 31.
+        Lower(cur, by, kAsciiState, cur[kEdifactState + 3] + 3,
+              uint8_t(kInPlace | (kEdifactState + 3)));
+    }
+    afterDeep = false;
+
+    if (fields && i > 0) {
+        const int last = i - 1;
+        if (values[last] == kValueFnc1) {
+            starts.Clear(i);
+        } else if (ascii[last] != kUnreached) {
+            const int key = ascii[last] - last;
+            while (!starts.Empty()) {
+                const int back = starts.queue[(starts.tail - 1) & FieldStarts::kMask];
+                if (ascii[back] - back < key) break;
+                --starts.tail;
+            }
+            starts.queue[starts.tail++ & FieldStarts::kMask] = int16_t(last);
+        }
+        const int longest = i - kBase256LongField;  // the newest start of a long field
+        if (longest >= starts.firstAllowed && ascii[longest] != kUnreached &&
+            ascii[longest] - longest < starts.longKey) {
+            starts.longKey = ascii[longest] - longest;
+            starts.longStart = longest;
+        }
+        while (!starts.Empty() && starts.Front() < i - kShortField) ++starts.head;
+        int best = kUnreached, from = -1;
+        if (!starts.Empty()) {
+            best = ascii[starts.Front()] - starts.Front() + i + 2;
+            from = starts.Front();
+        }
+        if (starts.longStart >= 0 && starts.longKey + i + 3 < best) {
+            best = starts.longKey + i + 3;
+            from = starts.longStart;
+        }
+        if (from >= 0 && best <= capacity && best < cur[kAsciiState]) {
+            cur[kAsciiState] = best;
+            by[kAsciiState] = kByField;
+            table.fieldStart[i] = int16_t(from);
+        }
+    }
+    ascii[i] = cur[kAsciiState] <= capacity ? int16_t(cur[kAsciiState]) : kUnreached;
+}
+
+template <bool kNearEnd>
+bool Search::Run(int from, int to) {
+    if (from >= to) return true;
+    // The three rows and their ways in, local to this loop so that nothing
+    // written to the table makes the compiler read them again; a row's
+    // ways in go to the table once the row is done.
+    int row[3][kMinimalStates];
+    uint8_t way[3][kWayRow];
+    std::memcpy(row, rows, sizeof row);
+    uint8_t (*const reachedBy)[kMinimalStates] = table.reachedBy;
+    auto loadWays = [&](int i) {
+        std::memcpy(way[i % 3], reachedBy[i], kMinimalStates);
+        if (i + 1 <= kMinimalMaxValues) std::memcpy(way[(i + 1) % 3], reachedBy[i + 1], kMinimalStates);
+    };
+    loadWays(from);
+    int r = from % 3;
+    for (int i = from; i < to; ++i, r = r == 2 ? 0 : r + 1) {
+        const int rn = r == 2 ? 0 : r + 1;
+        const int ra = r == 0 ? 2 : r - 1;
+        int* cur = row[r];
+        int* next = row[rn];
+        int* after2 = row[ra];
+        uint8_t* by = way[r];
+        uint8_t* nextBy = way[rn];
+        for (int s = 0; s < kMinimalStates; ++s) after2[s] = kFar;
+        InPlace<kNearEnd>(i, cur, by);
 
         const uint16_t v = values[i];
-        if (v > kValueFnc1) return -1;
+        if (v > kValueFnc1) return false;
         const ValueCost vc = kValueCosts.cost[v];
         if (deepDigitsInAscii && (vc.flags & kDigitValue)) {
             if (i >= runEnd) {
@@ -214,68 +416,82 @@ int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int cap
             }
             if (i - runStart >= kDeepDigits && runEnd - i > kDeepDigits) {
                 // Deep in the run: ASCII alone, a digit or a pair.
-                Relax(rows[(i + 1) % 3], table.reachedBy[i + 1], kAsciiState, cur[kAsciiState] + 1,
-                      capacity, uint8_t(kByValue | kAsciiState));
-                Relax(after2, table.reachedBy[i + 2], kAsciiState, cur[kAsciiState] + 1, capacity,
+                Lower(next, nextBy, kAsciiState, cur[kAsciiState] + 1,
+                      uint8_t(kByValue | kAsciiState));
+                Lower(after2, way[ra], kAsciiState, cur[kAsciiState] + 1,
                       uint8_t(kByDigitPair | kAsciiState));
                 afterDeep = true;
                 // The rest of the deep stretch in one tight loop: ASCII
                 // costs alone (no field ends there either), every other
                 // state left unreached for the first position after it.
-                const int stop = runEnd - kDeepDigits;
+                int stop = runEnd - kDeepDigits;
+                if (stop > to) stop = to;
                 if (i + 1 < stop) {
+                    std::memcpy(reachedBy[i], by, kMinimalStates);
+                    std::memcpy(reachedBy[i + 1], nextBy, kMinimalStates);
+                    std::memcpy(reachedBy[i + 2], way[ra], kMinimalStates);
+                    int16_t* const ascii = table.asciiCost;
                     for (int q = i + 1; q < stop; ++q) {
-                        const int16_t here = rows[q % 3][kAsciiState];
-                        ascii[q] = here;
-                        Relax(rows[(q + 1) % 3], table.reachedBy[q + 1], kAsciiState, here + 1,
-                              capacity, uint8_t(kByValue | kAsciiState));
-                        rows[(q + 2) % 3][kAsciiState] = kUnreached;
-                        Relax(rows[(q + 2) % 3], table.reachedBy[q + 2], kAsciiState, here + 1,
-                              capacity, uint8_t(kByDigitPair | kAsciiState));
+                        const int here = row[q % 3][kAsciiState];
+                        ascii[q] = here <= capacity ? int16_t(here) : kUnreached;
+                        Lower(row[(q + 1) % 3], reachedBy[q + 1], kAsciiState, here + 1,
+                              uint8_t(kByValue | kAsciiState));
+                        row[(q + 2) % 3][kAsciiState] = kFar;
+                        Lower(row[(q + 2) % 3], reachedBy[q + 2], kAsciiState, here + 1,
+                              uint8_t(kByDigitPair | kAsciiState));
                     }
-                    for (int r = 0; r < 3; ++r)
-                        for (int st = 1; st < kMinimalStates; ++st) rows[r][st] = kUnreached;
+                    for (int rr = 0; rr < 3; ++rr)
+                        for (int st = 1; st < kMinimalStates; ++st) row[rr][st] = kFar;
                     // The loop's next pass resets the row two ahead of stop.
                     i = stop - 1;
+                    r = i % 3;
+                    loadWays(stop);
+                    continue;
                 }
+                std::memcpy(reachedBy[i], by, kMinimalStates);
                 continue;
             }
         }
 
         // Latching from ASCII.
-        for (int base : {kC40State, kTextState, kX12State, kEdifactState})
-            Relax(cur, by, base, cur[kAsciiState] + 1, capacity, uint8_t(kInPlace | kAsciiState));
+        const int here = cur[kAsciiState];
+        Lower(cur, by, kC40State, here + 1, uint8_t(kInPlace | kAsciiState));
+        Lower(cur, by, kTextState, here + 1, uint8_t(kInPlace | kAsciiState));
+        Lower(cur, by, kX12State, here + 1, uint8_t(kInPlace | kAsciiState));
+        Lower(cur, by, kEdifactState, here + 1, uint8_t(kInPlace | kAsciiState));
+        std::memcpy(reachedBy[i], by, kMinimalStates);
 
-        // Writing value i.
-        int16_t* next = rows[(i + 1) % 3];
-        uint8_t* nextBy = table.reachedBy[i + 1];
-        Relax(next, nextBy, kAsciiState, cur[kAsciiState] + vc.ascii, capacity,
-              uint8_t(kByValue | kAsciiState));
+        // Writing value i. Only ASCII at i + 1 can have been reached before
+        // (by a digit pair); every other state there is reached from here alone.
+        Lower(next, nextBy, kAsciiState, here + vc.ascii, uint8_t(kByValue | kAsciiState));
         if ((vc.flags & kDigitValue) && i + 1 < length && IsDigitValue(values[i + 1]))
-            Relax(after2, table.reachedBy[i + 2], kAsciiState, cur[kAsciiState] + 1, capacity,
-                  uint8_t(kByDigitPair | kAsciiState));
-        const int c40 = vc.c40;
-        const int text = vc.text;
-        for (int k = 0; k < 3; ++k) {
-            const int t = k + c40;
-            Relax(next, nextBy, kC40State + t % 3, cur[kC40State + k] + 2 * (t / 3), capacity,
-                  uint8_t(kByValue | (kC40State + k)));
+            Lower(after2, way[ra], kAsciiState, here + 1, uint8_t(kByDigitPair | kAsciiState));
+        const uint8_t asciiWay = nextBy[kAsciiState];
+        std::memcpy(nextBy, kValueWays.way[vc.c40 - 1][vc.text - 1], kWayRow);
+        nextBy[kAsciiState] = asciiWay;
+        SetValueSteps(vc.c40, vc.text, cur, next);
+        if (vc.flags & kX12Value) {
+            next[kX12State + 1] = cur[kX12State];
+            next[kX12State + 2] = cur[kX12State + 1];
+            next[kX12State] = cur[kX12State + 2] + 2;
         }
-        for (int k = 0; k < 3; ++k) {
-            const int t = k + text;
-            Relax(next, nextBy, kTextState + t % 3, cur[kTextState + k] + 2 * (t / 3), capacity,
-                  uint8_t(kByValue | (kTextState + k)));
+        if (vc.flags & kEdifactValue) {
+            next[kEdifactState + 1] = cur[kEdifactState];
+            next[kEdifactState + 2] = cur[kEdifactState + 1];
+            next[kEdifactState + 3] = cur[kEdifactState + 2];
+            next[kEdifactState] = cur[kEdifactState + 3] + 3;
         }
-        if (vc.flags & kX12Value)
-            for (int k = 0; k < 3; ++k)
-                Relax(next, nextBy, kX12State + (k + 1) % 3, cur[kX12State + k] + (k == 2 ? 2 : 0),
-                      capacity, uint8_t(kByValue | (kX12State + k)));
-        if (vc.flags & kEdifactValue)
-            for (int k = 0; k < 4; ++k)
-                Relax(next, nextBy, kEdifactState + (k + 1) % 4,
-                      cur[kEdifactState + k] + (k == 3 ? 3 : 0), capacity,
-                      uint8_t(kByValue | (kEdifactState + k)));
     }
+    std::memcpy(rows, row, sizeof row);
+    // The rows at to and to + 1 are reached in part already.
+    std::memcpy(reachedBy[to], way[to % 3], kMinimalStates);
+    if (to + 1 <= kMinimalMaxValues) std::memcpy(reachedBy[to + 1], way[(to + 1) % 3], kMinimalStates);
+    return true;
+}
+
+int Search::Finish() {
+    InPlace<true>(length, rows[length % 3], table.reachedBy[length]);
+    int16_t* const ascii = table.asciiCost;
 
     // The end: ASCII after every exit, or a long Base 256 field that reaches
     // the last codeword, whose length then takes one codeword.
@@ -316,6 +532,91 @@ int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int cap
         default: return total;  // kAtStart
         }
     }
+}
+
+void Search::Save(MinimalResume& r, int position) const {
+    r.position = position;
+    r.length = length;
+    r.capacity = capacity;
+    r.deepDigitsInAscii = deepDigitsInAscii;
+    std::memcpy(r.rows, rows, sizeof rows);
+    // Positions p and p + 1 are reached in part before p.
+    std::memcpy(r.reachedBy, table.reachedBy[position], sizeof r.reachedBy);
+    r.head = starts.head;
+    r.tail = starts.tail;
+    r.longKey = starts.longKey;
+    r.longStart = starts.longStart;
+    r.firstAllowed = starts.firstAllowed;
+    for (int k = starts.head; k != starts.tail; ++k)
+        r.queued[k & FieldStarts::kMask] = starts.queue[k & FieldStarts::kMask];
+    r.runStart = runStart;
+    r.runEnd = runEnd;
+    r.afterDeep = afterDeep;
+    r.fields = fields;
+}
+
+void Search::Load(const MinimalResume& r) {
+    std::memcpy(rows, r.rows, sizeof rows);
+    std::memcpy(table.reachedBy[r.position], r.reachedBy, sizeof r.reachedBy);
+    starts.head = r.head;
+    starts.tail = r.tail;
+    starts.longKey = r.longKey;
+    starts.longStart = r.longStart;
+    starts.firstAllowed = r.firstAllowed;
+    for (int k = r.head; k != r.tail; ++k)
+        starts.queue[k & FieldStarts::kMask] = r.queued[k & FieldStarts::kMask];
+    runStart = r.runStart;
+    runEnd = r.runEnd;
+    afterDeep = r.afterDeep;
+}
+
+}  // namespace
+
+int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int capacity,
+                int prefixLength, bool shortcuts) {
+    table.resume.position = -1;
+    if (length < 0 || length > kMinimalMaxValues || prefixLength > capacity ||
+        length > 2 * (capacity - prefixLength))
+        return -1;
+    int asciiCount = 0;
+    if (shortcuts && AsciiIsShortest(values, length, &asciiCount)) {
+        const int total = prefixLength + asciiCount;
+        if (total > capacity) return -1;
+        std::memset(table.modeOf, MODE_ASCII, size_t(length));
+        table.sameForEveryCapacity = true;
+        return total;
+    }
+    table.sameForEveryCapacity = false;
+
+    Search search{table, values, length, capacity, shortcuts, {}, {}};
+    int high = 0;
+    for (int i = 0; i < length; ++i) high += values[i] >= 128 && values[i] < 256;
+    search.fields = high >= 3;
+    for (int r = 0; r < 3; ++r)
+        for (int s = 0; s < kMinimalStates; ++s) search.rows[r][s] = kFar;
+    search.rows[0][kAsciiState] = prefixLength;
+    table.reachedBy[0][kAsciiState] = kAtStart;
+    search.starts.queue = table.window;
+
+    const int tail = length > kMinimalTail ? length - kMinimalTail : 0;
+    if (!search.Run<false>(0, tail)) return -1;
+    search.Save(table.resume, tail);
+    if (!search.Run<true>(tail, length)) return -1;
+    return search.Finish();
+}
+
+int ReplanMinimal(MinimalTable& table, const uint16_t* values, int length, int capacity,
+                  int prefixLength) {
+    const MinimalResume& r = table.resume;
+    if (r.position < 0 || r.length != length || capacity > r.capacity)
+        return PlanMinimal(table, values, length, capacity, prefixLength);
+    if (prefixLength > capacity || length > 2 * (capacity - prefixLength)) return -1;
+    Search search{table, values, length, capacity, r.deepDigitsInAscii, {}, {}};
+    search.starts.queue = table.window;
+    search.Load(r);
+    search.fields = r.fields;
+    if (!search.Run<true>(r.position, length)) return -1;
+    return search.Finish();
 }
 
 namespace {
@@ -397,26 +698,45 @@ int WritePlanned(uint8_t* output, const MinimalTable& table, const uint16_t* val
             if (m != MODE_ASCII) output[w.n++] = LatchCodeword(m);
             w.mode = m;
         }
-        const uint16_t v = values[i];
-        switch (m) {
-        case MODE_ASCII:
-            if (IsDigitValue(v) && i + 1 < length && table.modeOf[i + 1] == MODE_ASCII &&
-                IsDigitValue(values[i + 1])) {
-                output[w.n++] = uint8_t(kAsciiDigitPairBase + 10 * (v - '0') + (values[i + 1] - '0'));
-                i += 2;
-                continue;
+        if (m == MODE_ASCII) {
+            // The whole ASCII stretch in one loop: digit pairs from the left.
+            uint8_t* out = output + w.n;
+            for (; i < length && table.modeOf[i] == MODE_ASCII; ++i) {
+                const uint16_t v = values[i];
+                const unsigned digit = unsigned(v) - '0';
+                if (digit < 10 && i + 1 < length && table.modeOf[i + 1] == MODE_ASCII) {
+                    const unsigned next = unsigned(values[i + 1]) - '0';
+                    if (next < 10) {
+                        *out++ = uint8_t(kAsciiDigitPairBase + 10 * digit + next);
+                        ++i;
+                        continue;
+                    }
+                }
+                if (v == kValueFnc1) {
+                    *out++ = kFnc1;
+                } else {
+                    out += EncodeAsciiByte(out, uint8_t(v));
+                }
             }
-            if (v == kValueFnc1) {
-                output[w.n++] = kFnc1;
-            } else {
-                w.n += EncodeAsciiByte(output + w.n, uint8_t(v));
-            }
-            break;
-        case MODE_C40: w.SetValuesOf(kC40Set, v); break;
-        case MODE_TEXT: w.SetValuesOf(kTextSet, v); break;
-        case MODE_X12: w.PushSetValue(kX12Set.entry[v].first); break;
-        case MODE_EDIFACT: w.EdifactValue(v); break;
-        default: {
+            w.n = int(out - output);
+            continue;
+        }
+        // The other stretches in a loop each, too.
+        if (m == MODE_C40 || m == MODE_TEXT) {
+            const ValueSet& set = m == MODE_C40 ? kC40Set : kTextSet;
+            for (; i < length && table.modeOf[i] == m; ++i) w.SetValuesOf(set, values[i]);
+            continue;
+        }
+        if (m == MODE_X12) {
+            for (; i < length && table.modeOf[i] == m; ++i) w.PushSetValue(kX12Set.entry[values[i]].first);
+            continue;
+        }
+        if (m == MODE_EDIFACT) {
+            for (; i < length && table.modeOf[i] == m; ++i) w.EdifactValue(values[i]);
+            continue;
+        }
+        // A Base 256 field.
+        {
             int end = i;
             while (end < length && table.modeOf[end] == MODE_BASE256) ++end;
             const int count = end - i;
@@ -438,10 +758,7 @@ int WritePlanned(uint8_t* output, const MinimalTable& table, const uint16_t* val
             w.n = first + count;
             w.mode = MODE_ASCII;  // a field ends in ASCII
             i = end;
-            continue;
         }
-        }
-        ++i;
     }
     w.Leave();
     return w.n;
@@ -453,30 +770,6 @@ int EncodeMinimal(uint8_t* output, const uint16_t* values, int length, int capac
     const int total = PlanMinimal(table, values, length, capacity, prefixLength);
     if (total < 0) return -1;
     return WritePlanned(output, table, values, length, capacity, prefix, prefixLength);
-}
-
-int ChooseMinimalSize(uint8_t* output, MinimalTable& table, const uint16_t* values, int length,
-                      const uint8_t* prefix, int prefixLength, const int* capacities,
-                      int capacityCount, int* count) {
-    if (capacityCount <= 0) return -1;
-    int largest = capacities[0];
-    for (int k = 1; k < capacityCount; ++k)
-        if (capacities[k] > largest) largest = capacities[k];
-    // Planned against the largest capacity, the stream sees no end unless
-    // it nearly fills it.
-    const int free = PlanMinimal(table, values, length, largest, prefixLength);
-    if (free < 0) return -1;
-    for (int index = 0; index < capacityCount; ++index) {
-        const int capacity = capacities[index];
-        if (capacity < free - 1) continue;
-        // Far enough from the end, or the largest itself: the plan holds
-        // (a plan that fails leaves table.modeOf as it was).
-        const bool planned = capacity >= free + 3 || capacity == largest;
-        if (!planned && PlanMinimal(table, values, length, capacity, prefixLength) < 0) continue;
-        *count = WritePlanned(output, table, values, length, capacity, prefix, prefixLength);
-        return index;
-    }
-    return -1;
 }
 
 }  // namespace qx

@@ -22,15 +22,38 @@ constexpr int kMinimalStates = 14;  // ASCII, C40 x3, Text x3, X12 x3, EDIFACT x
 // message fits the largest symbol.
 constexpr int kMinimalMaxValues = 2 * kMaxSquareCapacity;
 
+// The end of the symbol changes the search only where at most two
+// codewords are left, which hold at most four values: a search saved this
+// many values before the end is taken up again for a smaller capacity.
+constexpr int kMinimalTail = 4;
+
+// The search as it stood kMinimalTail values before the end.
+struct MinimalResume {
+    int position;  // -1: nothing saved
+    int length;
+    int capacity;
+    bool deepDigitsInAscii;
+    bool afterDeep;
+    bool fields;
+    int32_t rows[3][kMinimalStates];
+    uint8_t reachedBy[2][kMinimalStates];
+    int16_t queued[256];
+    int head, tail, longKey, longStart, firstAllowed;
+    int runStart, runEnd;
+};
+
 // The working table of one search: the way each state was reached, for
-// every position, and the Base 256 running minimum. About 58 KB; it lives
-// on the caller's stack (or in the thread's context) and is never allocated.
+// every position, the Base 256 running minimum and the search as it stood
+// near the end: 60,488 bytes; it lives on the caller's stack (or in the
+// thread's context) and is never allocated.
 struct MinimalTable {
     uint8_t reachedBy[kMinimalMaxValues + 1][kMinimalStates];
     int16_t asciiCost[kMinimalMaxValues + 1];   // ASCII state, after every exit
     int16_t fieldStart[kMinimalMaxValues + 1];  // best Base 256 field ending here
     int16_t window[256];                        // Base 256 starts, cheapest first
     uint8_t modeOf[kMinimalMaxValues];          // the mode each value is written in
+    bool sameForEveryCapacity;                  // the last plan holds wherever it fits
+    MinimalResume resume;                       // the last plan near its end
 };
 
 // The mode of every value in a shortest stream into capacity, after
@@ -39,37 +62,37 @@ struct MinimalTable {
 // (prefix included), or -1 when nothing fits. values: 0..255 bytes,
 // kValueFnc1.
 //
-// Deep inside a long run of digits (kDeepDigits digits of it on both
-// sides) only ASCII is followed: digit pairs at half a codeword each beat
-// every other mode there (C40, Text and X12 take two thirds, EDIFACT three
-// quarters, Base 256 one), and leaving and re-entering a mode costs two
-// codewords, which a stretch of twelve digits in ASCII pays back. Held
-// exact against the full search (deepDigitsInAscii false) by a differential
-// test.
+// Two shortcuts, each held exact against the full search (shortcuts false)
+// by a differential test:
+// - When no stretch of the message is a latch or more cheaper in another
+//   mode than in ASCII, even counting that mode at its best rate and every
+//   exit as free, ASCII throughout is the plan, for every capacity
+//   (table.sameForEveryCapacity is then set); it is what the search finds,
+//   which tries ASCII first. A scan of the message decides it.
+// - Deep inside a long run of digits (kDeepDigits digits of it on both
+//   sides) only ASCII is followed: digit pairs at half a codeword each beat
+//   every other mode there (C40, Text and X12 take two thirds, EDIFACT
+//   three quarters, Base 256 one), and leaving and re-entering a mode costs
+//   two codewords, which a stretch of twelve digits in ASCII pays back.
 constexpr int kDeepDigits = 24;
 int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int capacity,
-                int prefixLength, bool deepDigitsInAscii = true);
+                int prefixLength, bool shortcuts = true);
+
+// PlanMinimal again for the same message into a capacity no larger than
+// the last plan's, taken up where that plan was saved (kMinimalTail values
+// before the end): the same plan as PlanMinimal, for a fraction of its cost.
+int ReplanMinimal(MinimalTable& table, const uint16_t* values, int length, int capacity,
+                  int prefixLength);
 
 // Writes the planned stream: prefix, then the codewords; output must hold
 // capacity + 8. Returns the codewords written.
 int WritePlanned(uint8_t* output, const MinimalTable& table, const uint16_t* values, int length,
                  int capacity, const uint8_t* prefix, int prefixLength);
 
-// Plan and write with a table on the stack: the common encoder signature's
-// minimal member. Returns the codewords written, or -1.
+// Plan and write once, with a table on the stack (the encoders' common
+// signature is MinimalEncoder, stream_encoder.h). Returns the codewords
+// written, or -1.
 int EncodeMinimal(uint8_t* output, const uint16_t* values, int length, int capacity,
                   const uint8_t* prefix, int prefixLength);
-
-// Automatic sizing. The end of the symbol saves at most one codeword (an
-// exit that the reader takes by itself, or a Base 256 length), so the
-// stream planned without an end in sight bounds every size's: sizes below
-// that count - 1 cannot hold the message, sizes from that count + 3 take
-// the same stream. Only the one or two sizes in between are planned again.
-// capacities: in the order to try them (a size set's order). Returns the
-// index of the first that holds the message, with its stream in output and
-// its length in *count, or -1.
-int ChooseMinimalSize(uint8_t* output, MinimalTable& table, const uint16_t* values, int length,
-                      const uint8_t* prefix, int prefixLength, const int* capacities,
-                      int capacityCount, int* count);
 
 }  // namespace qx

@@ -2,18 +2,11 @@
 #include "encode/minimal_message.h"
 
 #include "encode/message_encoder.h"
+#include "encode/size_choice.h"
+#include "encode/stream_encoder.h"
 #include "encode/symbol_size_table.h"
 
 namespace qx {
-
-namespace {
-
-int Capacity(int index) { return SymbolSizeTable[index].dataCodewords; }
-
-// Automatic choice tries at most every size once.
-constexpr int kMostCandidates = kAllSymbolCount;
-
-}  // namespace
 
 bool BytesToValues(MinimalWork& work, const uint8_t* bytes, int length) {
     if (length < 0 || length > kMinimalMaxValues) return false;
@@ -21,33 +14,56 @@ bool BytesToValues(MinimalWork& work, const uint8_t* bytes, int length) {
     return true;
 }
 
+StreamOutput MinimalEncoder::Encode(int capacity, uint8_t* output) {
+    const StreamOutput none{-1, -1};
+    const StreamInput& in = input_;
+    if (planned_ != capacity) {
+        const bool saved = free_ >= 0 && capacity <= freeCapacity_;
+        if (saved && table_.sameForEveryCapacity) {
+            // ASCII throughout: the plan holds wherever its count fits.
+            if (capacity < free_) return none;
+        } else if (saved && planned_ == freeCapacity_ && capacity >= free_ + 3) {
+            // Three codewords or more from the end, the end changes nothing.
+        } else if (saved) {
+            const int count = ReplanMinimal(table_, in.values, in.length, capacity, in.lead.count);
+            if (count < 0) return none;
+            planned_ = capacity;
+            planCount_ = count;
+        } else {
+            const int count = PlanMinimal(table_, in.values, in.length, capacity, in.lead.count);
+            if (count < 0) return none;
+            planned_ = freeCapacity_ = capacity;
+            free_ = planCount_ = count;
+        }
+    }
+    if (output == nullptr) return {planned_ == capacity ? planCount_ : free_, -1};
+    const int count = WritePlanned(output, table_, in.values, in.length, capacity,
+                                   in.lead.codewords, in.lead.count);
+    return {count, -1};
+}
+
+int ChooseMinimalSize(uint8_t* output, MinimalTable& table, const uint16_t* values, int length,
+                      const uint8_t* prefix, int prefixLength, const int* capacities,
+                      int capacityCount, int* count) {
+    StreamInput input;
+    input.values = values;
+    input.length = length;
+    input.lead.codewords = prefix;
+    input.lead.count = prefixLength;
+    MinimalEncoder encoder(table, input);
+    return ChooseSmallestCapacity(encoder, capacities, capacityCount, output, count);
+}
+
 int ChooseMinimalAndEncode(MinimalWork& work, int symbolIndex, int length, const Lead& lead,
                            uint8_t* buffer, int* usedCount) {
     if (length < 0 || length > kMinimalMaxValues) return -1;
-    int index;
-    int count;
-    if (symbolIndex >= 0) {
-        if (symbolIndex >= kAllSymbolCount) return -1;
-        index = symbolIndex;
-        const int capacity = Capacity(index);
-        if (PlanMinimal(work.table, work.values, length, capacity, lead.count) < 0) return -1;
-        count = WritePlanned(buffer, work.table, work.values, length, capacity, lead.codewords,
-                             lead.count);
-        // As with the look-ahead: a fixed size with nothing in it is refused.
-        if (count <= 0) return -1;
-    } else {
-        const CandidateList list = SizeCandidates(symbolIndex);
-        if (list.count <= 0 || list.count > kMostCandidates) return -1;
-        int capacities[kMostCandidates];
-        for (int k = 0; k < list.count; ++k) capacities[k] = Capacity(list.index[k]);
-        const int k = ChooseMinimalSize(buffer, work.table, work.values, length, lead.codewords,
-                                        lead.count, capacities, list.count, &count);
-        if (k < 0) return -1;
-        index = list.index[k];
-    }
-    PadCodewords(Capacity(index), count, buffer);
-    if (usedCount != nullptr) *usedCount = count;
-    return index;
+    StreamInput input;
+    input.values = work.values;
+    input.length = length;
+    input.lead = lead;
+    MinimalEncoder encoder(work.table, input);
+    // Either sizing gives the first size that holds the stream written for it.
+    return ChooseSize(encoder, symbolIndex, true, buffer, usedCount);
 }
 
 int MinimalCodewordsNeeded(MinimalWork& work, int length, const Lead& lead) {

@@ -11,7 +11,7 @@
 
 namespace qx {
 
-// 59,734 bytes of table and 6,232 of values: 65,966 in all, per thread.
+// 60,488 bytes of table and 6,232 of values: 66,720 in all, per thread.
 struct MinimalWork {
     MinimalTable table;
     uint16_t values[kMinimalMaxValues];
@@ -32,5 +32,19 @@ int ChooseMinimalAndEncode(MinimalWork& work, int symbolIndex, int length, const
 // The codewords the values take when room is no limit (for a message that
 // does not fit), or -1 when not even the codeword buffer holds them.
 int MinimalCodewordsNeeded(MinimalWork& work, int length, const Lead& lead);
+
+// Automatic sizing over a list of capacities, as ChooseMinimalAndEncode
+// chooses (size_choice.h with the MinimalEncoder of stream_encoder.h). The
+// end of the symbol saves at most one codeword (an exit that the reader
+// takes by itself, or a Base 256 length), so the stream planned without an
+// end in sight bounds every size's: sizes below that count - 1 cannot hold
+// the message, sizes from that count + 3 take the same stream. Only the one
+// or two sizes in between are planned again, from kMinimalTail values
+// before the end. capacities: in the order to try them (a size set's
+// order). Returns the position of the first that holds the message, with
+// its stream in output and its length in *count, or -1.
+int ChooseMinimalSize(uint8_t* output, MinimalTable& table, const uint16_t* values, int length,
+                      const uint8_t* prefix, int prefixLength, const int* capacities,
+                      int capacityCount, int* count);
 
 }  // namespace qx

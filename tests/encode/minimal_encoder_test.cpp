@@ -17,6 +17,7 @@
 #include "encode/exhaustive_encoder.h"
 #include "encode/message_encoder.h"
 #include "encode/minimal_encoder.h"
+#include "encode/minimal_message.h"
 #include "encode/minimal_messages.h"
 #include "encode/symbol_size_table.h"
 #include "encode/values.h"
@@ -369,6 +370,46 @@ TEST(MinimalEncoder, DeepDigitRunsInAsciiAreAsShortAsTheFullSearch) {
     }
     EXPECT_GT(deepRuns, 1000);
     EXPECT_EQ(messages, 1500);
+}
+
+}  // namespace
+}  // namespace qx
+
+namespace qx {
+namespace {
+
+// The shortcuts (ASCII throughout when no stretch can beat it, ASCII alone
+// deep in digit runs, a search taken up again near the end for a smaller
+// capacity) against the full search: the same modes for every value, so
+// the same codewords, at the largest capacity and around the stream's own
+// length; messages of every class, ASCII-like ones often.
+TEST(MinimalEncoder, ShortcutsPlanWhatTheFullSearchPlans) {
+    std::mt19937 rng(2425);
+    const std::unique_ptr<MinimalTable> full(new MinimalTable);
+    int asciiOnly = 0, searched = 0;
+    for (int k = 0; k < 6000; ++k) {
+        const int cls = k % 3 == 0 ? testing::kShortRuns : int(rng() % testing::kMessageClassCount);
+        std::vector<uint16_t> v = testing::RandomValues(rng, cls, k % 4 == 0 ? 300 : 24);
+        const bool prefix = k % 7 == 0;
+        const int p = prefix ? 4 : 0;
+        const int free = PlanMinimal(*full, v.data(), int(v.size()), kMaxSquareCapacity, p, false);
+        ASSERT_GT(free, 0);
+        ASSERT_EQ(PlanMinimal(Table(), v.data(), int(v.size()), kMaxSquareCapacity, p), free);
+        for (int capacity : {kMaxSquareCapacity, free - 2, free - 1, free, free + 1, free + 3}) {
+            const int want = PlanMinimal(*full, v.data(), int(v.size()), capacity, p, false);
+            // Taken up from the plan for the largest capacity, one
+            // capacity after another, as size choice does.
+            const int got = ReplanMinimal(Table(), v.data(), int(v.size()), capacity, p);
+            ASSERT_EQ(got, want) << "capacity " << capacity << ", message " << k;
+            if (got < 0) continue;
+            (Table().sameForEveryCapacity ? asciiOnly : searched) += 1;
+            for (size_t i = 0; i < v.size(); ++i)
+                ASSERT_EQ(Table().modeOf[i], full->modeOf[i])
+                    << "value " << i << ", capacity " << capacity << ", message " << k;
+        }
+    }
+    EXPECT_GT(asciiOnly, 3000);  // both paths really taken
+    EXPECT_GT(searched, 3000);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "encode/message_encoder.h"
 #include "encode/minimal_encoder.h"
+#include "encode/minimal_message.h"
 #include "encode/minimal_messages.h"
 #include "encode/symbol_size_table.h"
 #include "ecc/reed_solomon.h"

@@ -110,5 +110,98 @@ TEST(ZintSizes, ShortestEncodationIsNeverLargerThanZintsDefault) {
     }
 }
 
+// The same with rectangles allowed, by area in modules: ours choosing from
+// all 48 sizes against zint's default choice (squares and its rectangles,
+// no --square) and against zint with --dmre (all 48, as ours).
+int OurArea(const std::string& message) {
+    WriteParams p;
+    QX7WriteInit(&p, sizeof p);
+    p.data = message.empty() ? "" : message.data();
+    p.dataLength = static_cast<int32_t>(message.size());
+    ImageDesc image{};
+    WriteOptions o{};
+    o.cbSize = sizeof o;
+    o.encodation = QX7_ENCODATION_MINIMAL;
+    o.sizeSet = QX7_SIZES_ALL;
+    SymbolInfo info{};
+    info.cbSize = sizeof info;
+    return QX7WriteGetSizeEx(&image, &p, &o, &info) == RC_SUCCESS
+               ? info.symbolRows * info.symbolColumns
+               : 0;
+}
+
+int ZintArea(zint_symbol* z, const std::string& message, int option3) {
+    ZBarcode_Clear(z);
+    z->symbology = BARCODE_DATAMATRIX;
+    z->input_mode = DATA_MODE;
+    z->option_3 = option3;
+    const int rc = ZBarcode_Encode(z, reinterpret_cast<const unsigned char*>(message.data()),
+                                   static_cast<int>(message.size()));
+    return rc < ZINT_ERROR ? z->rows * z->width : 0;
+}
+
+struct AreaTally {
+    std::string name;
+    int messages = 0;
+    int smallerThanDefault = 0;  // zint with squares and rectangles
+    int smallerThanDmre = 0;     // zint --dmre
+    int larger = 0;
+};
+
+void CountArea(zint_symbol* z, const std::string& message, AreaTally& t) {
+    const int ours = OurArea(message);
+    const int zintDefault = ZintArea(z, message, 0);
+    const int zintDmre = ZintArea(z, message, DM_DMRE);
+    if (ours == 0 && zintDefault == 0 && zintDmre == 0) return;
+    ++t.messages;
+    for (const int zint : {zintDefault, zintDmre})
+        if (ours == 0 || (zint != 0 && ours > zint)) {
+            if (++t.larger <= 3)
+                ADD_FAILURE() << t.name << ": \"" << Escaped(message) << "\" " << ours
+                              << " modules, zint " << zint
+                              << (zint == zintDmre ? " (--dmre)" : " (default)");
+            return;
+        }
+    if (zintDefault == 0 || ours < zintDefault) ++t.smallerThanDefault;
+    if (zintDmre == 0 || ours < zintDmre) ++t.smallerThanDmre;
+}
+
+TEST(ZintSizes, WithRectanglesShortestEncodationIsNeverLargerThanZints) {
+    zint_symbol* z = ZBarcode_Create();
+    ASSERT_NE(z, nullptr);
+    std::vector<AreaTally> table;
+    for (const qxbench::CorpusClass& c : qxbench::BuildCorpus()) {
+        AreaTally t;
+        t.name = std::string("bench ") + c.id + ": " + c.name;
+        for (const std::string& m : c.messages) CountArea(z, m, t);
+        table.push_back(t);
+    }
+    auto sweep = [&](const char* name, const std::vector<Request>& corpus) {
+        AreaTally t;
+        t.name = name;
+        for (const Request& r : corpus)
+            if (r.flags == 0) CountArea(z, r.message, t);
+        table.push_back(t);
+    };
+    sweep("sweep: mode classes", ModeCorpus());
+    sweep("sweep: mode endings", EndPhaseCorpus());
+    std::vector<Request> random, runs;
+    for (int k = 0; k < 8; ++k) {
+        for (const Request& r : RandomCorpus(2024u + k, 50)) random.push_back(r);
+        for (const Request& r : ShortRunsCorpus(7000u + k, 150)) runs.push_back(r);
+    }
+    sweep("sweep: random messages", random);
+    sweep("sweep: short mixed runs", runs);
+    ZBarcode_Delete(z);
+
+    std::printf("%-34s %8s %14s %14s\n", "class", "messages", "< zint default", "< zint --dmre");
+    for (const AreaTally& t : table) {
+        std::printf("%-34s %8d %14d %14d\n", t.name.c_str(), t.messages, t.smallerThanDefault,
+                    t.smallerThanDmre);
+        EXPECT_EQ(t.larger, 0) << t.name;
+        EXPECT_GT(t.messages, 0) << t.name;
+    }
+}
+
 }  // namespace
 }  // namespace qxverify
