@@ -135,6 +135,7 @@ bool RunMinimal(const Contestant& c, Worker& w, const Prepared& p, int i) {
     WriteOptions options{};
     options.cbSize = sizeof options;
     options.encodation = QX7_ENCODATION_MINIMAL;
+    if (p.corpus->gs1) options.content = QX7_CONTENT_GS1;
     const WriteParams params = OurParams(p, i, f);
     Remember(w, c, p, i, w.pixels.data(), stride);
     return QX7WriteEx(&image, &params, &options, static_cast<size_t>(stride) * side) == RC_SUCCESS;
@@ -545,6 +546,7 @@ Prepared Prepare(const CorpusClass& corpus, int modulePixels, bool paintOnly, st
         WriteOptions minimal{};
         minimal.cbSize = sizeof minimal;
         minimal.encodation = QX7_ENCODATION_MINIMAL;
+        if (corpus.gs1) minimal.content = QX7_CONTENT_GS1;
         WriteParams sizedMinimal = params;
         SymbolInfo info{};
         info.cbSize = sizeof info;
