@@ -743,7 +743,14 @@ QX7_API int32_t QX7_CALL QX7WriteSVG(const ImageDesc *image, const WriteParams *
    WF_TRANSPARENT) and one path of the dark modules' horizontal runs, in
    modules with the quiet zone, its width and height the physical size in
    millimetres (in pixels when the X resolution is 0). Colours are
-   foreColor and backColor with WF_COLORS, else black on white. image is
+   foreColor and backColor with WF_COLORS, else black on white. With
+   QX7_OPT_ALPHA (which, as for the raster calls, needs pixelFormat RGBA
+   or BGRA; the pixel format is otherwise not read here) a colour's high
+   byte is its alpha, as RGBA pixels take it: below 255 its fill gets
+   fill-opacity="alpha/255" to four decimals, trailing zeros dropped
+   (0x80: "0.502"; 0: "0", the rectangle still written, so default black
+   is then transparent). Without the flag, or with alpha 255, no
+   fill-opacity is written and the document is the opaque one. image is
    read for its resolutions only. *length (required) receives the
    document's length in bytes, without a terminating NUL; the document and
    a NUL are written when bufferBytes exceeds it, else RC_OUTPUT_TOO_SMALL
