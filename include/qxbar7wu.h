@@ -497,7 +497,7 @@ QX7_API int32_t QX7_CALL qxbarw_GetVersion(void);
 
 /* WriteOptions.flags */
 #define QX7_OPT_QUIET_ZONE       0x0001u /* quietZone is used (else 2 modules) */
-#define QX7_OPT_ALPHA            0x0002u /* RGBA/BGRA: the colours' high byte is alpha (else 255) */
+#define QX7_OPT_ALPHA            0x0002u /* RGBA/BGRA, and SVG: the colours' high byte is alpha (else 255) */
 #define QX7_OPT_ECI              0x0004u /* the ECI designator `eci` in front of the data */
 #define QX7_OPT_UTF8_ECI         0x0008u /* ECI 26 (UTF-8) when a byte is above 127 */
 #define QX7_OPT_READER_INIT      0x0010u /* reader programming: codeword 234 first */
