@@ -497,7 +497,7 @@ QX7_API int32_t QX7_CALL qxbarw_GetVersion(void);
 
 /* WriteOptions.flags */
 #define QX7_OPT_QUIET_ZONE       0x0001u /* quietZone is used (else 2 modules) */
-#define QX7_OPT_ALPHA            0x0002u /* RGBA/BGRA: the colours' high byte is alpha (else 255) */
+#define QX7_OPT_ALPHA            0x0002u /* RGBA/BGRA, and SVG: the colours' high byte is alpha (else 255) */
 #define QX7_OPT_ECI              0x0004u /* the ECI designator `eci` in front of the data */
 #define QX7_OPT_UTF8_ECI         0x0008u /* ECI 26 (UTF-8) when a byte is above 127 */
 #define QX7_OPT_READER_INIT      0x0010u /* reader programming: codeword 234 first */
@@ -743,7 +743,14 @@ QX7_API int32_t QX7_CALL QX7WriteSVG(const ImageDesc *image, const WriteParams *
    WF_TRANSPARENT) and one path of the dark modules' horizontal runs, in
    modules with the quiet zone, its width and height the physical size in
    millimetres (in pixels when the X resolution is 0). Colours are
-   foreColor and backColor with WF_COLORS, else black on white. image is
+   foreColor and backColor with WF_COLORS, else black on white. With
+   QX7_OPT_ALPHA (which, as for the raster calls, needs pixelFormat RGBA
+   or BGRA; the pixel format is otherwise not read here) a colour's high
+   byte is its alpha, as RGBA pixels take it: below 255 its fill gets
+   fill-opacity="alpha/255" to four decimals, trailing zeros dropped
+   (0x80: "0.502"; 0: "0", the rectangle still written, so default black
+   is then transparent). Without the flag, or with alpha 255, no
+   fill-opacity is written and the document is the opaque one. image is
    read for its resolutions only. *length (required) receives the
    document's length in bytes, without a terminating NUL; the document and
    a NUL are written when bufferBytes exceeds it, else RC_OUTPUT_TOO_SMALL

@@ -718,7 +718,8 @@ inline Result<Matrix> matrix(std::string_view message, const Options& options) {
 }
 
 // The library's SVG document: millimetres at the options' resolution (in
-// pixels at 0 dpi), the options' colours and transparency.
+// pixels at 0 dpi), the options' colours and transparency; with
+// pixel_format(RGBA or BGRA, true) a colour's alpha is its fill-opacity.
 inline Result<std::string> svg(std::string_view message, const Options& options) {
     Result<WriteParams> p = options.params(message);
     if (!p) return p.error();

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 // to_svg: the library's SVG text (QX7WriteSVG), sized at the module that
 // draw() draws, so that measure() and to_svg() state one physical size.
-#include <cstdio>
-#include <cstring>
-
 #include "binding.h"
 
 namespace qxpy {
@@ -27,23 +24,6 @@ bool Fill(const char* name, const Color& c, uint32_t fallback, uint32_t& word, u
             return true;
     }
     return false;
-}
-
-// The library's text has no opacity: a colour with alpha gets it after its fill.
-void AddOpacity(std::string& svg, const char* element, uint32_t word, uint8_t alpha) {
-    if (alpha == 255) return;
-    char fill[32], opacity[40];
-    std::snprintf(fill, sizeof fill, "fill=\"#%02X%02X%02X\"", word & 0xFFu, (word >> 8) & 0xFFu,
-                  (word >> 16) & 0xFFu);
-    std::snprintf(opacity, sizeof opacity, " fill-opacity=\"%.4f", alpha / 255.0);
-    std::string number = opacity;
-    while (number.back() == '0') number.pop_back();
-    if (number.back() == '.') number.pop_back();
-    number += "\"";
-    const size_t at = svg.find(element);
-    if (at == std::string::npos) return;
-    const size_t f = svg.find(fill, at);
-    if (f != std::string::npos) svg.insert(f + std::strlen(fill), number);
 }
 
 }  // namespace
@@ -79,8 +59,14 @@ PyObject* ToSvg(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObj
     }
     WriteParams p = r.params;
     p.flags |= WF_COLORS;
-    p.foreColor = fore;
-    p.backColor = back;
+    p.foreColor = fore | uint32_t{foreAlpha} << 24;
+    p.backColor = back | uint32_t{backAlpha} << 24;
+    // A colour's alpha becomes its fill-opacity, as the library reads it
+    // for RGBA pixels; opaque colours give the document without it.
+    if (foreAlpha != 255 || backAlpha != 255) {
+        r.options.flags |= QX7_OPT_ALPHA;
+        r.options.pixelFormat = QX7_PIXELS_RGBA;
+    }
     ImageDesc image{};
     image.xResolution = r.resolution;
     image.yResolution = r.resolution;
@@ -97,8 +83,6 @@ PyObject* ToSvg(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObj
         RaiseResult(state, rc);
         return nullptr;
     }
-    AddOpacity(svg, "<rect", back, backAlpha);
-    AddOpacity(svg, "<path", fore, foreAlpha);
     return PyUnicode_FromStringAndSize(svg.data(), static_cast<Py_ssize_t>(svg.size()));
 }
 

@@ -104,13 +104,19 @@ extern "C" QX7_API int32_t QX7_CALL QX7WriteSVG(const ImageDesc* image, const Wr
             style.foreColor = c.foreColor;
             style.backColor = c.backColor;
             style.transparent = (c.flags & WF_TRANSPARENT) != 0;
-            const size_t need = WriteSvg(built, rows, columns, c.options.quietZone, style, nullptr, 0);
+            // With QX7_OPT_ALPHA the colours' high byte is alpha, as RGBA pixels take it.
+            if (c.options.alpha) {
+                style.foreAlpha = static_cast<uint8_t>(c.foreColor >> 24);
+                style.backAlpha = static_cast<uint8_t>(c.backColor >> 24);
+            }
+            // Written only when it fits, so one call both measures and writes.
+            const size_t need = WriteSvg(built, rows, columns, c.options.quietZone, style, buffer,
+                                         buffer == nullptr ? 0 : bufferBytes);
             *length = need;
             if (buffer == nullptr || bufferBytes <= need)
                 return Fail(c, RC_OUTPUT_TOO_SMALL, "SVG buffer of %s bytes; the document needs %s and a NUL",
                             Grouped(static_cast<int64_t>(bufferBytes)).text,
                             Grouped(static_cast<int64_t>(need)).text);
-            WriteSvg(built, rows, columns, c.options.quietZone, style, buffer, bufferBytes);
             return static_cast<int>(RC_SUCCESS);
         });
     }

@@ -1,56 +1,95 @@
 // SPDX-License-Identifier: MIT
 #include "raster/svg_writer.h"
 
-#include <cstdio>
 #include <cstring>
+
+#include "raster/svg_numbers.h"
 
 namespace qx {
 namespace {
 
-// Counts every byte and stores them only when asked to.
-struct Sink {
-    char* out;  // null: count only
+// The document is written twice: once counted, and once stored when it
+// fits. Both passes take the same calls; the count only adds lengths.
+struct Counter {
     size_t n = 0;
-    void Put(const char* text) {
-        const size_t len = std::strlen(text);
-        if (out != nullptr) std::memcpy(out + n, text, len);
+    void Put(const char*, size_t len) { n += len; }
+    template <size_t N>
+    void Put(const char (&)[N]) {
+        n += N - 1;
+    }
+    void PutInteger(int64_t value) { n += IntegerLength(value); }
+    // One dark run: "M<x> <y>h<n>v1h-<n>z".
+    void PutRun(int x, int y, int width) {
+        n += 8 + IntegerLength(x) + IntegerLength(y) + 2 * IntegerLength(width);
+    }
+};
+
+// Stores into room the count has shown to be there.
+struct Writer {
+    char* out;
+    size_t n = 0;
+    void Put(const char* text, size_t len) {
+        std::memcpy(out + n, text, len);
         n += len;
     }
-    void Put(long value) {
-        char text[24];
-        std::snprintf(text, sizeof text, "%ld", value);
-        Put(text);
+    template <size_t N>
+    void Put(const char (&text)[N]) {
+        Put(text, N - 1);
+    }
+    void PutInteger(int64_t value) { n += FormatInteger(value, out + n); }
+    void PutRun(int x, int y, int width) {
+        char* p = out + n;
+        *p++ = 'M';
+        p += FormatInteger(x, p);
+        *p++ = ' ';
+        p += FormatInteger(y, p);
+        *p++ = 'h';
+        const size_t digits = FormatInteger(width, p);
+        const char* const number = p;
+        p += digits;
+        std::memcpy(p, "v1h-", 4);
+        p += 4;
+        for (size_t i = 0; i < digits; ++i) *p++ = number[i];
+        *p++ = 'z';
+        n = static_cast<size_t>(p - out);
     }
 };
 
 // A number with up to four decimals, trailing zeros trimmed.
+template <typename Sink>
 void PutDecimal(Sink& s, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.4f", value);
-    size_t len = std::strlen(text);
-    if (std::strchr(text, '.') != nullptr) {
-        while (text[len - 1] == '0') text[--len] = '\0';
-        if (text[len - 1] == '.') text[--len] = '\0';
+    char text[kDecimalTextRoom];
+    s.Put(text, FormatDecimal4(value, text));
+}
+
+// fill="#RRGGBB", and its fill-opacity when the colour is not opaque.
+template <typename Sink>
+void PutFill(Sink& s, uint32_t colorRef, uint8_t alpha) {
+    static const char kHex[] = "0123456789ABCDEF";
+    char text[] = "fill=\"#RRGGBB\"";
+    for (int i = 0; i < 3; ++i) {
+        const unsigned byte = (colorRef >> (8 * i)) & 0xFFu;
+        text[7 + 2 * i] = kHex[byte >> 4];
+        text[8 + 2 * i] = kHex[byte & 0xFu];
     }
-    s.Put(std::strcmp(text, "-0") == 0 ? "0" : text);
-}
-
-void PutColor(Sink& s, uint32_t colorRef) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", colorRef & 0xFFu, (colorRef >> 8) & 0xFFu,
-                  (colorRef >> 16) & 0xFFu);
     s.Put(text);
+    if (alpha == 255) return;
+    s.Put(" fill-opacity=\"");
+    PutDecimal(s, alpha / 255.0);
+    s.Put("\"");
 }
 
+template <typename Sink>
 void PutLength(Sink& s, int modules, double mm, int32_t px) {
     if (mm > 0) {
         PutDecimal(s, modules * mm);
         s.Put("mm");
     } else {
-        s.Put(static_cast<long>(modules) * px);
+        s.PutInteger(int64_t{modules} * px);
     }
 }
 
+template <typename Sink>
 void Document(Sink& s, const uint8_t* modules, int rows, int columns, int quiet,
               const SvgStyle& style) {
     const int c = columns + 2 * quiet, r = rows + 2 * quiet;
@@ -59,9 +98,9 @@ void Document(Sink& s, const uint8_t* modules, int rows, int columns, int quiet,
     s.Put("\" height=\"");
     PutLength(s, r, style.moduleHeightMm, style.moduleHeightPx);
     s.Put("\" viewBox=\"0 0 ");
-    s.Put(static_cast<long>(c));
+    s.PutInteger(c);
     s.Put(" ");
-    s.Put(static_cast<long>(r));
+    s.PutInteger(r);
     // Modules are square in their own units only when both edges agree.
     const bool square = style.moduleWidthMm > 0
                             ? style.moduleWidthMm == style.moduleHeightMm
@@ -70,16 +109,16 @@ void Document(Sink& s, const uint8_t* modules, int rows, int columns, int quiet,
     s.Put("\" shape-rendering=\"crispEdges\">\n");
     if (!style.transparent) {
         s.Put("<rect width=\"");
-        s.Put(static_cast<long>(c));
+        s.PutInteger(c);
         s.Put("\" height=\"");
-        s.Put(static_cast<long>(r));
-        s.Put("\" fill=\"");
-        PutColor(s, style.backColor);
-        s.Put("\"/>\n");
+        s.PutInteger(r);
+        s.Put("\" ");
+        PutFill(s, style.backColor, style.backAlpha);
+        s.Put("/>\n");
     }
-    s.Put("<path fill=\"");
-    PutColor(s, style.foreColor);
-    s.Put("\" d=\"");
+    s.Put("<path ");
+    PutFill(s, style.foreColor, style.foreAlpha);
+    s.Put(" d=\"");
     for (int y = 0; y < rows; ++y) {
         const uint8_t* row = modules + static_cast<size_t>(y) * static_cast<size_t>(columns);
         for (int x = 0; x < columns;) {
@@ -89,15 +128,7 @@ void Document(Sink& s, const uint8_t* modules, int rows, int columns, int quiet,
             }
             const int start = x;
             while (x < columns && row[x] != 0) ++x;
-            s.Put("M");
-            s.Put(static_cast<long>(start + quiet));
-            s.Put(" ");
-            s.Put(static_cast<long>(y + quiet));
-            s.Put("h");
-            s.Put(static_cast<long>(x - start));
-            s.Put("v1h-");
-            s.Put(static_cast<long>(x - start));
-            s.Put("z");
+            s.PutRun(start + quiet, y + quiet, x - start);
         }
     }
     s.Put("\"/>\n</svg>\n");
@@ -107,10 +138,10 @@ void Document(Sink& s, const uint8_t* modules, int rows, int columns, int quiet,
 
 size_t WriteSvg(const uint8_t* modules, int rows, int columns, int quietZone,
                 const SvgStyle& style, char* out, size_t capacity) {
-    Sink count{nullptr};
+    Counter count;
     Document(count, modules, rows, columns, quietZone, style);
     if (out != nullptr && count.n < capacity) {
-        Sink write{out};
+        Writer write{out};
         Document(write, modules, rows, columns, quietZone, style);
         out[write.n] = '\0';
     }

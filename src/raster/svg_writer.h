@@ -13,9 +13,11 @@ struct SvgStyle {
     double moduleHeightMm;
     int32_t moduleWidthPx;
     int32_t moduleHeightPx;
-    uint32_t foreColor;     // COLORREF
+    uint32_t foreColor;     // COLORREF; its high byte is not read
     uint32_t backColor;
     bool transparent;       // no background rectangle
+    uint8_t foreAlpha = 255;  // below 255: written as the fill's fill-opacity
+    uint8_t backAlpha = 255;
 };
 
 // Writes the document into out when it fits in capacity bytes with a NUL

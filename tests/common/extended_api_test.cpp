@@ -724,6 +724,69 @@ TEST(ExtendedApi, SvgStatesThePhysicalSizeOfTheRasterModule) {
     EXPECT_NE(bare.find("<path fill=\"#FF0000\" d=\"M2 2h1v1h-1z"), std::string::npos) << bare;
 }
 
+// With QX7_OPT_ALPHA the colours' high byte is alpha, as RGBA pixels take
+// it: below 255 it is the fill's opacity. Without the flag, or with opaque
+// colours, the document is byte for byte the opaque one.
+TEST(ExtendedApi, SvgTakesAlphaAsRgbaPixelsDo) {
+    const Api& api = qxapi::Primary();
+    ImageDesc image;
+    std::memset(&image, 0, sizeof image);
+    image.xResolution = 300;
+    auto svg = [&](uint32_t flags, uint32_t fore, uint32_t back, bool alpha, int32_t format) {
+        WriteParams p = Params("ABCDEF", 10);
+        p.flags = flags;
+        p.foreColor = fore;
+        p.backColor = back;
+        WriteOptions o = Options();
+        o.flags = alpha ? QX7_OPT_ALPHA : 0;
+        o.pixelFormat = format;
+        std::vector<char> text(4096);
+        size_t length = 0;
+        EXPECT_EQ(api.WriteSvg(&image, &p, &o, text.data(), text.size(), &length), RC_SUCCESS) << Detail(api);
+        return std::string(text.data(), length);
+    };
+    const std::string opaque = svg(WF_COLORS, 0x0D47A1, 0xE1F8FF, false, 0);
+    ASSERT_NE(opaque.find("<rect width=\"18\" height=\"18\" fill=\"#FFF8E1\"/>\n<path fill=\"#A1470D\" d=\"M"),
+              std::string::npos) << opaque;
+    EXPECT_EQ(svg(WF_COLORS, 0x800D47A1, 0x00E1F8FF, false, 0), opaque) << "no flag: the high byte is not read";
+    EXPECT_EQ(svg(WF_COLORS, 0xFF0D47A1, 0xFFE1F8FF, true, QX7_PIXELS_RGBA), opaque);
+    EXPECT_EQ(svg(WF_COLORS, 0xFF0D47A1, 0xFFE1F8FF, true, QX7_PIXELS_BGRA), opaque);
+    struct Case {
+        uint32_t flags, fore, back;
+        const char* rect;  // nullptr: no rectangle
+        const char* path;
+    } const cases[] = {
+        {WF_COLORS, 0x800D47A1, 0xFFE1F8FF, "fill=\"#FFF8E1\"/>", "fill=\"#A1470D\" fill-opacity=\"0.502\" d=\"M"},
+        {WF_COLORS, 0xFE0D47A1, 0x00E1F8FF, "fill=\"#FFF8E1\" fill-opacity=\"0\"/>",
+         "fill=\"#A1470D\" fill-opacity=\"0.9961\" d=\"M"},
+        {WF_COLORS, 0x01000000, 0x40FFFFFF, "fill=\"#FFFFFF\" fill-opacity=\"0.251\"/>",
+         "fill=\"#000000\" fill-opacity=\"0.0039\" d=\"M"},
+        {WF_COLORS | WF_TRANSPARENT, 0x33000000, 0x00FFFFFF, nullptr, "fill=\"#000000\" fill-opacity=\"0.2\" d=\"M"},
+        // The default colours: black's high byte is 0, as in RGBA pixels.
+        {0, 0, 0, "fill=\"#FFFFFF\"/>", "fill=\"#000000\" fill-opacity=\"0\" d=\"M"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = svg(c.flags, c.fore, c.back, true, QX7_PIXELS_RGBA);
+        SCOPED_TRACE(text.substr(0, 260));
+        const std::string rectHead = "<rect width=\"18\" height=\"18\" ";
+        const size_t rect = text.find(rectHead);
+        if (c.rect == nullptr) {
+            EXPECT_EQ(rect, std::string::npos);
+        } else {
+            ASSERT_NE(rect, std::string::npos);
+            EXPECT_EQ(text.compare(rect + rectHead.size(), std::strlen(c.rect), c.rect), 0);
+        }
+        const size_t path = text.find("<path ");
+        ASSERT_NE(path, std::string::npos);
+        EXPECT_EQ(text.compare(path + 6, std::strlen(c.path), c.path), 0);
+        // Only the fills differ from the opaque document.
+        std::string bare = text;
+        for (size_t at; (at = bare.find(" fill-opacity=\"")) != std::string::npos;)
+            bare.erase(at, bare.find('"', at + 15) + 1 - at);
+        EXPECT_EQ(bare, svg(c.flags, c.fore, c.back, false, 0));
+    }
+}
+
 }  // namespace
 
 // QX7_OPT_UTF8_ECI marks a message as UTF-8 when any byte is above 127,

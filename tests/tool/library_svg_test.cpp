@@ -102,6 +102,90 @@ TEST(LibrarySvg, RendersToTheMatrixAndReadsBack) {
     }
 }
 
+// With QX7_OPT_ALPHA a colour's alpha is its fill's opacity: rendered, the
+// dark and light modules have the alpha of their colours (a background at
+// alpha 0 paints nothing, whatever its colour), and over white the
+// symbol reads back.
+TEST(LibrarySvg, AlphaRendersAsTheColoursOpacity) {
+    const std::string rsvg = Rsvg();
+    ASSERT_FALSE(rsvg.empty()) << "rsvg-convert is missing (Debian librsvg2-bin)";
+    struct Case {
+        uint32_t fore, back;
+        bool transparent;
+    } const cases[] = {
+        {0xC0000000u, 0x000000FFu, false},  // black at 192 on red at 0
+        {0xFF7F0000u, 0x80FFFFFFu, false},  // opaque dark blue on white at 128
+        {0xA0000000u, 0xFFFFFFFFu, true},   // black at 160, no background
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << k.fore << " on " << k.back);
+        WriteOptions o;
+        std::memset(&o, 0, sizeof o);
+        o.cbSize = sizeof o;
+        o.flags = QX7_OPT_ALPHA;
+        o.pixelFormat = QX7_PIXELS_RGBA;
+        o.sizing = QX7_SIZING_SMALLEST;
+        WriteParams p;
+        QX7WriteInit(&p, sizeof p);
+        p.data = kMessage;
+        p.moduleSize = 20;  // 6 px at 300 dpi
+        p.flags = WF_COLORS | (k.transparent ? WF_TRANSPARENT : 0u);
+        p.foreColor = k.fore;
+        p.backColor = k.back;
+        ImageDesc image;
+        std::memset(&image, 0, sizeof image);
+        image.xResolution = 300;
+        std::vector<char> text(64 * 1024);
+        size_t length = 0;
+        ASSERT_EQ(QX7WriteSVG(&image, &p, &o, text.data(), text.size(), &length), RC_SUCCESS);
+        SymbolInfo info{};
+        info.cbSize = sizeof info;
+        ASSERT_EQ(QX7WriteMatrix(&image, &p, &o, nullptr, 0, &info), RC_SUCCESS);
+        std::vector<uint8_t> modules(static_cast<size_t>(info.rows) * info.columns);
+        ASSERT_EQ(QX7WriteMatrix(&image, &p, &o, modules.data(), modules.size(), &info), RC_SUCCESS);
+
+        qxtool::TempDir dir;
+        const std::string file = dir.File("a.svg"), png = dir.File("a.png");
+        ASSERT_TRUE(qxtool::WriteFile(file, std::string(text.data(), length)));
+        const qxtool::RunResult r =
+            qxtool::RunProgram(rsvg, {"--dpi-x", "300", "--dpi-y", "300", "-o", png, file});
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string bytes, error;
+        ASSERT_TRUE(qxtool::ReadFile(png, bytes));
+        qxtool::Picture picture;
+        ASSERT_TRUE(qxtool::ReadPng(bytes, picture, error)) << error;
+        const int quiet = 2;
+        const unsigned lightAlpha = k.transparent ? 0 : k.back >> 24;
+        // The quiet zone's corner, then every module's centre.
+        EXPECT_NEAR(static_cast<int>(picture.At(3, 3) & 0xFF), static_cast<int>(lightAlpha), 1);
+        for (int row = 0; row < info.rows; ++row) {
+            for (int column = 0; column < info.columns; ++column) {
+                const uint32_t px = picture.At((quiet + column) * 6 + 3, (quiet + row) * 6 + 3);
+                const bool dark = modules[static_cast<size_t>(row) * info.columns + column] == 1;
+                const unsigned alpha = dark ? k.fore >> 24 : lightAlpha;
+                ASSERT_NEAR(static_cast<int>(px & 0xFF), static_cast<int>(alpha), 1)
+                    << "module " << row << "," << column;
+                // Premultiplied renderers round the colour of thin alpha: a
+                // visible pixel keeps its colour's red within a step or two.
+                const unsigned red = (dark ? k.fore : k.back) & 0xFF;
+                if (alpha >= 0x60) {
+                    EXPECT_NEAR(static_cast<int>(px >> 24), static_cast<int>(red), 3);
+                }
+            }
+        }
+        // Over white, with light around it, both readers read it.
+        const std::vector<uint8_t> grey = qxtool::Grey(picture);
+        const int margin = 12, w = picture.width + 2 * margin, h = picture.height + 2 * margin;
+        std::vector<uint8_t> framed(static_cast<size_t>(w) * h, 255);
+        for (int y = 0; y < picture.height; ++y)
+            std::memcpy(&framed[static_cast<size_t>(y + margin) * w + margin],
+                        &grey[static_cast<size_t>(y) * picture.width], picture.width);
+        const qxtest::ReadBack read = qxtest::DecodeWithBoth(framed, w, h);
+        EXPECT_EQ(read.zxing.bytes, kMessage);
+        EXPECT_EQ(read.dmtx.bytes, kMessage);
+    }
+}
+
 TEST(LibrarySvg, IsTheDocumentTheToolWrites) {
     // 20 mils at 300 dpi is a whole 6 pixels: the raster module and the
     // tool's stated module agree, and so do the documents.

@@ -104,7 +104,7 @@ export interface Options {
   rotate?: 0 | 90 | 180 | 270;
   /**
    * Dark modules: '#rgb', '#rgba', '#rrggbb' or '#rrggbbaa'. Default '#000000'. Pixels are opaque
-   * unless a colour has alpha; toSVG() writes the colours opaque.
+   * unless a colour has alpha; toSVG() writes that alpha as the fill's fill-opacity.
    */
   color?: string;
   /** Light modules and quiet zone. Default '#ffffff'. */

@@ -22,12 +22,12 @@ function parse(svg) {
   const [, w, h, c, r] = root;
   const columns = Number(c), rows = Number(r);
   const rest = svg.slice(root[0].length);
-  const m = /^(<rect width="(\d+)" height="(\d+)" fill="(#[0-9A-F]{6})"\/>\n)?<path fill="(#[0-9A-F]{6})" d="([^"]*)"\/>\n<\/svg>\n$/.exec(rest);
+  const m = /^(<rect width="(\d+)" height="(\d+)" fill="(#[0-9A-F]{6})"(?: fill-opacity="([0-9.]+)")?\/>\n)?<path fill="(#[0-9A-F]{6})"(?: fill-opacity="([0-9.]+)")? d="([^"]*)"\/>\n<\/svg>\n$/.exec(rest);
   assert.ok(m, `body: ${rest.slice(0, 200)}`);
   if (m[1]) assert.deepEqual([Number(m[2]), Number(m[3])], [columns, rows]);
   const dark = Array.from({ length: rows }, () => new Array(columns).fill(false));
   let last = [-1, -1];
-  for (const run of m[6].matchAll(/M(\d+) (\d+)h(\d+)v1h-(\d+)z|(.)/g)) {
+  for (const run of m[8].matchAll(/M(\d+) (\d+)h(\d+)v1h-(\d+)z|(.)/g)) {
     assert.equal(run[5], undefined, `path holds only runs: ${run[0]}`);
     const [x, y, n, back] = run.slice(1, 5).map(Number);
     assert.equal(n, back);
@@ -37,7 +37,7 @@ function parse(svg) {
     assert.ok(!(y === last[0] && x === last[1]), `run at ${x},${y} continues the one before`);
     last = [y, x + n];
   }
-  return { width: w, height: h, columns, rows, background: m[4], color: m[5], dark };
+  return { width: w, height: h, columns, rows, background: m[4], color: m[6], backOpacity: m[5], colorOpacity: m[7], dark };
 }
 
 // An RGBA picture of the parsed modules, for the reader.
@@ -114,8 +114,31 @@ test('SVG colours and transparency', () => {
   assert.deepEqual([coloured.color, coloured.background], ['#1A2B3C', '#F0E0D0']);
   const clear = parse(toSVG('ABC', { color: '#c00', transparent: true }));
   assert.deepEqual([clear.color, clear.background], ['#CC0000', undefined]);
-  // The library's SVG writes colours as opaque: their alpha is not carried.
-  assert.match(toSVG('ABC', { color: '#00000080' }), /<path fill="#000000" d=/);
+});
+
+// A colour's alpha is its fill's opacity, as the raster calls keep it;
+// opaque colours give the document without any, whatever their notation.
+test('SVG colours with alpha', async () => {
+  const cases = [
+    [{ color: '#00000080' }, undefined, '0.502'],
+    [{ color: '#0d47a1c0', background: '#fff8e100' }, '0', '0.7529'],
+    [{ color: '#000f', background: '#ffffff40' }, '0.251', undefined],
+    [{ color: '#c00c', transparent: true }, undefined, '0.8'],
+  ];
+  for (const [options, backOpacity, colorOpacity] of cases) {
+    const what = JSON.stringify(options);
+    const text = toSVG('alpha 42', options);
+    const svg = parse(text);
+    assert.deepEqual([svg.backOpacity, svg.colorOpacity], [backOpacity, colorOpacity], what);
+    assert.equal(svg.background === undefined, options.transparent === true, what);
+    assert.deepEqual(svg.dark, framed(matrix('alpha 42', options), 2), what);
+    // Only the opacities differ from the opaque colours' document.
+    const opaque = { ...options, color: options.color.slice(0, options.color.length === 5 ? 4 : 7) };
+    if (options.background) opaque.background = options.background.slice(0, 7);
+    assert.equal(text.replace(/ fill-opacity="[0-9.]+"/g, ''), toSVG('alpha 42', opaque), what);
+    await readsBack(raster(svg), 'alpha 42', `SVG ${what}`);
+  }
+  assert.equal(toSVG('ABC', { color: '#000000ff', background: '#ffff' }), toSVG('ABC'));
 });
 
 // The tool's SVG and toSVG are the same text for the same request: both
