@@ -216,34 +216,48 @@ bool ResolveColors(State*, const Request& r, const Target& t, WriteParams& p, Wr
 namespace {
 
 // Letting go of the lock pays when the call takes longer than taking the
-// lock back from other threads does: on this machine about 25 us at 8
-// threads (python/bench.py and the threads lines of classes a-g: with the
-// lock let go always, 8 threads drew 0.15x one thread's symbols on class a
-// (3.9 us a call), 0.65x on b (16 us), and 1.3x-3.5x on c-g (30-190 us);
-// with it kept, 0.92x-1.08x on every class). So the call's time is
-// estimated from the message's length, by encodation (digits, which pair
-// up, cost a third), and the pixels painted. Many symbols at once go to draw_many, which lets go of it once.
+// lock back from other threads does. Lower-case prose of 350-2000 bytes
+// drawn into uint8 arrays by 1-8 threads (python/bench.py's threads lines
+// the same way): with the lock let go always, 8 threads drew 0.10x one
+// thread's symbols on class a (1.4 us a call), 0.56x-0.71x at 12-15 us of
+// one thread, 0.84x-1.0x at 17 us and 1.6x-5x from 22 us, and 2 or 4
+// threads 1.3x-2.1x from 12 us; with it kept, 0.8x-1.0x at every length.
+// So the lock is let go from 15 us, where 8 threads lose little and fewer
+// gain, with the call's time estimated from the message's bytes, by
+// encodation and by kind (digits pair up; bytes above 127 cost the most),
+// and the pixels painted. On a busier machine every time grows, but the
+// length where it pays stays about the same. Many symbols at once go to
+// draw_many, which lets go of it once.
 #ifndef QXPY_RELEASE_NANOS  // -D to measure another choice
-#define QXPY_RELEASE_NANOS 25000
+#define QXPY_RELEASE_NANOS 15000
 #endif
 constexpr uint64_t kReleaseNanos = QXPY_RELEASE_NANOS;
-constexpr uint64_t kMinimalNanosPerByte = 90;   // 65-130 measured on classes b, c, e-g
-constexpr uint64_t kOriginalNanosPerByte = 60;  // 50-120
-constexpr uint64_t kDigitNanos = 30;            // a digit, in pairs (class d), either encodation
-constexpr uint64_t kPixelsPerNano = 40;         // 8-bit rows of 2-8 pixel modules
+constexpr uint64_t kCallNanos = 1000;  // class a: 1.0-1.4 us a call in all
 
-// The call's estimated time in nanoseconds; digits are counted only when
-// they decide it.
+// Nanoseconds a message byte, measured on classes b-g and prose of 400-2000
+// bytes: text, digits, and bytes above 127.
+struct ByteNanos {
+    uint64_t text, digit, high;
+};
+constexpr ByteNanos kMinimalNanos{29, 12, 52};   // text 27-34, digits 12.5, binary 51-56
+constexpr ByteNanos kOriginalNanos{18, 12, 34};  // text 13-27, digits 11-12.5, binary 32
+constexpr uint64_t kPixelsPerNano = 40;          // 8-bit rows of 2-8 pixel modules
+
+// The call's estimated time in nanoseconds; the bytes are told apart only
+// when that decides it.
 uint64_t EstimatedNanos(const WriteParams& p, const WriteOptions& o, uint64_t pixels) {
-    const uint64_t perByte = o.encodation == QX7_ENCODATION_ORIGINAL ? kOriginalNanosPerByte : kMinimalNanosPerByte;
+    const ByteNanos& cost = o.encodation == QX7_ENCODATION_ORIGINAL ? kOriginalNanos : kMinimalNanos;
     const uint64_t bytes = p.dataLength > 0 ? static_cast<uint64_t>(p.dataLength) : 0;
-    const uint64_t painting = pixels / kPixelsPerNano;
-    const uint64_t most = bytes * perByte + painting;
-    if (most < kReleaseNanos || bytes * kDigitNanos + painting >= kReleaseNanos || !p.data) return most;
+    const uint64_t fixed = kCallNanos + pixels / kPixelsPerNano;  // the call and its painting
+    const uint64_t most = bytes * cost.high + fixed;
+    if (most < kReleaseNanos || bytes * cost.digit + fixed >= kReleaseNanos || !p.data) return most;
     const auto* data = static_cast<const uint8_t*>(p.data);
-    uint64_t digits = 0;
-    for (uint64_t i = 0; i < bytes; ++i) digits += static_cast<uint8_t>(data[i] - '0') < 10;
-    return digits * kDigitNanos + (bytes - digits) * perByte + painting;
+    uint64_t digits = 0, high = 0;
+    for (uint64_t i = 0; i < bytes; ++i) {
+        digits += static_cast<uint8_t>(data[i] - '0') < 10;
+        high += data[i] >> 7;
+    }
+    return digits * cost.digit + high * cost.high + (bytes - digits - high) * cost.text + fixed;
 }
 
 }  // namespace
