@@ -22,10 +22,12 @@ uint32_t ReadU32(const uint8_t* p) { uint32_t v; std::memcpy(&v, p, 4); return v
 int32_t ReadI32(const uint8_t* p) { int32_t v; std::memcpy(&v, p, 4); return v; }
 uint16_t ReadU16(const uint8_t* p) { uint16_t v; std::memcpy(&v, p, 2); return v; }
 
-// Fills the working header and palette from the caller's header. Only the
-// entries of the depth are read later, and of them never the reserved
-// byte, so the palette is neither cleared nor copied entry by entry.
-int CopyDibHeader(ThreadContext& c, const uint8_t* h) {
+// Fills the working header from the caller's header and points *table at
+// its colour table. Only the entries of the depth are read later, and of
+// them never the reserved byte. A 40-byte header's table is read where it
+// lies: the colour search's cache compares it there and copies it only when
+// it searches, so a repeated call copies none of its 1,024 bytes.
+int CopyDibHeader(ThreadContext& c, const uint8_t* h, const RgbQuad** table) {
     static_assert(sizeof(RgbQuad) == 4, "a 40-byte header's table is copied as it lies");
     std::memset(&c.dibHeader, 0, sizeof c.dibHeader);
     uint32_t headerSize = ReadU32(h);
@@ -43,7 +45,13 @@ int CopyDibHeader(ThreadContext& c, const uint8_t* h) {
         w.biClrUsed = ReadU32(h + 32);
         w.biClrImportant = ReadU32(h + 36);
         if (!IsSupportedDepth(w.biBitCount)) return RC_BAD_BITS_PER_PIXEL;
-        std::memcpy(c.palette, h + 40, sizeof(RgbQuad) * PaletteEntries(w.biBitCount));
+        if (w.biBitCount == 1) {
+            std::memcpy(c.palette, h + 40, sizeof(RgbQuad) * 2);
+            *table = c.palette;
+        } else {
+            // Read only by memcmp and memcpy, as bytes.
+            *table = reinterpret_cast<const RgbQuad*>(h + 40);
+        }
         return RC_SUCCESS;
     }
     if (headerSize == 12) {
@@ -53,12 +61,13 @@ int CopyDibHeader(ThreadContext& c, const uint8_t* h) {
         w.biPlanes = ReadU16(h + 8);
         w.biBitCount = ReadU16(h + 10);
         if (!IsSupportedCoreDepth(w.biBitCount)) return RC_BAD_BITS_PER_PIXEL;
-        const uint8_t* table = h + 12;
+        const uint8_t* core = h + 12;
         for (int i = 0, n = PaletteEntries(w.biBitCount); i < n; ++i) {
-            c.palette[i].blue = table[3 * i];
-            c.palette[i].green = table[3 * i + 1];
-            c.palette[i].red = table[3 * i + 2];
+            c.palette[i].blue = core[3 * i];
+            c.palette[i].green = core[3 * i + 1];
+            c.palette[i].red = core[3 * i + 2];
         }
+        *table = c.palette;
         return RC_SUCCESS;
     }
     return RC_BAD_BITMAP;
@@ -73,7 +82,8 @@ uint32_t Magnitude(int32_t v) {
 
 int DrawDib(ThreadContext& c, const ImageDesc* image, const WriteParams* params,
             const void* dibHeader, RequestKind kind, size_t bitsBytes) {
-    int rc = CopyDibHeader(c, static_cast<const uint8_t*>(dibHeader));
+    const RgbQuad* table = c.palette;
+    int rc = CopyDibHeader(c, static_cast<const uint8_t*>(dibHeader), &table);
     if (rc != RC_SUCCESS) return rc;
 
     ImageDesc desc;
@@ -116,7 +126,7 @@ int DrawDib(ThreadContext& c, const ImageDesc* image, const WriteParams* params,
             c.stride = -c.stride;
         }
         if (c.bitsPerPixel != 1) {
-            SelectPixelValuesCached(c.dibHeader, c.palette, c.foreColor, c.backColor,
+            SelectPixelValuesCached(c.dibHeader, table, c.foreColor, c.backColor,
                                     c.colorCache, &c.forePixel, &c.backPixel);
             ApplyPixelFormat(c);
         }

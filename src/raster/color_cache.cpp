@@ -36,14 +36,15 @@ void SelectPixelValuesCached(const BitmapInfoHeader& header, const RgbQuad* pale
         *backPixel = cache.backPixel;
         return;
     }
-    SelectPixelValues(header, palette, foreColor, backColor, forePixel, backPixel);
+    // Searched in the copy: a caller's table may be bytes at any address.
+    std::memcpy(cache.palette, palette, n * sizeof(RgbQuad));
+    SelectPixelValues(header, cache.palette, foreColor, backColor, forePixel, backPixel);
     cache.valid = 1;
     cache.bitCount = header.biBitCount;
     cache.foreColor = fore;
     cache.backColor = back;
     cache.forePixel = *forePixel;
     cache.backPixel = *backPixel;
-    std::memcpy(cache.palette, palette, n * sizeof(RgbQuad));
 }
 
 }  // namespace qx
