@@ -72,22 +72,17 @@ void Count(zint_symbol* z, const std::string& message, Tally& t) {
     if (smallest == 0 || ours < smallest) ++t.smallerThanSmallest;
 }
 
-TEST(ZintSizes, ShortestEncodationIsNeverLargerThanZintsDefault) {
-    zint_symbol* z = ZBarcode_Create();
-    ASSERT_NE(z, nullptr);
-    std::vector<Tally> table;
-    for (const qxbench::CorpusClass& c : qxbench::BuildCorpus()) {
-        Tally t;
-        t.name = std::string("bench ") + c.id + ": " + c.name;
-        for (const std::string& m : c.messages) Count(z, m, t);
-        table.push_back(t);
-    }
+// The messages both tables count, by name: the benchmark's classes and the
+// sweeps' requests for automatic square sizes.
+std::vector<std::pair<std::string, std::vector<std::string>>> NamedCorpora() {
+    std::vector<std::pair<std::string, std::vector<std::string>>> named;
+    for (const qxbench::CorpusClass& c : qxbench::BuildCorpus())
+        named.emplace_back(std::string("bench ") + c.id + ": " + c.name, c.messages);
     auto sweep = [&](const char* name, const std::vector<Request>& corpus) {
-        Tally t;
-        t.name = name;
+        std::vector<std::string> messages;
         for (const Request& r : corpus)
-            if (r.flags == 0) Count(z, r.message, t);  // automatic square sizes only
-        table.push_back(t);
+            if (r.flags == 0) messages.push_back(r.message);
+        named.emplace_back(name, messages);
     };
     sweep("sweep: mode classes", ModeCorpus());
     sweep("sweep: mode endings", EndPhaseCorpus());
@@ -98,6 +93,19 @@ TEST(ZintSizes, ShortestEncodationIsNeverLargerThanZintsDefault) {
     }
     sweep("sweep: random messages", random);
     sweep("sweep: short mixed runs", runs);
+    return named;
+}
+
+TEST(ZintSizes, ShortestEncodationIsNeverLargerThanZintsDefault) {
+    zint_symbol* z = ZBarcode_Create();
+    ASSERT_NE(z, nullptr);
+    std::vector<Tally> table;
+    for (const auto& [name, messages] : NamedCorpora()) {
+        Tally t;
+        t.name = name;
+        for (const std::string& m : messages) Count(z, m, t);
+        table.push_back(t);
+    }
     ZBarcode_Delete(z);
 
     std::printf("%-34s %8s %8s %12s %16s\n", "class", "messages", "< zint", "< look-ahead",
@@ -170,28 +178,12 @@ TEST(ZintSizes, WithRectanglesShortestEncodationIsNeverLargerThanZints) {
     zint_symbol* z = ZBarcode_Create();
     ASSERT_NE(z, nullptr);
     std::vector<AreaTally> table;
-    for (const qxbench::CorpusClass& c : qxbench::BuildCorpus()) {
-        AreaTally t;
-        t.name = std::string("bench ") + c.id + ": " + c.name;
-        for (const std::string& m : c.messages) CountArea(z, m, t);
-        table.push_back(t);
-    }
-    auto sweep = [&](const char* name, const std::vector<Request>& corpus) {
+    for (const auto& [name, messages] : NamedCorpora()) {
         AreaTally t;
         t.name = name;
-        for (const Request& r : corpus)
-            if (r.flags == 0) CountArea(z, r.message, t);
+        for (const std::string& m : messages) CountArea(z, m, t);
         table.push_back(t);
-    };
-    sweep("sweep: mode classes", ModeCorpus());
-    sweep("sweep: mode endings", EndPhaseCorpus());
-    std::vector<Request> random, runs;
-    for (int k = 0; k < 8; ++k) {
-        for (const Request& r : RandomCorpus(2024u + k, 50)) random.push_back(r);
-        for (const Request& r : ShortRunsCorpus(7000u + k, 150)) runs.push_back(r);
     }
-    sweep("sweep: random messages", random);
-    sweep("sweep: short mixed runs", runs);
     ZBarcode_Delete(z);
 
     std::printf("%-34s %8s %14s %14s\n", "class", "messages", "< zint default", "< zint --dmre");
