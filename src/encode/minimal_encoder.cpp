@@ -31,6 +31,18 @@ constexpr int ModeOfState(int state) {
                                      : MODE_EDIFACT;
 }
 
+struct StateModes {
+    uint8_t mode[kEdifactState + 4];
+};
+
+constexpr StateModes MakeStateModes() {
+    StateModes m{};
+    for (int s = 0; s < kEdifactState + 4; ++s) m.mode[s] = uint8_t(ModeOfState(s));
+    return m;
+}
+
+inline constexpr StateModes kModeOfState = MakeStateModes();
+
 // How a state was reached (high nibble), and from which state (low nibble).
 enum : uint8_t {
     kByValue = 1 << 4,      // the state's mode wrote the previous value
@@ -507,15 +519,20 @@ int Search::Finish() {
     }
 
     int state = kAsciiState;
+    uint8_t (*const reachedBy)[kMinimalStates] = table.reachedBy;
+    uint8_t* const modeOf = table.modeOf;
     for (;;) {
-        const uint8_t how = table.reachedBy[i][state];
+        uint8_t how = reachedBy[i][state];
+        // Values written one by one, the most common way back, in a loop
+        // of their own.
+        while ((how & 0xF0) == kByValue) {
+            state = how & 0x0F;
+            --i;
+            modeOf[i] = kModeOfState.mode[state];
+            how = reachedBy[i][state];
+        }
         const int from = how & 0x0F;
         switch (how & 0xF0) {
-        case kByValue:
-            --i;
-            table.modeOf[i] = uint8_t(ModeOfState(from));
-            state = from;
-            break;
         case kByDigitPair:
             i -= 2;
             table.modeOf[i] = table.modeOf[i + 1] = MODE_ASCII;
