@@ -31,6 +31,18 @@ constexpr int ModeOfState(int state) {
                                      : MODE_EDIFACT;
 }
 
+struct StateModes {
+    uint8_t mode[kEdifactState + 4];
+};
+
+constexpr StateModes MakeStateModes() {
+    StateModes m{};
+    for (int s = 0; s < kEdifactState + 4; ++s) m.mode[s] = uint8_t(ModeOfState(s));
+    return m;
+}
+
+inline constexpr StateModes kModeOfState = MakeStateModes();
+
 // How a state was reached (high nibble), and from which state (low nibble).
 enum : uint8_t {
     kByValue = 1 << 4,      // the state's mode wrote the previous value
@@ -56,8 +68,7 @@ enum : uint8_t { kDigitValue = 1, kX12Value = 2, kEdifactValue = 4 };
 
 struct ValueCost {
     uint8_t ascii;  // codewords
-    uint8_t c40;    // values
-    uint8_t text;
+    uint8_t steps;  // (C40 values - 1) * 4 + Text values - 1
     uint8_t flags;
 };
 
@@ -73,8 +84,9 @@ constexpr ValueCostTable MakeValueCosts() {
         if (IsDigitValue(value)) flags |= kDigitValue;
         if (v < 256 && HasClass(uint8_t(v), CLASS_X12)) flags |= kX12Value;
         if (v < 256 && HasClass(uint8_t(v), CLASS_EDIFACT)) flags |= kEdifactValue;
-        t.cost[v] = {uint8_t(AsciiCodewords(value)), uint8_t(SetValues(kC40Set, value)),
-                     uint8_t(SetValues(kTextSet, value)), flags};
+        t.cost[v] = {uint8_t(AsciiCodewords(value)),
+                     uint8_t((SetValues(kC40Set, value) - 1) * 4 + SetValues(kTextSet, value) - 1),
+                     flags};
     }
     return t;
 }
@@ -232,14 +244,15 @@ inline void SetValueStep(const int* cur, int* next) {
     SetValueFrom<kBase, kN, 2>(cur, next);
 }
 
-// C40 with c values and Text with t values (1..4 each), in one switch.
-inline void SetValueSteps(int c, int t, const int* cur, int* next) {
+// C40 with c values and Text with t values (1..4 each), in one switch on
+// steps = (c - 1) * 4 + t - 1.
+inline void SetValueSteps(int steps, const int* cur, int* next) {
 #define QX_SET_STEPS(C, T)                      \
     case (C - 1) * 4 + (T - 1):                 \
         SetValueStep<kC40State, C>(cur, next);  \
         SetValueStep<kTextState, T>(cur, next); \
         break;
-    switch ((c - 1) * 4 + (t - 1)) {
+    switch (steps) {
         QX_SET_STEPS(1, 1) QX_SET_STEPS(1, 2) QX_SET_STEPS(1, 3) QX_SET_STEPS(1, 4)
         QX_SET_STEPS(2, 1) QX_SET_STEPS(2, 2) QX_SET_STEPS(2, 3) QX_SET_STEPS(2, 4)
         QX_SET_STEPS(3, 1) QX_SET_STEPS(3, 2) QX_SET_STEPS(3, 3) QX_SET_STEPS(3, 4)
@@ -254,14 +267,14 @@ inline void SetValueSteps(int c, int t, const int* cur, int* next) {
 constexpr int kWayRow = 16;  // a row of ways in the search's own rows, padded
 
 struct ValueWays {
-    uint8_t way[4][4][kWayRow];
+    uint8_t way[16][kWayRow];
 };
 
 constexpr ValueWays MakeValueWays() {
     ValueWays w{};
     for (int c = 1; c <= 4; ++c)
         for (int t = 1; t <= 4; ++t) {
-            uint8_t* way = w.way[c - 1][t - 1];
+            uint8_t* way = w.way[(c - 1) * 4 + t - 1];
             for (int k = 0; k < 3; ++k) {
                 way[kC40State + (k + c) % 3] = uint8_t(kByValue | (kC40State + k));
                 way[kTextState + (k + t) % 3] = uint8_t(kByValue | (kTextState + k));
@@ -467,9 +480,9 @@ bool Search::Run(int from, int to) {
         if ((vc.flags & kDigitValue) && i + 1 < length && IsDigitValue(values[i + 1]))
             Lower(after2, way[ra], kAsciiState, here + 1, uint8_t(kByDigitPair | kAsciiState));
         const uint8_t asciiWay = nextBy[kAsciiState];
-        std::memcpy(nextBy, kValueWays.way[vc.c40 - 1][vc.text - 1], kWayRow);
+        std::memcpy(nextBy, kValueWays.way[vc.steps], kWayRow);
         nextBy[kAsciiState] = asciiWay;
-        SetValueSteps(vc.c40, vc.text, cur, next);
+        SetValueSteps(vc.steps, cur, next);
         if (vc.flags & kX12Value) {
             next[kX12State + 1] = cur[kX12State];
             next[kX12State + 2] = cur[kX12State + 1];
@@ -507,15 +520,20 @@ int Search::Finish() {
     }
 
     int state = kAsciiState;
+    uint8_t (*const reachedBy)[kMinimalStates] = table.reachedBy;
+    uint8_t* const modeOf = table.modeOf;
     for (;;) {
-        const uint8_t how = table.reachedBy[i][state];
+        uint8_t how = reachedBy[i][state];
+        // Values written one by one, the most common way back, in a loop
+        // of their own.
+        while ((how & 0xF0) == kByValue) {
+            state = how & 0x0F;
+            --i;
+            modeOf[i] = kModeOfState.mode[state];
+            how = reachedBy[i][state];
+        }
         const int from = how & 0x0F;
         switch (how & 0xF0) {
-        case kByValue:
-            --i;
-            table.modeOf[i] = uint8_t(ModeOfState(from));
-            state = from;
-            break;
         case kByDigitPair:
             i -= 2;
             table.modeOf[i] = table.modeOf[i + 1] = MODE_ASCII;
