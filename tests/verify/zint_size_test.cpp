@@ -19,8 +19,9 @@
 namespace qxverify {
 namespace {
 
-// Rows of the square symbol for message, or 0 when it is refused.
-int OurRows(const std::string& message, int32_t encodation, int32_t sizing = QX7_SIZING_ORIGINAL) {
+// The size our library settles for message (rows and columns 0 when refused).
+SymbolInfo OurSize(const std::string& message, int32_t encodation, int32_t sizing,
+                   int32_t sizeSet) {
     WriteParams p;
     QX7WriteInit(&p, sizeof p);
     p.data = message.empty() ? "" : message.data();
@@ -30,9 +31,16 @@ int OurRows(const std::string& message, int32_t encodation, int32_t sizing = QX7
     o.cbSize = sizeof o;
     o.encodation = encodation;
     o.sizing = sizing;
+    o.sizeSet = sizeSet;
     SymbolInfo info{};
     info.cbSize = sizeof info;
-    return QX7WriteGetSizeEx(&image, &p, &o, &info) == RC_SUCCESS ? info.symbolRows : 0;
+    if (QX7WriteGetSizeEx(&image, &p, &o, &info) != RC_SUCCESS) info.symbolRows = info.symbolColumns = 0;
+    return info;
+}
+
+// Rows of the square symbol for message, or 0 when it is refused.
+int OurRows(const std::string& message, int32_t encodation, int32_t sizing = QX7_SIZING_ORIGINAL) {
+    return OurSize(message, encodation, sizing, QX7_SIZES_AS_PARAMS).symbolRows;
 }
 
 int ZintRows(zint_symbol* z, const std::string& message) {
@@ -122,20 +130,9 @@ TEST(ZintSizes, ShortestEncodationIsNeverLargerThanZintsDefault) {
 // all 48 sizes against zint's default choice (squares and its rectangles,
 // no --square) and against zint with --dmre (all 48, as ours).
 int OurArea(const std::string& message) {
-    WriteParams p;
-    QX7WriteInit(&p, sizeof p);
-    p.data = message.empty() ? "" : message.data();
-    p.dataLength = static_cast<int32_t>(message.size());
-    ImageDesc image{};
-    WriteOptions o{};
-    o.cbSize = sizeof o;
-    o.encodation = QX7_ENCODATION_MINIMAL;
-    o.sizeSet = QX7_SIZES_ALL;
-    SymbolInfo info{};
-    info.cbSize = sizeof info;
-    return QX7WriteGetSizeEx(&image, &p, &o, &info) == RC_SUCCESS
-               ? info.symbolRows * info.symbolColumns
-               : 0;
+    const SymbolInfo info =
+        OurSize(message, QX7_ENCODATION_MINIMAL, QX7_SIZING_ORIGINAL, QX7_SIZES_ALL);
+    return info.symbolRows * info.symbolColumns;
 }
 
 int ZintArea(zint_symbol* z, const std::string& message, int option3) {
