@@ -7,6 +7,7 @@
 #include "encode/gs1_digital_link.h"
 #include "encode/gs1_element_format.h"
 #include "encode/gs1_pair_rules.h"
+#include "encode/gs1_quick_parse.h"
 
 namespace qx {
 namespace {
@@ -220,6 +221,12 @@ int BuildGs1Stream(const uint8_t* input, int length, Gs1Form form, uint32_t opti
     if (detail && detailBytes > 0) detail[0] = 0;
     *count = 0;
     if (length < 0 || !values || capacity < Gs1StreamCapacity(length)) return kGs1OutputTooSmall;
+    const uint16_t separator = (options & kGs1GsSeparator) ? kGs : kValueFnc1;
+    // Most strings pass; the full parser below is for the rest and for
+    // every refusal's detail.
+    if (form == kGs1Bracketed && !(options & (kGs1NoCheck | kGs1FullParse)) && input &&
+        QuickGs1Stream(input, length, separator, values, count))
+        return kGs1Ok;
     Gs1Detail d{detail, detailBytes};
     if (!input || length == 0) {
         d.Fail("no element string");
@@ -239,7 +246,7 @@ int BuildGs1Stream(const uint8_t* input, int length, Gs1Form form, uint32_t opti
     b.length = length;
     b.options = options;
     b.values = values;
-    b.separator = (options & kGs1GsSeparator) ? kGs : kValueFnc1;
+    b.separator = separator;
     b.values[0] = kValueFnc1;
     b.count = 1;
     b.elementCount = 0;

@@ -68,6 +68,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint16_t> stream;
     char detail[96];
     const int count = Build(input.data(), length, form, options, stream, detail, sizeof detail);
+    {
+        // The quick parser of common strings and the full one agree in all.
+        std::vector<uint16_t> full;
+        char fullDetail[sizeof detail];
+        const int fullCount = Build(input.data(), length, form, options | qx::kGs1FullParse, full,
+                                    fullDetail, sizeof fullDetail);
+        QXFUZZ_CHECK(fullCount == count && std::strcmp(detail, fullDetail) == 0 &&
+                         (count < 0 || full == stream),
+                     "the quick and the full parser differ", count, fullCount);
+    }
     if (count < 0) return 0;
 
     const bool link = form == qx::kGs1Bracketed && qx::IsGs1DigitalLink(input.data(), length);

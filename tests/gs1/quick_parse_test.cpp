@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+// The quick parser against the full one: on the peer corpus and on every
+// small mutation of it, both give the same verdict, stream and detail; and
+// the strings it exists for do take the quick way.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "encode/gs1_element_string.h"
+#include "encode/gs1_quick_parse.h"
+#include "encode/values.h"
+
+namespace qx {
+namespace {
+
+struct Outcome {
+    int rc;
+    std::vector<uint16_t> stream;
+    std::string detail;
+    bool operator==(const Outcome& o) const {
+        return rc == o.rc && stream == o.stream && detail == o.detail;
+    }
+};
+
+Outcome Build(const std::string& input, uint32_t options) {
+    std::vector<uint16_t> values(size_t(Gs1StreamCapacity(int(input.size()))), 0xFFFF);
+    char detail[160];
+    std::memset(detail, 'x', sizeof detail);
+    int count = -1;
+    const int rc = BuildGs1Stream(reinterpret_cast<const uint8_t*>(input.data()),
+                                  int(input.size()), kGs1Bracketed, options, values.data(),
+                                  int(values.size()), &count, detail, sizeof detail);
+    values.resize(size_t(count > 0 ? count : 0));
+    return {rc, values, detail};
+}
+
+bool TakesQuickWay(const std::string& input) {
+    std::vector<uint16_t> values(size_t(Gs1StreamCapacity(int(input.size()))));
+    int count = 0;
+    return QuickGs1Stream(reinterpret_cast<const uint8_t*>(input.data()), int(input.size()),
+                          kValueFnc1, values.data(), &count);
+}
+
+std::vector<std::string> CorpusStrings() {
+    std::ifstream in(QX_GS1_PEER_CORPUS);
+    std::vector<std::string> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t tab = line.find('\t');
+        const size_t end = line.find('\t', tab + 1);
+        out.push_back(line.substr(tab + 1, end == std::string::npos ? end : end - tab - 1));
+    }
+    return out;
+}
+
+std::string SquareBrackets(std::string s) {
+    for (char& c : s) c = c == '(' ? '[' : c == ')' ? ']' : c;
+    return s;
+}
+
+// Each string, then each with one character dropped, doubled or replaced by
+// one that changes its class (digit, letter, bracket, escape, separator).
+std::vector<std::string> Mutations(const std::string& s) {
+    static const char kReplacements[] = {'0', '1', '2', '3', '9', 'A', 'z', '(', ')', '\\', '!', '#', '=', 29};
+    std::vector<std::string> out{s};
+    for (size_t i = 0; i < s.size(); ++i) {
+        out.push_back(s.substr(0, i) + s.substr(i + 1));
+        out.push_back(s.substr(0, i + 1) + s.substr(i));
+        for (char c : kReplacements)
+            if (s[i] != c) out.push_back(s.substr(0, i) + c + s.substr(i + 1));
+    }
+    return out;
+}
+
+TEST(Gs1QuickParse, AgreesWithTheFullParserOnTheCorpusAndItsMutations) {
+    const std::vector<std::string> corpus = CorpusStrings();
+    ASSERT_GT(corpus.size(), 1000u);
+    long compared = 0, quick = 0;
+    int shown = 0;
+    for (const std::string& original : corpus)
+        for (const std::string& base : {original, SquareBrackets(original)})
+            for (const std::string& s : Mutations(base))
+                for (uint32_t gs : {0u, uint32_t{kGs1GsSeparator}}) {
+                    const Outcome fast = Build(s, gs), full = Build(s, gs | kGs1FullParse);
+                    ++compared;
+                    quick += fast.rc == kGs1Ok && TakesQuickWay(s);
+                    if (!(fast == full) && shown++ < 10)
+                        ADD_FAILURE() << s << ": quick " << fast.rc << " '" << fast.detail
+                                      << "', full " << full.rc << " '" << full.detail << "'";
+                }
+    // Without strings that take the quick way, the agreement says nothing.
+    EXPECT_GT(quick, compared / 50) << compared << " strings compared";
+}
+
+TEST(Gs1QuickParse, CommonStringsTakeTheQuickWay) {
+    const char* const kCases[] = {
+        "(01)09506000134352(17)261231(10)ABC123(21)XYZ987",  // pharma pack
+        "[01]09506000134352[17]260200[10]A1[21]1",           // square brackets, day 00
+        "(01)09506000134352(17)240229(10)A",                 // a leap day
+        "(00)952012345678901233",                            // N18 with check digit
+        "(02)95201234567897(37)1234567(00)952012345678901233",  // N..8, two requirement groups
+        "(01)09506000134352(3103)000123(3922)12345",         // 310n bars its own kind
+        "(01)09506000134352(21)A(21)A",                      // the same AI twice, same data
+        "(01)09506000134352(421)276ABC",                     // parts checked one by one
+        "(01)09506000134352(10)!\"%&')*+,-./:;<=>?_a",       // the 82-character set, 20 of them
+        "(01)09506000134352(7006)261231",                    // YYMMDD without day 00
+    };
+    for (const char* s : kCases) EXPECT_TRUE(TakesQuickWay(s)) << s;
+}
+
+}  // namespace
+}  // namespace qx
