@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "encode/gs1_quick_parse.h"
 
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "encode/gs1_ai_table.h"
 #include "encode/gs1_content_checks.h"
 #include "encode/gs1_element_format.h"
@@ -33,16 +38,132 @@ constexpr Classes MakeClasses() {
 
 constexpr Classes kClasses = MakeClasses();
 
-// The mod-10 check digit, weights 3, 1, 3, ... leftwards from the check.
-bool CheckDigitHolds(const uint8_t* d, int length) {
-    int three = 0, one = 0;
-    int i = length - 2;
-    for (; i > 0; i -= 2) {
-        three += d[i] - '0';
-        one += d[i - 1] - '0';
+// Eight or four characters at a time, as words. The words' lanes are the
+// characters in order only on little-endian machines; others take the
+// character loops.
+#if defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__)
+constexpr bool kWordLanes = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+#else
+constexpr bool kWordLanes = true;  // compilers without the macro target little-endian machines
+#endif
+
+constexpr uint64_t kEach8(uint8_t b) { return 0x0101010101010101ull * b; }
+constexpr uint32_t kEach4(uint8_t b) { return 0x01010101u * b; }
+
+uint64_t Load8(const uint8_t* p) {
+    uint64_t x;
+    std::memcpy(&x, p, sizeof x);
+    return x;
+}
+
+uint32_t Load4(const uint8_t* p) {
+    uint32_t x;
+    std::memcpy(&x, p, sizeof x);
+    return x;
+}
+
+// The high bit of each byte that is not an ASCII digit. Below 0x80 no lane
+// carries into the next; a byte from 0x80 fails on its own high bit.
+uint64_t NonDigits8(uint64_t x) {
+    return (x | (x + kEach8(0x46)) | ~(x + kEach8(0x50))) & kEach8(0x80);
+}
+uint32_t NonDigits4(uint32_t x) {
+    return (x | (x + kEach4(0x46)) | ~(x + kEach4(0x50))) & kEach4(0x80);
+}
+
+// Four or eight characters as values: one unpacking each where the machine
+// has SSE2 (every x86-64), else a loop.
+void Widen4(const uint8_t* in, uint16_t* out) {
+#if defined(__SSE2__)
+    const __m128i b = _mm_cvtsi32_si128(int(Load4(in)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(b, _mm_setzero_si128()));
+#else
+    uint8_t b[4];
+    std::memcpy(b, in, sizeof b);
+    for (int i = 0; i < 4; ++i) out[i] = b[i];
+#endif
+}
+
+void Widen8(const uint8_t* in, uint16_t* out) {
+#if defined(__SSE2__)
+    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(b, _mm_setzero_si128()));
+#else
+    uint8_t b[8];
+    std::memcpy(b, in, sizeof b);
+    for (int i = 0; i < 8; ++i) out[i] = b[i];
+#endif
+}
+
+// in[0..m) into out[0..m); the last word overlaps the one before.
+void CopyValues(const uint8_t* in, uint16_t* out, int m) {
+    if (m >= 8) {
+        for (int i = 0; i + 8 <= m; i += 8) Widen8(in + i, out + i);
+        Widen8(in + m - 8, out + m - 8);
+    } else if (m >= 4) {
+        Widen4(in, out);
+        Widen4(in + m - 4, out + m - 4);
+    } else {
+        for (int i = 0; i < m; ++i) out[i] = in[i];
     }
-    if (i == 0) three += d[0] - '0';
-    return (10 - (3 * three + one) % 10) % 10 == d[length - 1] - '0';
+}
+
+// The same for m digits; false when one is not.
+bool CopyDigits(const uint8_t* in, uint16_t* out, int m) {
+    if (kWordLanes && m >= 8) {
+        uint64_t outside = 0;
+        for (int i = 0; i + 8 <= m; i += 8) outside |= NonDigits8(Load8(in + i));
+        outside |= NonDigits8(Load8(in + m - 8));
+        CopyValues(in, out, m);
+        return outside == 0;
+    }
+    if (kWordLanes && m >= 4) {
+        CopyValues(in, out, m);
+        return (NonDigits4(Load4(in)) | NonDigits4(Load4(in + m - 4))) == 0;
+    }
+    unsigned outside = 0;
+    for (int i = 0; i < m; ++i) {
+        outside |= unsigned(in[i] - '0') > 9u;
+        out[i] = in[i];
+    }
+    return outside == 0;
+}
+
+// The first digits characters of ai, read as the word head, are digits.
+bool AiDigits(const uint8_t* ai, uint32_t head, int digits) {
+    if (kWordLanes) return (NonDigits4(head) & (digits == 4 ? ~0u : (1u << (8 * digits)) - 1)) == 0;
+    for (int i = 0; i < digits; ++i)
+        if (unsigned(ai[i] - '0') > 9u) return false;
+    return true;
+}
+
+// The mod-10 check digit of m digits, weights 3, 1, 3, ... leftwards from
+// the check: the digits at even and at odd places summed a word at a time.
+bool CheckDigitHolds(const uint8_t* d, int m) {
+    const int count = m - 1;
+    int even = 0, odd = 0;
+    if (kWordLanes && count >= 8) {
+        constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull, kAddLanes = 0x0001000100010001ull;
+        uint64_t e = 0, o = 0;
+        int i = 0;
+        for (; i + 8 <= count; i += 8) {
+            const uint64_t x = Load8(d + i) - kEach8('0');
+            e += x & kLanes;
+            o += (x >> 8) & kLanes;
+        }
+        if (i < count) {
+            // The word that ends at the last digit, less what was summed.
+            const uint64_t x = (Load8(d + count - 8) - kEach8('0')) >> (8 * (8 - (count - i)));
+            e += x & kLanes;
+            o += (x >> 8) & kLanes;
+        }
+        even = int((e * kAddLanes) >> 48);
+        odd = int((o * kAddLanes) >> 48);
+    } else {
+        for (int i = 0; i < count; ++i) (i % 2 ? odd : even) += d[i] - '0';
+    }
+    const int sum = count % 2 ? 3 * even + odd : 3 * odd + even;
+    return (10 - sum % 10) % 10 == d[count] - '0';
 }
 
 // YYMMDD, two-digit years' leap years every fourth.
@@ -69,41 +190,48 @@ bool QuickGs1Stream(const uint8_t* in, int length, uint16_t separator, uint16_t*
 
     Gs1Element elements[kQuickElements];
     uint8_t rowOf[kQuickElements];
-    uint64_t seenRows[4] = {};
-    uint64_t present = 0, barred0 = 0, barred1 = 0;
-    bool exact = false;
+    uint64_t seen = 0;  // rows by their number modulo 64
+    uint64_t present = 0;               // requires patterns matched
+    uint64_t barred0 = 0, barred1 = 0;  // excludes patterns matched
+    uint64_t bars0 = 0, bars1 = 0;      // excludes patterns named
+    uint64_t exact = 0;                 // the masks do not decide
     int n = 0, k = 1;
     bool separatorDue = false;
     values[0] = kValueFnc1;
     int p = 0;
     while (p < length) {
-        // in[p] is the opening bracket.
+        // in[p] is the opening bracket; an AI of two digits, its bracket and
+        // a character of data at least follow.
+        if (p + 4 >= length) return false;
+        const uint32_t head = Load4(in + p + 1);
         int digits;
-        if (p + 3 < length && in[p + 3] == close) digits = 2;
-        else if (p + 4 < length && in[p + 4] == close) digits = 3;
+        if (in[p + 3] == close) digits = 2;
+        else if (in[p + 4] == close) digits = 3;
         else if (p + 5 < length && in[p + 5] == close) digits = 4;
         else return false;
-        unsigned value = 0;
-        for (int i = 1; i <= digits; ++i) {
-            const unsigned d = unsigned(in[p + i]) - '0';
-            if (d > 9) return false;
-            value = value * 10 + d;
-        }
+        if (!AiDigits(in + p + 1, head, digits)) return false;
+        const int d0 = in[p + 1] - '0', d1 = in[p + 2] - '0', d2 = in[p + 3] - '0';
+        const unsigned value = digits == 2   ? unsigned(d0 * 10 + d1)
+                               : digits == 3 ? unsigned(d0 * 100 + d1 * 10 + d2)
+                                             : unsigned(d0 * 1000 + d1 * 100 + d2 * 10 + in[p + 4] - '0');
         const unsigned r = table.byDigits[digits][value];
         if (r == kGs1NoRow || n == kQuickElements) return false;
         const Gs1QuickRow& q = table.quick[r];
         if (separatorDue) values[k++] = separator;
         separatorDue = (q.flags & kQuickPredefined) == 0;
         // The same row twice may be the same AI twice: the full pair check.
-        exact |= (seenRows[r / 64] >> (r % 64)) & 1;
-        seenRows[r / 64] |= uint64_t{1} << (r % 64);
+        const uint64_t bit = uint64_t{1} << (r % 64);
+        exact |= (seen & bit) | (q.flags & kQuickPairsExact);
+        seen |= bit;
         Gs1Element& e = elements[n];
         rowOf[n++] = uint8_t(r);
         e.start = k;
         e.aiDigits = uint8_t(digits);
         e.aiValue = uint16_t(value);
         e.row = &table.rows[r];
-        for (int i = 1; i <= digits; ++i) values[k++] = in[p + i];
+        // Four values, of which the AI's digits stay: the data follows them.
+        Widen4(in + p + 1, values + k);
+        k += digits;
 
         const int d = p + digits + 2;
         uint16_t* out = values + k;
@@ -112,12 +240,7 @@ bool QuickGs1Stream(const uint8_t* in, int length, uint16_t separator, uint16_t*
         case Gs1Shape::kDigits: {
             m = q.length;
             if (d + m > length || (d + m < length && in[d + m] != open)) return false;
-            unsigned outside = 0;
-            for (int i = 0; i < m; ++i) {
-                outside |= unsigned(in[d + i] - '0') > 9u;
-                out[i] = in[d + i];
-            }
-            if (outside) return false;
+            if (!CopyDigits(in + d, out, m)) return false;
             if ((q.checks & kQuickCheckDigit) && !CheckDigitHolds(in + d, m)) return false;
             if ((q.checks & kQuickDate) && !DateHolds(in + d, q.checks & kQuickDayZero))
                 return false;
@@ -129,20 +252,15 @@ bool QuickGs1Stream(const uint8_t* in, int length, uint16_t separator, uint16_t*
             const uint8_t look = want | stop;
             const int end = length - d < q.length ? length : d + q.length;
             int j = d;
-            while (j < end && (kClasses.of[in[j]] & look) == want) {
-                out[j - d] = in[j];
-                ++j;
-            }
+            while (j < end && (kClasses.of[in[j]] & look) == want) ++j;
             if (j == d || (j < length && in[j] != open)) return false;
             m = j - d;
+            CopyValues(in + d, out, m);
             break;
         }
         case Gs1Shape::kGeneral: {
             int j = d;
-            while (j < length && in[j] != open && in[j] != '\\') {
-                out[j - d] = in[j];
-                ++j;
-            }
+            while (j < length && in[j] != open && in[j] != '\\') ++j;
             m = j - d;
             if ((j < length && in[j] == '\\') || m == 0) return false;
             if (q.predefinedData && m != q.predefinedData) return false;
@@ -151,6 +269,7 @@ bool QuickGs1Stream(const uint8_t* in, int length, uint16_t separator, uint16_t*
             Gs1Detail silent{nullptr, 0};
             if (!CheckGs1Format(ai, *e.row, reinterpret_cast<const char*>(in + d), m, silent))
                 return false;
+            CopyValues(in + d, out, m);
             break;
         }
         case Gs1Shape::kNone: return false;
@@ -161,14 +280,16 @@ bool QuickGs1Stream(const uint8_t* in, int length, uint16_t separator, uint16_t*
         present |= q.matches;
         barred0 |= q.exMatches[0];
         barred1 |= q.exMatches[1];
+        bars0 |= q.excludes[0];
+        bars1 |= q.excludes[1];
     }
 
+    // An AI that bars a pattern one of the elements matches, perhaps itself
+    // ("310n"): the full check tells.
+    exact |= (bars0 & barred0) | (bars1 & barred1);
     for (int i = 0; i < n && !exact; ++i) {
         const Gs1QuickRow& q = table.quick[rowOf[i]];
-        // An AI that bars a pattern one of the elements matches, perhaps
-        // itself ("310n"): the full check tells.
-        exact = (q.flags & kQuickPairsExact) || (q.excludes[0] & barred0) || (q.excludes[1] & barred1);
-        for (int g = 0; g < q.groups && !exact; ++g)
+        for (int g = 0; g < q.groups; ++g)
             if ((q.group[g] & present) == 0) return false;
     }
     if (exact) {
