@@ -14,6 +14,17 @@ namespace qx {
 
 static_assert(kGs1MostInput >= 2 * kMaxSquareCapacity, "room for every stream that fits");
 
+int MoveLeadingDigitPairs(const uint16_t* values, int count, uint8_t* lead, int* leadLength) {
+    int pos = 0;
+    for (int pairs = 0; pairs < kGs1MostLeadPairs && count - pos >= 2; ++pairs) {
+        const unsigned a = unsigned(values[pos]) - '0', b = unsigned(values[pos + 1]) - '0';
+        if (a > 9 || b > 9) break;
+        lead[(*leadLength)++] = uint8_t(kAsciiDigitPairBase + 10 * a + b);
+        pos += 2;
+    }
+    return pos;
+}
+
 int EncodeGs1Message(ThreadContext& c) {
     if (c.base256Only)
         return Fail(c, RC_BAD_OPTIONS, "options: GS1 data cannot be written as Base 256 (WF_BASE256)");
@@ -33,13 +44,17 @@ int EncodeGs1Message(ThreadContext& c) {
 
     // The structured-append header comes first, then FNC1 in first
     // position, which marks the symbol as GS1 (a Digital Link has none).
-    uint8_t lead[kAppendHeaderCodewords + 1];
+    uint8_t lead[kAppendHeaderCodewords + 1 + kGs1MostLeadPairs];
     int leadLength = WriteAppendHeader(lead, c.structuredAppend ? c.appendHeader : nullptr);
     int first = 0;
     if (count > 0 && values[0] == kValueFnc1) {
         lead[leadLength++] = kFnc1;
         first = 1;
     }
+    // The look-ahead starts behind the digit pairs (the minimal encoder
+    // plans them itself).
+    if (!c.options.minimal)
+        first += MoveLeadingDigitPairs(values + first, count - first, lead, &leadLength);
     const ValueMessage message{values + first, count - first, lead, leadLength};
     // The shortest encodation reads the separators as FNC1 values; the
     // first FNC1 stays in the lead, where readers look for it.
