@@ -15,14 +15,17 @@ namespace qx {
 static_assert(kGs1MostInput >= 2 * kMaxSquareCapacity, "room for every stream that fits");
 
 int MoveLeadingDigitPairs(const uint16_t* values, int count, uint8_t* lead, int* leadLength) {
-    int pos = 0;
-    for (int pairs = 0; pairs < kGs1MostLeadPairs && count - pos >= 2; ++pairs) {
-        const unsigned a = unsigned(values[pos]) - '0', b = unsigned(values[pos + 1]) - '0';
+    // Locals: the stores to lead could alias *leadLength.
+    const int most = count / 2 < kGs1MostLeadPairs ? count / 2 : kGs1MostLeadPairs;
+    uint8_t* out = lead + *leadLength;
+    int pairs = 0;
+    for (; pairs < most; ++pairs) {
+        const unsigned a = unsigned(values[2 * pairs]) - '0', b = unsigned(values[2 * pairs + 1]) - '0';
         if (a > 9 || b > 9) break;
-        lead[(*leadLength)++] = uint8_t(kAsciiDigitPairBase + 10 * a + b);
-        pos += 2;
+        out[pairs] = uint8_t(kAsciiDigitPairBase + 10 * a + b);
     }
-    return pos;
+    *leadLength += pairs;
+    return 2 * pairs;
 }
 
 int EncodeGs1Message(ThreadContext& c) {
