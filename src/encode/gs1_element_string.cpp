@@ -264,8 +264,9 @@ int BuildGs1Stream(const uint8_t* input, int length, Gs1Form form, uint32_t opti
     if (length < 0 || !values || capacity < Gs1StreamCapacity(length)) return kGs1OutputTooSmall;
     const uint16_t separator = (options & kGs1GsSeparator) ? kGs : kValueFnc1;
     // Most strings pass; the full parser is for the rest and for every
-    // refusal's detail.
-    if (form == kGs1Bracketed && !(options & (kGs1NoCheck | kGs1FullParse)) && input &&
+    // refusal's detail. The checks only ever refuse, so a string that passes
+    // them has the same stream without them.
+    if (form == kGs1Bracketed && !(options & kGs1FullParse) && input &&
         QuickGs1Stream(input, length, separator, values, count))
         return kGs1Ok;
     return FullGs1Stream(input, length, form, options, separator, values, count,

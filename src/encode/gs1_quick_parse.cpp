@@ -19,20 +19,24 @@ namespace {
 // Longer strings are rare; the full parser takes them.
 constexpr int kQuickElements = 48;
 
-// Each byte's classes, so that a data character is judged in one load.
-constexpr uint8_t kDigit = 1, kCset82 = 2, kParen = 4, kSquare = 8;
+// Which bytes may continue a field of digits or of the 82-character set,
+// for each bracket style (its opening bracket ends a field), so that a
+// character is judged in one load.
+constexpr uint8_t kDigit = 1, kCset82 = 2;
 
 struct Classes {
-    uint8_t of[256];
+    uint8_t of[2][256];  // [0] round brackets, [1] square ones
 };
 
 constexpr Classes MakeClasses() {
     Classes x{};
-    for (int c = 0; c < 256; ++c) {
-        const auto u = static_cast<unsigned char>(c);
-        x.of[c] = uint8_t((IsGs1Digit(u) ? kDigit : 0) | (IsGs1Cset82(u) ? kCset82 : 0) |
-                          (c == '(' ? kParen : 0) | (c == '[' ? kSquare : 0));
-    }
+    for (int style = 0; style < 2; ++style)
+        for (int c = 0; c < 256; ++c) {
+            const auto u = static_cast<unsigned char>(c);
+            const bool open = c == (style == 0 ? '(' : '[');
+            x.of[style][c] = uint8_t((IsGs1Digit(u) ? kDigit : 0) |
+                                     (IsGs1Cset82(u) && !open ? kCset82 : 0));
+        }
     return x;
 }
 
@@ -185,7 +189,7 @@ bool QuickGs1Stream(const uint8_t* in, int length, uint16_t separator, uint16_t*
     const uint8_t open = in[0];
     if (open != '(' && open != '[') return false;
     const uint8_t close = open == '(' ? ')' : ']';
-    const uint8_t stop = open == '(' ? kParen : kSquare;
+    const uint8_t* const classes = kClasses.of[open == '(' ? 0 : 1];
     const Gs1AiLookup& table = Gs1Lookup();
 
     Gs1Element elements[kQuickElements];
@@ -249,10 +253,12 @@ bool QuickGs1Stream(const uint8_t* in, int length, uint16_t separator, uint16_t*
         case Gs1Shape::kDigitsUpTo:
         case Gs1Shape::kCset82UpTo: {
             const uint8_t want = q.shape == Gs1Shape::kDigitsUpTo ? kDigit : kCset82;
-            const uint8_t look = want | stop;
             const int end = length - d < q.length ? length : d + q.length;
             int j = d;
-            while (j < end && (kClasses.of[in[j]] & look) == want) ++j;
+            while (j + 4 <= end &&
+                   (classes[in[j]] & classes[in[j + 1]] & classes[in[j + 2]] & classes[in[j + 3]] & want))
+                j += 4;
+            while (j < end && (classes[in[j]] & want)) ++j;
             if (j == d || (j < length && in[j] != open)) return false;
             m = j - d;
             CopyValues(in + d, out, m);

@@ -84,8 +84,8 @@ TEST(Gs1QuickParse, AgreesWithTheFullParserOnTheCorpusAndItsMutations) {
     for (const std::string& original : corpus)
         for (const std::string& base : {original, SquareBrackets(original)})
             for (const std::string& s : Mutations(base))
-                for (uint32_t gs : {0u, uint32_t{kGs1GsSeparator}}) {
-                    const Outcome fast = Build(s, gs), full = Build(s, gs | kGs1FullParse);
+                for (uint32_t options : {0u, uint32_t{kGs1GsSeparator}, uint32_t{kGs1NoCheck}}) {
+                    const Outcome fast = Build(s, options), full = Build(s, options | kGs1FullParse);
                     ++compared;
                     quick += fast.rc == kGs1Ok && TakesQuickWay(s);
                     if (!(fast == full) && shown++ < 10)
