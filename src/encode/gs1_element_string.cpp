@@ -266,8 +266,9 @@ int BuildGs1Stream(const uint8_t* input, int length, Gs1Form form, uint32_t opti
     // Most strings pass; the full parser is for the rest and for every
     // refusal's detail. The checks only ever refuse, so a string that passes
     // them has the same stream without them.
-    if (form == kGs1Bracketed && !(options & kGs1FullParse) && input &&
-        QuickGs1Stream(input, length, separator, values, count))
+    if (!(options & kGs1FullParse) && input &&
+        (form == kGs1Raw ? QuickGs1RawStream(input, length, separator, values, count)
+                         : QuickGs1Stream(input, length, separator, values, count)))
         return kGs1Ok;
     return FullGs1Stream(input, length, form, options, separator, values, count,
                          Gs1Detail{detail, detailBytes});

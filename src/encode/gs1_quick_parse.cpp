@@ -16,24 +16,32 @@
 namespace qx {
 namespace {
 
+// Both forms' loops are written out in full, helpers and all, so that
+// their state lives in registers.
+#if defined(__GNUC__)
+#define QX_QUICK_INLINE inline __attribute__((always_inline))
+#else
+#define QX_QUICK_INLINE inline
+#endif
+
 // Longer strings are rare; the full parser takes them.
 constexpr int kQuickElements = 48;
 
 // Which bytes may continue a field of digits or of the 82-character set,
-// for each bracket style (its opening bracket ends a field), so that a
-// character is judged in one load.
+// for each bracket style (its opening bracket ends a field) and for the raw
+// form, so that a character is judged in one load.
 constexpr uint8_t kDigit = 1, kCset82 = 2;
 
 struct Classes {
-    uint8_t of[2][256];  // [0] round brackets, [1] square ones
+    uint8_t of[3][256];  // [0] round brackets, [1] square ones, [2] the raw form
 };
 
 constexpr Classes MakeClasses() {
     Classes x{};
-    for (int style = 0; style < 2; ++style)
+    for (int style = 0; style < 3; ++style)
         for (int c = 0; c < 256; ++c) {
             const auto u = static_cast<unsigned char>(c);
-            const bool open = c == (style == 0 ? '(' : '[');
+            const bool open = c == (style == 0 ? '(' : style == 1 ? '[' : -1);
             x.of[style][c] = uint8_t((IsGs1Digit(u) ? kDigit : 0) |
                                      (IsGs1Cset82(u) && !open ? kCset82 : 0));
         }
@@ -77,7 +85,7 @@ uint32_t NonDigits4(uint32_t x) {
 
 // Four or eight characters as values: one unpacking each where the machine
 // has SSE2 (every x86-64), else a loop.
-void Widen4(const uint8_t* in, uint16_t* out) {
+QX_QUICK_INLINE void Widen4(const uint8_t* in, uint16_t* out) {
 #if defined(__SSE2__)
     const __m128i b = _mm_cvtsi32_si128(int(Load4(in)));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(b, _mm_setzero_si128()));
@@ -88,7 +96,7 @@ void Widen4(const uint8_t* in, uint16_t* out) {
 #endif
 }
 
-void Widen8(const uint8_t* in, uint16_t* out) {
+QX_QUICK_INLINE void Widen8(const uint8_t* in, uint16_t* out) {
 #if defined(__SSE2__)
     const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(b, _mm_setzero_si128()));
@@ -100,7 +108,7 @@ void Widen8(const uint8_t* in, uint16_t* out) {
 }
 
 // in[0..m) into out[0..m); the last word overlaps the one before.
-void CopyValues(const uint8_t* in, uint16_t* out, int m) {
+QX_QUICK_INLINE void CopyValues(const uint8_t* in, uint16_t* out, int m) {
     if (m >= 8) {
         for (int i = 0; i + 8 <= m; i += 8) Widen8(in + i, out + i);
         Widen8(in + m - 8, out + m - 8);
@@ -113,7 +121,7 @@ void CopyValues(const uint8_t* in, uint16_t* out, int m) {
 }
 
 // The same for m digits; false when one is not.
-bool CopyDigits(const uint8_t* in, uint16_t* out, int m) {
+QX_QUICK_INLINE bool CopyDigits(const uint8_t* in, uint16_t* out, int m) {
     if (kWordLanes && m >= 8) {
         uint64_t outside = 0;
         for (int i = 0; i + 8 <= m; i += 8) outside |= NonDigits8(Load8(in + i));
@@ -143,7 +151,7 @@ bool AiDigits(const uint8_t* ai, uint32_t head, int digits) {
 
 // The mod-10 check digit of m digits, weights 3, 1, 3, ... leftwards from
 // the check: the digits at even and at odd places summed a word at a time.
-bool CheckDigitHolds(const uint8_t* d, int m) {
+QX_QUICK_INLINE bool CheckDigitHolds(const uint8_t* d, int m) {
     const int count = m - 1;
     int even = 0, odd = 0;
     if (kWordLanes && count >= 8) {
@@ -171,7 +179,7 @@ bool CheckDigitHolds(const uint8_t* d, int m) {
 }
 
 // YYMMDD, two-digit years' leap years every fourth.
-bool DateHolds(const uint8_t* d, bool dayZero) {
+QX_QUICK_INLINE bool DateHolds(const uint8_t* d, bool dayZero) {
     static constexpr uint8_t kDays[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const int year = (d[0] - '0') * 10 + (d[1] - '0');
     const int month = (d[2] - '0') * 10 + (d[3] - '0');
@@ -180,6 +188,135 @@ bool DateHolds(const uint8_t* d, bool dayZero) {
     if (day == 0) return dayZero;
     return day <= kDays[month] + (month == 2 && year % 4 == 0);
 }
+
+
+// The elements as they are opened and closed, and the pair rules' masks.
+// The arrays lie outside, so that no store to them may be taken for one to
+// the counts.
+struct QuickBuild {
+    const Gs1AiLookup& table;
+    uint16_t* values;
+    uint16_t separator;
+    Gs1Element* elements;  // kQuickElements of them
+    uint8_t* rowOf;
+    uint64_t seen = 0;                  // rows by their number modulo 64
+    uint64_t present = 0;               // requires patterns matched
+    uint64_t barred0 = 0, barred1 = 0;  // excludes patterns matched
+    uint64_t bars0 = 0, bars1 = 0;      // excludes patterns named
+    uint64_t exact = 0;                 // the masks do not decide
+    int n = 0, k = 1;
+    bool separatorDue = false;
+
+    QX_QUICK_INLINE QuickBuild(const Gs1AiLookup& t, uint16_t* v, uint16_t sep, Gs1Element* e,
+                               uint8_t* rows)
+        : table(t), values(v), separator(sep), elements(e), rowOf(rows) {
+        values[0] = kValueFnc1;
+    }
+
+    // Opens the element of row r for the AI ai[0..digits) of that value,
+    // and writes its digits: four values where room allows, wide. Null when
+    // the quick parser does not take it.
+    QX_QUICK_INLINE const Gs1QuickRow* Open(unsigned r, const uint8_t* ai, int digits, unsigned value, bool wide) {
+        if (r == kGs1NoRow || n == kQuickElements) return nullptr;
+        const Gs1QuickRow& q = table.quick[r];
+        if (separatorDue) values[k++] = separator;
+        separatorDue = (q.flags & kQuickPredefined) == 0;
+        // The same row twice may be the same AI twice: the full pair check.
+        const uint64_t bit = uint64_t{1} << (r % 64);
+        exact |= (seen & bit) | (q.flags & kQuickPairsExact);
+        seen |= bit;
+        Gs1Element& e = elements[n];
+        rowOf[n++] = uint8_t(r);
+        e.start = k;
+        e.aiDigits = uint8_t(digits);
+        e.aiValue = uint16_t(value);
+        e.row = &table.rows[r];
+        if (wide) Widen4(ai, values + k);  // the data overwrites what is past the digits
+        else CopyValues(ai, values + k, digits);
+        k += digits;
+        return &q;
+    }
+
+    QX_QUICK_INLINE void Close(const Gs1QuickRow& q, int m) {
+        elements[n - 1].dataLength = m;
+        k += m;
+        present |= q.matches;
+        barred0 |= q.exMatches[0];
+        barred1 |= q.exMatches[1];
+        bars0 |= q.excludes[0];
+        bars1 |= q.excludes[1];
+    }
+
+    QX_QUICK_INLINE bool Finish(int* count) {
+        // An AI that bars a pattern one of the elements matches, perhaps
+        // itself ("310n"): the full check tells.
+        exact |= (bars0 & barred0) | (bars1 & barred1);
+        for (int i = 0; i < n && !exact; ++i) {
+            const Gs1QuickRow& q = table.quick[rowOf[i]];
+            for (int g = 0; g < q.groups; ++g)
+                if ((q.group[g] & present) == 0) return false;
+        }
+        if (exact) {
+            Gs1Detail silent{nullptr, 0};
+            if (!CheckGs1Pairs(elements, n, values, silent)) return false;
+        }
+        *count = k;
+        return true;
+    }
+};
+
+// The data of the element just opened, from in[d], checked by its row's
+// shape and copied to out: its length, or -1 when the quick parser does not
+// take it. ender ends the data (the opening bracket, or GS in the raw
+// form); classes tell the characters that may continue a field; fixed: the
+// raw form's predefined length, which ends the data by itself.
+QX_QUICK_INLINE int QuickData(const Gs1QuickRow& q, const Gs1Element& e, const uint8_t* ai, const uint8_t* in,
+              int d, int length, uint8_t ender, const uint8_t* classes, bool raw, bool fixed,
+              uint16_t* out) {
+    switch (q.shape) {
+    case Gs1Shape::kDigits: {
+        const int m = q.length;
+        if (d + m > length || (!fixed && d + m < length && in[d + m] != ender)) return -1;
+        if (!CopyDigits(in + d, out, m)) return -1;
+        if ((q.checks & kQuickCheckDigit) && !CheckDigitHolds(in + d, m)) return -1;
+        if ((q.checks & kQuickDate) && !DateHolds(in + d, q.checks & kQuickDayZero)) return -1;
+        return m;
+    }
+    case Gs1Shape::kDigitsUpTo:
+    case Gs1Shape::kCset82UpTo: {
+        if (fixed) return -1;
+        const uint8_t want = q.shape == Gs1Shape::kDigitsUpTo ? kDigit : kCset82;
+        const int end = length - d < q.length ? length : d + q.length;
+        int j = d;
+        while (j + 4 <= end &&
+               (classes[in[j]] & classes[in[j + 1]] & classes[in[j + 2]] & classes[in[j + 3]] & want))
+            j += 4;
+        while (j < end && (classes[in[j]] & want)) ++j;
+        if (j == d || (j < length && in[j] != ender)) return -1;
+        CopyValues(in + d, out, j - d);
+        return j - d;
+    }
+    case Gs1Shape::kGeneral: {
+        const int end = fixed && length - d > q.predefinedData ? d + q.predefinedData : length;
+        int j = d;
+        while (j < end && in[j] != ender && (raw || in[j] != '\\')) ++j;
+        const int m = j - d;
+        if ((j < length && in[j] == '\\' && !raw) || m == 0) return -1;
+        if (q.predefinedData && m != q.predefinedData) return -1;
+        char text[5] = {};
+        for (int i = 0; i < e.aiDigits; ++i) text[i] = char(ai[i]);
+        Gs1Detail silent{nullptr, 0};
+        if (!CheckGs1Format(text, *e.row, reinterpret_cast<const char*>(in + d), m, silent))
+            return -1;
+        CopyValues(in + d, out, m);
+        return m;
+    }
+    case Gs1Shape::kNone: break;
+    }
+    return -1;
+}
+
+constexpr uint8_t kGs = 29;
 
 }  // namespace
 
@@ -190,18 +327,9 @@ bool QuickGs1Stream(const uint8_t* in, int length, uint16_t separator, uint16_t*
     if (open != '(' && open != '[') return false;
     const uint8_t close = open == '(' ? ')' : ']';
     const uint8_t* const classes = kClasses.of[open == '(' ? 0 : 1];
-    const Gs1AiLookup& table = Gs1Lookup();
-
     Gs1Element elements[kQuickElements];
     uint8_t rowOf[kQuickElements];
-    uint64_t seen = 0;  // rows by their number modulo 64
-    uint64_t present = 0;               // requires patterns matched
-    uint64_t barred0 = 0, barred1 = 0;  // excludes patterns matched
-    uint64_t bars0 = 0, bars1 = 0;      // excludes patterns named
-    uint64_t exact = 0;                 // the masks do not decide
-    int n = 0, k = 1;
-    bool separatorDue = false;
-    values[0] = kValueFnc1;
+    QuickBuild b(Gs1Lookup(), values, separator, elements, rowOf);
     int p = 0;
     while (p < length) {
         // in[p] is the opening bracket; an AI of two digits, its bracket and
@@ -218,92 +346,61 @@ bool QuickGs1Stream(const uint8_t* in, int length, uint16_t separator, uint16_t*
         const unsigned value = digits == 2   ? unsigned(d0 * 10 + d1)
                                : digits == 3 ? unsigned(d0 * 100 + d1 * 10 + d2)
                                              : unsigned(d0 * 1000 + d1 * 100 + d2 * 10 + in[p + 4] - '0');
-        const unsigned r = table.byDigits[digits][value];
-        if (r == kGs1NoRow || n == kQuickElements) return false;
-        const Gs1QuickRow& q = table.quick[r];
-        if (separatorDue) values[k++] = separator;
-        separatorDue = (q.flags & kQuickPredefined) == 0;
-        // The same row twice may be the same AI twice: the full pair check.
-        const uint64_t bit = uint64_t{1} << (r % 64);
-        exact |= (seen & bit) | (q.flags & kQuickPairsExact);
-        seen |= bit;
-        Gs1Element& e = elements[n];
-        rowOf[n++] = uint8_t(r);
-        e.start = k;
-        e.aiDigits = uint8_t(digits);
-        e.aiValue = uint16_t(value);
-        e.row = &table.rows[r];
-        // Four values, of which the AI's digits stay: the data follows them.
-        Widen4(in + p + 1, values + k);
-        k += digits;
-
+        const Gs1QuickRow* q =
+            b.Open(b.table.byDigits[digits][value], in + p + 1, digits, value, true);
+        if (!q) return false;
         const int d = p + digits + 2;
-        uint16_t* out = values + k;
-        int m = 0;
-        switch (q.shape) {
-        case Gs1Shape::kDigits: {
-            m = q.length;
-            if (d + m > length || (d + m < length && in[d + m] != open)) return false;
-            if (!CopyDigits(in + d, out, m)) return false;
-            if ((q.checks & kQuickCheckDigit) && !CheckDigitHolds(in + d, m)) return false;
-            if ((q.checks & kQuickDate) && !DateHolds(in + d, q.checks & kQuickDayZero))
-                return false;
-            break;
-        }
-        case Gs1Shape::kDigitsUpTo:
-        case Gs1Shape::kCset82UpTo: {
-            const uint8_t want = q.shape == Gs1Shape::kDigitsUpTo ? kDigit : kCset82;
-            const int end = length - d < q.length ? length : d + q.length;
-            int j = d;
-            while (j + 4 <= end &&
-                   (classes[in[j]] & classes[in[j + 1]] & classes[in[j + 2]] & classes[in[j + 3]] & want))
-                j += 4;
-            while (j < end && (classes[in[j]] & want)) ++j;
-            if (j == d || (j < length && in[j] != open)) return false;
-            m = j - d;
-            CopyValues(in + d, out, m);
-            break;
-        }
-        case Gs1Shape::kGeneral: {
-            int j = d;
-            while (j < length && in[j] != open && in[j] != '\\') ++j;
-            m = j - d;
-            if ((j < length && in[j] == '\\') || m == 0) return false;
-            if (q.predefinedData && m != q.predefinedData) return false;
-            char ai[5] = {};
-            for (int i = 0; i < digits; ++i) ai[i] = char(in[p + 1 + i]);
-            Gs1Detail silent{nullptr, 0};
-            if (!CheckGs1Format(ai, *e.row, reinterpret_cast<const char*>(in + d), m, silent))
-                return false;
-            CopyValues(in + d, out, m);
-            break;
-        }
-        case Gs1Shape::kNone: return false;
-        }
-        e.dataLength = m;
-        k += m;
+        const int m = QuickData(*q, elements[b.n - 1], in + p + 1, in, d, length, open, classes,
+                                false, false, values + b.k);
+        if (m < 0) return false;
+        b.Close(*q, m);
         p = d + m;
-        present |= q.matches;
-        barred0 |= q.exMatches[0];
-        barred1 |= q.exMatches[1];
-        bars0 |= q.excludes[0];
-        bars1 |= q.excludes[1];
     }
+    return b.Finish(count);
+}
 
-    // An AI that bars a pattern one of the elements matches, perhaps itself
-    // ("310n"): the full check tells.
-    exact |= (bars0 & barred0) | (bars1 & barred1);
-    for (int i = 0; i < n && !exact; ++i) {
-        const Gs1QuickRow& q = table.quick[rowOf[i]];
-        for (int g = 0; g < q.groups; ++g)
-            if ((q.group[g] & present) == 0) return false;
+bool QuickGs1RawStream(const uint8_t* in, int length, uint16_t separator, uint16_t* values,
+                       int* count) {
+    const uint8_t* const classes = kClasses.of[2];
+    Gs1Element elements[kQuickElements];
+    uint8_t rowOf[kQuickElements];
+    QuickBuild b(Gs1Lookup(), values, separator, elements, rowOf);
+    const Gs1AiLookup& table = b.table;
+    int p = 0;
+    while (p < length) {
+        // The AI's digits tell its length (the table's AIs are prefix-free);
+        // a character of data at least follows.
+        if (p + 3 > length) return false;
+        const unsigned d0 = unsigned(in[p]) - '0', d1 = unsigned(in[p + 1]) - '0';
+        if (d0 > 9 || d1 > 9) return false;
+        unsigned value = d0 * 10 + d1;
+        int digits = 2;
+        unsigned r = table.byDigits[2][value];
+        while (r == kGs1NoRow && digits < 4) {
+            if (p + digits + 2 > length) return false;
+            const unsigned next = unsigned(in[p + digits]) - '0';
+            if (next > 9) return false;
+            value = value * 10 + next;
+            r = table.byDigits[++digits][value];
+        }
+        const Gs1QuickRow* q = b.Open(r, in + p, digits, value, p + 4 <= length);
+        if (!q) return false;
+        const bool predefined = (q->flags & kQuickPredefined) != 0;
+        // A predefined length the predefined table lacks leaves no data.
+        if (predefined && !q->predefinedData) return false;
+        const int d = p + digits;
+        const int m = QuickData(*q, elements[b.n - 1], in + p, in, d, length, kGs, classes, true,
+                                predefined, values + b.k);
+        if (m < 0) return false;
+        b.Close(*q, m);
+        p = d + m;
+        // GS ends a variable length; after a predefined one it is tolerated.
+        if (p < length && (!predefined || in[p] == kGs)) {
+            ++p;
+            if (p == length || in[p] == kGs) return false;
+        }
     }
-    if (exact) {
-        Gs1Detail silent{nullptr, 0};
-        if (!CheckGs1Pairs(elements, n, values, silent)) return false;
-    }
-    *count = k;
-    return true;
+    return b.Finish(count);
 }
 
 }  // namespace qx

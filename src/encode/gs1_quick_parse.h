@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The common case of a checked, bracketed element string in one pass: each
+// The common case of a checked element string in one pass: each
 // element's data checked by its row's shape as it is copied into the
 // stream, the pair rules as bitmasks. It only ever accepts what the full
 // parser accepts, with the same stream; whatever it cannot decide (escapes,
@@ -15,5 +15,9 @@ namespace qx {
 // nothing about the input. values holds Gs1StreamCapacity(length).
 bool QuickGs1Stream(const uint8_t* input, int length, uint16_t separator, uint16_t* values,
                     int* count);
+
+// The same for the raw form (GS after elements of variable length).
+bool QuickGs1RawStream(const uint8_t* input, int length, uint16_t separator, uint16_t* values,
+                       int* count);
 
 }  // namespace qx

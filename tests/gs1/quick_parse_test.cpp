@@ -25,23 +25,43 @@ struct Outcome {
     }
 };
 
-Outcome Build(const std::string& input, uint32_t options) {
+Outcome Build(const std::string& input, uint32_t options, Gs1Form form = kGs1Bracketed) {
     std::vector<uint16_t> values(size_t(Gs1StreamCapacity(int(input.size()))), 0xFFFF);
     char detail[160];
     std::memset(detail, 'x', sizeof detail);
     int count = -1;
     const int rc = BuildGs1Stream(reinterpret_cast<const uint8_t*>(input.data()),
-                                  int(input.size()), kGs1Bracketed, options, values.data(),
+                                  int(input.size()), form, options, values.data(),
                                   int(values.size()), &count, detail, sizeof detail);
     values.resize(size_t(count > 0 ? count : 0));
     return {rc, values, detail};
 }
 
-bool TakesQuickWay(const std::string& input) {
+bool TakesQuickWay(const std::string& input, Gs1Form form = kGs1Bracketed) {
     std::vector<uint16_t> values(size_t(Gs1StreamCapacity(int(input.size()))));
     int count = 0;
-    return QuickGs1Stream(reinterpret_cast<const uint8_t*>(input.data()), int(input.size()),
-                          kValueFnc1, values.data(), &count);
+    const auto* in = reinterpret_cast<const uint8_t*>(input.data());
+    return form == kGs1Raw
+               ? QuickGs1RawStream(in, int(input.size()), kValueFnc1, values.data(), &count)
+               : QuickGs1Stream(in, int(input.size()), kValueFnc1, values.data(), &count);
+}
+
+// A bracketed string in the raw form: as its stream reads when the syntax
+// takes it (GS only where needed), else with GS before every element.
+std::string RawForm(const std::string& bracketed) {
+    const Outcome o = Build(bracketed, kGs1NoCheck | kGs1FullParse);
+    std::string raw;
+    if (o.rc == kGs1Ok && !o.stream.empty() && o.stream[0] == kValueFnc1) {
+        for (size_t i = 1; i < o.stream.size(); ++i)
+            raw += o.stream[i] == kValueFnc1 ? char(29) : char(o.stream[i]);
+        return raw;
+    }
+    for (size_t i = 0; i < bracketed.size(); ++i) {
+        const char c = bracketed[i];
+        if (c == '(' && i > 0) raw += char(29);
+        if (c != '(' && c != ')') raw += c;
+    }
+    return raw;
 }
 
 std::vector<std::string> CorpusStrings() {
@@ -96,6 +116,24 @@ TEST(Gs1QuickParse, AgreesWithTheFullParserOnTheCorpusAndItsMutations) {
     EXPECT_GT(quick, compared / 50) << compared << " strings compared";
 }
 
+TEST(Gs1QuickParse, AgreesWithTheFullParserOnRawStringsAndTheirMutations) {
+    const std::vector<std::string> corpus = CorpusStrings();
+    long compared = 0, quick = 0;
+    int shown = 0;
+    for (const std::string& original : corpus)
+        for (const std::string& s : Mutations(RawForm(original)))
+            for (uint32_t options : {0u, uint32_t{kGs1GsSeparator}, uint32_t{kGs1NoCheck}}) {
+                const Outcome fast = Build(s, options, kGs1Raw),
+                              full = Build(s, options | kGs1FullParse, kGs1Raw);
+                ++compared;
+                quick += fast.rc == kGs1Ok && TakesQuickWay(s, kGs1Raw);
+                if (!(fast == full) && shown++ < 10)
+                    ADD_FAILURE() << s << ": quick " << fast.rc << " '" << fast.detail << "', full "
+                                  << full.rc << " '" << full.detail << "'";
+            }
+    EXPECT_GT(quick, compared / 50) << compared << " strings compared";
+}
+
 TEST(Gs1QuickParse, CommonStringsTakeTheQuickWay) {
     const char* const kCases[] = {
         "(01)09506000134352(17)261231(10)ABC123(21)XYZ987",  // pharma pack
@@ -110,6 +148,13 @@ TEST(Gs1QuickParse, CommonStringsTakeTheQuickWay) {
         "(01)09506000134352(7006)261231",                    // YYMMDD without day 00
     };
     for (const char* s : kCases) EXPECT_TRUE(TakesQuickWay(s)) << s;
+    const std::string kRawCases[] = {
+        "0109506000134352172612311" "0ABC123\x1D" "21XYZ987",  // pharma pack
+        "01095060001343521726123121XYZ987",                   // no separator needed
+        "0109506000134352\x1D" "17261231\x1D" "10A",          // GS after predefined lengths
+        "0109506000134352310300012339221234",                 // 3922 of variable length last
+    };
+    for (const std::string& s : kRawCases) EXPECT_TRUE(TakesQuickWay(s, kGs1Raw)) << s;
 }
 
 }  // namespace
