@@ -3,7 +3,8 @@
 // batch, serial; four AIs, 47 characters) drawn through QX7WriteEx
 // at 1, 8 and 32 bits per pixel against zint's GS1 Data Matrix in its fast
 // mode (its picture, and its matrix alone), and the share of a call that
-// parsing and checking the string takes.
+// parsing and checking the string takes (the quick parser, and the full one
+// that refusals and unusual strings take).
 //   qx_gs1_cost [--reps N]
 #include <zint.h>
 
@@ -99,6 +100,12 @@ int main(int argc, char** argv) {
                                           int(packs[i].size()), qx::kGs1Bracketed, 0, values, 4096,
                                           &count, detail, sizeof detail);
     });
+    const double parseFull = NanosPerMessage(reps, n, [&](size_t i) {
+        int count = 0;
+        sink = sink + qx::BuildGs1Stream(reinterpret_cast<const uint8_t*>(packs[i].data()),
+                                          int(packs[i].size()), qx::kGs1Bracketed, qx::kGs1FullParse,
+                                          values, 4096, &count, detail, sizeof detail);
+    });
     const double parseOnly = NanosPerMessage(reps, n, [&](size_t i) {
         int count = 0;
         sink = sink + qx::BuildGs1Stream(reinterpret_cast<const uint8_t*>(packs[i].data()),
@@ -127,7 +134,8 @@ int main(int argc, char** argv) {
     });
     ZBarcode_Delete(z);
 
-    std::printf("  parse and check the string        %8.0f ns (syntax only %0.f ns)\n", parse, parseOnly);
+    std::printf("  parse and check the string        %8.0f ns (the full parser %.0f ns, syntax only %.0f ns)\n",
+                parse, parseFull, parseOnly);
     std::printf("  zint --gs1 --fast, matrix         %8.0f ns\n", zintMatrix);
     std::printf("  zint --gs1 --fast, 24-bit picture %8.0f ns\n", zintPicture);
     for (int bpp : {1, 8, 32}) {

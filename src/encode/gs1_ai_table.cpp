@@ -2,6 +2,7 @@
 #include "encode/gs1_ai_table.h"
 
 #include "encode/gs1_format_code.h"
+#include "encode/gs1_quick_row.h"
 
 namespace qx {
 namespace {
@@ -295,7 +296,7 @@ namespace {
 
 // Every AI's row by its digits, so that a look-up is one load: each
 // element of every string is looked up.
-constexpr uint8_t kNoRow = 255;
+constexpr uint8_t kNoRow = kGs1NoRow;
 static_assert(kRowCount < kNoRow, "row numbers fit a byte");
 
 struct AiIndex {
@@ -320,7 +321,45 @@ constexpr AiIndex MakeAiIndex() {
 
 inline constexpr AiIndex kAiIndex = MakeAiIndex();
 
+// The data length the predefined table gives every AI of the row's run, 0
+// for none, 255 when they differ.
+constexpr int PredefinedData(const Gs1AiRow& row) {
+    int scale = 1;
+    for (int d = 2; d < row.digits; ++d) scale *= 10;
+    const int prefix = row.first / scale;
+    if (row.last / scale != prefix) return 255;
+    const int length = kPredefinedByValue.length[prefix];
+    return length ? length - row.digits : 0;
+}
+
+constexpr int kRequiresBits = 64, kExcludesBits = 128;
+
+struct QuickRows {
+    Gs1QuickRow row[kRowCount];
+};
+
+constexpr QuickRows MakeQuickRows() {
+    quick_row::Universe<kRequiresBits> needs{};
+    quick_row::Universe<kExcludesBits> bars{};
+    for (const Gs1RowCode& c : kRowCodes.row) {
+        for (int k = 0; k < c.requiresCount; ++k) needs.Add(kRowCodes.pattern[c.requiresAt + k]);
+        for (int k = 0; k < c.excludesCount; ++k) bars.Add(kRowCodes.pattern[c.excludesAt + k]);
+    }
+    QuickRows x{};
+    for (int i = 0; i < kRowCount; ++i)
+        x.row[i] = quick_row::Compile(kRows[i], kRowCodes.row[i], kRowCodes.pattern, needs,
+                                      bars, PredefinedData(kRows[i]));
+    return x;
+}
+
+inline constexpr QuickRows kQuickRows = MakeQuickRows();
+
+constexpr Gs1AiLookup kLookup{
+    {nullptr, nullptr, kAiIndex.two, kAiIndex.three, kAiIndex.four}, kQuickRows.row, kRows};
+
 }  // namespace
+
+const Gs1AiLookup& Gs1Lookup() { return kLookup; }
 
 const Gs1AiRow* FindGs1Ai(const char* digits, int count) {
     if (count < 2 || count > 4) return nullptr;

@@ -58,6 +58,16 @@ const Gs1AiRow* FindGs1AiValue(int value, int count);
 const struct Gs1RowCode& Gs1CodeOf(const Gs1AiRow& row);
 const struct Gs1AiPattern* Gs1AiPatterns();
 
+// Every AI's row number by its number of digits and value, for a look-up in
+// one load, with each row as the quick parser reads it (gs1_quick_row.h).
+constexpr uint8_t kGs1NoRow = 255;
+struct Gs1AiLookup {
+    const uint8_t* byDigits[5];  // [2], [3] and [4]: kGs1NoRow where unallocated
+    const struct Gs1QuickRow* quick;
+    const Gs1AiRow* rows;
+};
+const Gs1AiLookup& Gs1Lookup();
+
 // The total length (AI and data) of an element whose AI starts with the two
 // given digits when that is one of the predefined lengths, else 0.
 int Gs1PredefinedLength(char first, char second);

@@ -7,6 +7,7 @@
 #include "encode/gs1_digital_link.h"
 #include "encode/gs1_element_format.h"
 #include "encode/gs1_pair_rules.h"
+#include "encode/gs1_quick_parse.h"
 
 namespace qx {
 namespace {
@@ -215,12 +216,15 @@ bool IsGs1DigitalLink(const uint8_t* input, int length) {
     return input && (HasPrefix(input, length, "http://") || HasPrefix(input, length, "https://"));
 }
 
-int BuildGs1Stream(const uint8_t* input, int length, Gs1Form form, uint32_t options,
-                   uint16_t* values, int capacity, int* count, char* detail, int detailBytes) {
-    if (detail && detailBytes > 0) detail[0] = 0;
-    *count = 0;
-    if (length < 0 || !values || capacity < Gs1StreamCapacity(length)) return kGs1OutputTooSmall;
-    Gs1Detail d{detail, detailBytes};
+namespace {
+
+// Everything but the quick parser's strings, with its large builder in a
+// frame of its own.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+int FullGs1Stream(const uint8_t* input, int length, Gs1Form form, uint32_t options,
+                  uint16_t separator, uint16_t* values, int* count, Gs1Detail d) {
     if (!input || length == 0) {
         d.Fail("no element string");
         return kGs1Bad;
@@ -239,7 +243,7 @@ int BuildGs1Stream(const uint8_t* input, int length, Gs1Form form, uint32_t opti
     b.length = length;
     b.options = options;
     b.values = values;
-    b.separator = (options & kGs1GsSeparator) ? kGs : kValueFnc1;
+    b.separator = separator;
     b.values[0] = kValueFnc1;
     b.count = 1;
     b.elementCount = 0;
@@ -249,6 +253,25 @@ int BuildGs1Stream(const uint8_t* input, int length, Gs1Form form, uint32_t opti
         return kGs1Bad;
     *count = b.count;
     return kGs1Ok;
+}
+
+}  // namespace
+
+int BuildGs1Stream(const uint8_t* input, int length, Gs1Form form, uint32_t options,
+                   uint16_t* values, int capacity, int* count, char* detail, int detailBytes) {
+    if (detail && detailBytes > 0) detail[0] = 0;
+    *count = 0;
+    if (length < 0 || !values || capacity < Gs1StreamCapacity(length)) return kGs1OutputTooSmall;
+    const uint16_t separator = (options & kGs1GsSeparator) ? kGs : kValueFnc1;
+    // Most strings pass; the full parser is for the rest and for every
+    // refusal's detail. The checks only ever refuse, so a string that passes
+    // them has the same stream without them.
+    if (!(options & kGs1FullParse) && input &&
+        (form == kGs1Raw ? QuickGs1RawStream(input, length, separator, values, count)
+                         : QuickGs1Stream(input, length, separator, values, count)))
+        return kGs1Ok;
+    return FullGs1Stream(input, length, form, options, separator, values, count,
+                         Gs1Detail{detail, detailBytes});
 }
 
 }  // namespace qx

@@ -40,6 +40,7 @@ enum Gs1Form : int {
 enum Gs1Options : uint32_t {
     kGs1GsSeparator = 1u,  // GS (29) instead of FNC1 between elements
     kGs1NoCheck = 2u,      // syntax only: no AI table, content or pair checks
+    kGs1FullParse = 4u,    // never the quick parser: for tests that hold the two equal
 };
 
 // Result codes, the same numbers as the library's public ones.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "api/gs1_request.h"
 #include "encode/codeword_reader.h"
 #include "encode/codewords.h"
 #include "encode/gs1_element_string.h"
@@ -51,6 +52,16 @@ void EncodeAndRead(const std::vector<uint16_t>& stream) {
         QXFUZZ_CHECK(used > 0 && used <= capacity, "used codewords out of range", used, capacity);
         const qx::testing::ReadResult r = qx::testing::ReadDataCodewords(buffer, capacity);
         QXFUZZ_CHECK(r.ok && r.values == stream, "the symbol reads back otherwise", index);
+        // The same with the leading digit pairs in the lead, as requests hand it.
+        uint8_t paired[1 + qx::kGs1MostLeadPairs] = {qx::kFnc1};
+        int pairedLength = fnc1 ? 1 : 0;
+        const int taken = qx::MoveLeadingDigitPairs(m.values, m.length, paired, &pairedLength);
+        const qx::ValueMessage p{m.values + taken, m.length - taken, paired, pairedLength};
+        static uint8_t again[qx::kCodewordBufferSize];
+        int usedAgain = -1;
+        QXFUZZ_CHECK(qx::ChooseSizeForValues(-1, smallest, p, again, &usedAgain) == index &&
+                         usedAgain == used && std::memcmp(again, buffer, size_t(capacity)) == 0,
+                     "the digit pairs in the lead changed the codewords", index);
     }
 }
 
@@ -68,6 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint16_t> stream;
     char detail[96];
     const int count = Build(input.data(), length, form, options, stream, detail, sizeof detail);
+    {
+        // The quick parser of common strings and the full one agree in all.
+        std::vector<uint16_t> full;
+        char fullDetail[sizeof detail];
+        const int fullCount = Build(input.data(), length, form, options | qx::kGs1FullParse, full,
+                                    fullDetail, sizeof fullDetail);
+        QXFUZZ_CHECK(fullCount == count && std::strcmp(detail, fullDetail) == 0 &&
+                         (count < 0 || full == stream),
+                     "the quick and the full parser differ", count, fullCount);
+    }
     if (count < 0) return 0;
 
     const bool link = form == qx::kGs1Bracketed && qx::IsGs1DigitalLink(input.data(), length);
