@@ -73,8 +73,6 @@ void GuardTemporaries() {
 }
 
 bool LinkTemporary(int fd, std::vector<char>& name) {
-    char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
     static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     std::lock_guard<std::mutex> hold(Lock());
     // Names in this process differ by a count; a stranger's same name
@@ -85,7 +83,7 @@ bool LinkTemporary(int fd, std::vector<char>& name) {
     for (int attempt = 0; attempt < 1000; ++attempt) {
         unsigned long v = process + count++ * 40503u;
         for (size_t i = end - 6; i < end; ++i, v /= 62) name[i] = kDigits[v % 62];
-        if (::linkat(AT_FDCWD, self, AT_FDCWD, name.data(), AT_SYMLINK_FOLLOW) == 0) {
+        if (LinkUnnamed(fd, name.data())) {
             InFlight().insert(name.data());
             return true;
         }

@@ -13,6 +13,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -99,15 +100,36 @@ int WriteUnnamed(const std::string& path, const std::vector<uint8_t>& bytes, mod
 #endif
 }
 
+}  // namespace
+
+// The descriptor itself (AT_EMPTY_PATH) spares the kernel a walk through
+// /proc for every file; where the system refuses that (older kernels ask
+// for a capability), /proc is the road, and stays so once it was needed.
+bool LinkUnnamed(int fd, const char* path) {
+    static std::atomic<bool> byDescriptor{true};
+    if (byDescriptor.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0) return true;
+        if (errno != ENOENT && errno != EPERM) return false;
+    }
+    int saved = errno;
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, self, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0) {
+        byDescriptor.store(false, std::memory_order_relaxed);
+        return true;
+    }
+    // Both failed alike (a missing directory): the first reason stands.
+    if (errno == ENOENT) errno = saved;
+    return false;
+}
+
+namespace {
+
 // A name that does not exist yet gets the unnamed file linked in: one
 // change to the directory instead of two, which is what a batch of many
 // files waits for. False with errno EEXIST when the name exists (a file,
 // a link: linkat never follows one); fd stays open unless it succeeded.
-bool LinkNew(int fd, const std::string& path) {
-    char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    return ::linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
-}
+bool LinkNew(int fd, const std::string& path) { return LinkUnnamed(fd, path.c_str()); }
 
 }  // namespace
 

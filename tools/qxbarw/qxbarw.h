@@ -323,6 +323,9 @@ struct OutputState {
 bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mode_t newFileMode,
                  bool followLinks, std::string& error, OutputState* state = nullptr);
 
+// Gives the unnamed file fd (O_TMPFILE) the name path; errno as linkat's.
+bool LinkUnnamed(int fd, const char* path);
+
 // Signals that end the run remove the temporaries still in flight.
 // GuardTemporaries is called once, before any worker thread starts.
 void GuardTemporaries();
