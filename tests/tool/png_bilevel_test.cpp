@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The tool's own 1-bit PNG writer against libpng's, byte for byte: the
 // window it narrows for small pictures, IDAT chunks past 8192 bytes, rows
-// whose last byte is partly padding, with and without a resolution.
+// whose last byte is partly padding, with and without a resolution, and
+// its own deflate against zlib's on pictures of modules.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -50,6 +51,38 @@ TEST(PngBilevel, SameBytesAsLibpng) {
         std::vector<uint8_t> ours;
         ASSERT_TRUE(qx::tool::EncodeBilevelPng(pixels.data(), stride, p.width, p.height, p.dpi, ours));
         EXPECT_EQ(ours, ByLibpng(pixels, stride, p.width, p.height, p.dpi));
+    }
+}
+
+// Pictures made of square modules, as the tool draws them, repeat rows and
+// runs: long matches, lazy choices and deep trees, at every size up to the
+// largest the tool compresses without zlib and just past it.
+TEST(PngBilevel, ModulePicturesSameBytesAsLibpng) {
+    std::mt19937 random(28);
+    const int darkPercents[] = {0, 3, 30, 50, 70, 100};
+    for (int i = 0; i < 1500; ++i) {
+        uint32_t module = 1 + random() % 8;
+        uint32_t columns = 1 + random() % 40, rows = 1 + random() % 40;
+        uint32_t width = columns * module + random() % 3, height = rows * module;
+        if (i == 0) width = 992, height = 128, module = 4;  // the last size without zlib
+        if (i == 1) width = 992, height = 129, module = 4;  // the first with it
+        int dark = darkPercents[random() % 6];
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " module " + std::to_string(module) +
+                     " dark " + std::to_string(dark) + " picture " + std::to_string(i));
+        size_t stride = (width + 7) / 8;
+        std::vector<uint8_t> pixels(stride * height, 0xFF);
+        std::vector<bool> moduleDark((width / module + 1) * (height / module + 1));
+        for (size_t m = 0; m < moduleDark.size(); ++m) moduleDark[m] = static_cast<int>(random() % 100) < dark;
+        for (uint32_t y = 0; y < height; ++y) {
+            for (uint32_t x = 0; x < width; ++x) {
+                if (moduleDark[(y / module) * (width / module + 1) + x / module]) {
+                    pixels[y * stride + x / 8] = static_cast<uint8_t>(pixels[y * stride + x / 8] & ~(0x80u >> (x % 8)));
+                }
+            }
+        }
+        std::vector<uint8_t> ours;
+        ASSERT_TRUE(qx::tool::EncodeBilevelPng(pixels.data(), stride, width, height, i % 3 == 0 ? 300 : 0, ours));
+        ASSERT_EQ(ours, ByLibpng(pixels, stride, width, height, i % 3 == 0 ? 300 : 0));
     }
 }
 
