@@ -152,9 +152,11 @@ uint64_t Load64(const uint8_t* p) {
 }  // namespace
 
 struct SmallDeflater {
-    uint16_t head[kHashMask + 1] = {};  // kept all zero between pictures
+    // The last place of each hash, marked with the picture it is of: no
+    // clearing between pictures.
+    uint32_t head[kHashMask + 1] = {};
+    uint16_t mark = 0;
     uint16_t prev[kSmallDeflateMax];
-    uint16_t hashes[kSmallDeflateMax];
     std::vector<Symbol> symbols;
     Tree ltree, dtree, bltree;
     int heap[kHeapSize];
@@ -359,17 +361,21 @@ bool SmallDeflate(SmallDeflater& d, const uint8_t* w, size_t size, int windowBit
     d.ltree.freq[kEndBlock] = 1;
     d.optLen = d.staticLen = 0;
 
-    // Each place's hash of its three bytes, as zlib rolls it, all at once.
-    const unsigned places = size >= kMinMatch ? static_cast<unsigned>(size) - (kMinMatch - 1) : 0;
-    uint16_t* hashes = d.hashes;
-    for (unsigned p = 0; p < places; ++p) {
-        hashes[p] = static_cast<uint16_t>(((unsigned{w[p]} << 10) ^ (unsigned{w[p + 1]} << 5) ^ w[p + 2]) & kHashMask);
+    // A new mark for this picture's heads: the last one's read as empty.
+    if (++d.mark == 0) {
+        std::fill(d.head, d.head + kHashMask + 1, 0);
+        d.mark = 1;
     }
+    const uint32_t mark = uint32_t{d.mark} << 16;
+    // Every place but the last two is chained, in order, so the hash of
+    // its three bytes rolls on from the place before, as zlib's does.
+    unsigned hash = size >= 2 ? (unsigned{w[0]} << 5) ^ w[1] : 0;
     auto insert = [&](unsigned p) {
-        unsigned h = hashes[p];
-        unsigned head = d.head[h];
+        hash = ((hash << 5) ^ w[p + 2]) & kHashMask;
+        uint32_t head = d.head[hash];
+        head = (head & 0xFFFF0000u) == mark ? head & 0xFFFFu : 0;
         d.prev[p] = static_cast<uint16_t>(head);
-        d.head[h] = static_cast<uint16_t>(p);
+        d.head[hash] = mark | p;
         return head;
     };
 
@@ -449,8 +455,6 @@ bool SmallDeflate(SmallDeflater& d, const uint8_t* w, size_t size, int windowBit
         }
     }
     if (matchAvailable) literal(w[strstart - 1]);
-    // The heads back to zero for the next picture: only those used.
-    for (unsigned p = 0; p < places; ++p) d.head[hashes[p]] = 0;
 
     static const TreeKind kLKind = {tables.fixedLLen, kExtraLBits, kLiterals + 1, kLCodes, kMaxBits};
     static const TreeKind kDKind = {tables.fixedDLen, kExtraDBits, 0, kDCodes, kMaxBits};
