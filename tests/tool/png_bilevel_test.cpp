@@ -107,6 +107,21 @@ TEST(PngBilevel, ReusedCompressorsKeepTheBytes) {
     }
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(wrong, std::vector<int>(4, 0));
+    // The compressor tells one picture's hash chains from the last one's by
+    // a 16-bit mark: a thread's first picture must not haunt the one that
+    // gets its mark again, 65,536 pictures on.
+    bool same = true;
+    std::thread([&] {
+        std::vector<uint8_t> tiny = {0x5A, 0xA5, 0x5A}, out;
+        for (int i = 0; i < 65540 && same; ++i) {
+            if (i == 0 || i >= 65535) {  // the first, and those after the marks wrap
+                same = qx::tool::EncodeBilevelPng(small.data(), 15, 120, 120, 300, out) && out == smallPng;
+            } else {
+                same = qx::tool::EncodeBilevelPng(tiny.data(), 1, 8, 3, 0, out);
+            }
+        }
+    }).join();
+    EXPECT_TRUE(same);
 }
 
 }  // namespace
