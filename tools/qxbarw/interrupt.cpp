@@ -72,31 +72,41 @@ void GuardTemporaries() {
     std::thread(WaitForSignal, set).detach();
 }
 
-bool LinkTemporary(int fd, std::vector<char>& name) {
+namespace {
+
+// make(name) on names that differ in this process by a count, until one is
+// free; a stranger's same name (another run in the directory) is stepped
+// over. make gives -1 with errno on failure.
+template <typename Make>
+int NameTemporary(std::vector<char>& name, Make make) {
     static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     std::lock_guard<std::mutex> hold(Lock());
-    // Names in this process differ by a count; a stranger's same name
-    // (another run in the directory) is stepped over.
     static unsigned long count = 0;
     static const unsigned long process = static_cast<unsigned long>(::getpid()) * 2654435761u;
     size_t end = std::strlen(name.data());
     for (int attempt = 0; attempt < 1000; ++attempt) {
         unsigned long v = process + count++ * 40503u;
         for (size_t i = end - 6; i < end; ++i, v /= 62) name[i] = kDigits[v % 62];
-        if (LinkUnnamed(fd, name.data())) {
+        int made = make(name.data());
+        if (made >= 0) {
             InFlight().insert(name.data());
-            return true;
+            return made;
         }
-        if (errno != EEXIST) return false;
+        if (errno != EEXIST) return -1;
     }
-    return false;
+    return -1;
 }
 
-int CreateTemporary(std::vector<char>& name) {
-    std::lock_guard<std::mutex> hold(Lock());
-    int fd = ::mkstemp(name.data());
-    if (fd >= 0) InFlight().insert(name.data());
-    return fd;
+}  // namespace
+
+bool LinkTemporary(int fd, std::vector<char>& name) {
+    return NameTemporary(name, [fd](const char* at) { return LinkUnnamed(fd, at) ? 0 : -1; }) == 0;
+}
+
+int CreateTemporary(std::vector<char>& name, mode_t mode) {
+    return NameTemporary(name, [mode](const char* at) {
+        return ::open(at, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    });
 }
 
 // Outside the lock: a rename can wait on the disk (a file system may write

@@ -25,6 +25,7 @@ namespace qx::tool {
 namespace {
 
 constexpr int kMaxLinks = 40;  // as the kernel follows them
+constexpr size_t kReplacedAtOnce = 16;
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {
@@ -217,9 +218,12 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mod
         return true;
     }
     // The bytes are written once, into an unnamed file, whether it then
-    // becomes a new name or replaces an old one.
-    int fd = WriteUnnamed(path, bytes, newFileMode);
-    if (fd >= 0 && (state == nullptr || !state->namesExist)) {
+    // becomes a new name or replaces an old one. A batch over its own
+    // earlier files writes them under a temporary name at once instead:
+    // that name is needed for the rename anyway.
+    bool replacing = state != nullptr && state->namesExist;
+    int fd = replacing ? -1 : WriteUnnamed(path, bytes, newFileMode);
+    if (fd >= 0) {
         if (LinkNew(fd, path)) {
             if (::close(fd) == 0) return true;
             ::unlink(path.c_str());  // ours, just made, and not whole
@@ -246,7 +250,7 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mod
     // The unnamed file lives in the directory of path; a link may lead elsewhere.
     if (target != path && DirectoryOf(target) != DirectoryOf(path)) drop();
     // A file that exists keeps its permissions; a new one gets those any
-    // new file would (mkstemp makes it the owner's only).
+    // new file would.
     mode_t mode = newFileMode;
     bool exists = false;
     struct stat st;
@@ -300,13 +304,14 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mod
         ok = ::close(fd) == 0;
         savedErrno = errno;
     } else {
-        fd = CreateTemporary(name);
+        // Never readable by more than the file it becomes, even while written.
+        fd = CreateTemporary(name, mode & newFileMode);
         if (fd < 0) {
             error = "cannot write '" + path + "': " + std::strerror(errno) + " (in directory '" + dir +
                     "'). Choose an output path in an existing directory that you may write to.";
             return false;
         }
-        ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fchmod(fd, mode) == 0;
+        ok = WriteAll(fd, bytes.data(), bytes.size()) && ((mode & newFileMode) == mode || ::fchmod(fd, mode) == 0);
         savedErrno = errno;
         if (::close(fd) != 0 && ok) {
             ok = false;
@@ -318,11 +323,15 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mod
     } else {
         int old = exists && state != nullptr && state->oldFiles != nullptr ? state->oldFiles->Hold(target) : -1;
         if (RenameTemporary(name, target)) {
-            if (old >= 0) state->oldFiles->Release(old);
+            if (old >= 0) {
+                // A few at a time: one wake-up of the closing threads for many files.
+                state->replaced.push_back(old);
+                if (state->replaced.size() >= kReplacedAtOnce) state->oldFiles->Release(state->replaced);
+            }
         } else {
             ok = false;
             savedErrno = errno;
-            if (old >= 0) ::close(old);
+            if (old >= 0) state->oldFiles->Drop(old);
         }
     }
     if (!ok) {
