@@ -437,10 +437,11 @@ bool SmallDeflate(SmallDeflater& d, const uint8_t* w, size_t size, int windowBit
             ++d.ltree.freq[tables.lengthCode[lc] + kLiterals + 1];
             ++d.dtree.freq[tables.DistCode(dist - 1)];
             lookahead -= prevLength - 1;
-            prevLength -= 2;
-            do {
-                if (++strstart <= maxInsert) insert(strstart);
-            } while (--prevLength != 0);
+            // The places inside the match are chained too, as far as three
+            // bytes remain.
+            unsigned last = std::min(strstart + prevLength - 2, maxInsert);
+            for (unsigned p = strstart + 1; p <= last; ++p) insert(p);
+            strstart += prevLength - 2;
             matchAvailable = false;
             matchLength = kMinMatch - 1;
             ++strstart;
