@@ -162,23 +162,26 @@ struct SmallDeflater {
     int heap[kHeapSize];
     int heapLen = 0, heapMax = 0;
     uint8_t depth[kHeapSize];
+    // Beside each node in the heap, its weight then depth in one number:
+    // zlib's order (less weight, or as much and no deeper) in one compare.
+    uint32_t heapKey[kHeapSize];
     uint16_t blCount[kMaxBits + 1];
     int64_t optLen = 0, staticLen = 0;
 
-    bool Smaller(const Tree& t, int n, int m) const {
-        return t.freq[n] < t.freq[m] || (t.freq[n] == t.freq[m] && depth[n] <= depth[m]);
-    }
-    void DownHeap(const Tree& t, int k) {
+    void DownHeap(int k) {
         int v = heap[k];
+        uint32_t vkey = heapKey[k];
         int j = k << 1;
         while (j <= heapLen) {
-            if (j < heapLen && Smaller(t, heap[j + 1], heap[j])) ++j;
-            if (Smaller(t, v, heap[j])) break;
+            j += j < heapLen && heapKey[j + 1] <= heapKey[j];
+            if (vkey <= heapKey[j]) break;
             heap[k] = heap[j];
+            heapKey[k] = heapKey[j];
             k = j;
             j <<= 1;
         }
         heap[k] = v;
+        heapKey[k] = vkey;
     }
     void BitLengths(Tree& t, const TreeKind& kind) {
         int maxCode = t.maxCode;
@@ -228,6 +231,7 @@ struct SmallDeflater {
         for (int n = 0; n < kind.elems; ++n) {
             if (t.freq[n] != 0) {
                 heap[++heapLen] = maxCode = n;
+                heapKey[heapLen] = t.freq[n] << 8;
                 depth[n] = 0;
             } else {
                 t.len[n] = 0;
@@ -237,25 +241,28 @@ struct SmallDeflater {
         while (heapLen < 2) {
             int node = heap[++heapLen] = maxCode < 2 ? ++maxCode : 0;
             t.freq[node] = 1;
+            heapKey[heapLen] = 1 << 8;
             depth[node] = 0;
             --optLen;
             if (kind.fixedLen != nullptr) staticLen -= kind.fixedLen[node];
         }
         t.maxCode = maxCode;
-        for (int n = heapLen / 2; n >= 1; --n) DownHeap(t, n);
+        for (int n = heapLen / 2; n >= 1; --n) DownHeap(n);
         int node = kind.elems;
         do {
             int n = heap[1];
-            heap[1] = heap[heapLen--];
-            DownHeap(t, 1);
+            heap[1] = heap[heapLen];
+            heapKey[1] = heapKey[heapLen--];
+            DownHeap(1);
             int m = heap[1];
             heap[--heapMax] = n;
             heap[--heapMax] = m;
             t.freq[node] = t.freq[n] + t.freq[m];
             depth[node] = static_cast<uint8_t>(std::max(depth[n], depth[m]) + 1);
             t.dad[n] = t.dad[m] = static_cast<uint16_t>(node);
+            heapKey[1] = t.freq[node] << 8 | depth[node];
             heap[1] = node++;
-            DownHeap(t, 1);
+            DownHeap(1);
         } while (heapLen >= 2);
         heap[--heapMax] = heap[1];
         BitLengths(t, kind);
