@@ -143,6 +143,12 @@ struct Symbol {
     uint8_t lc;     // the literal, or the match length less 3
 };
 
+uint16_t Load16(const uint8_t* p) {
+    uint16_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 uint64_t Load64(const uint8_t* p) {
     uint64_t v;
     std::memcpy(&v, p, sizeof v);
@@ -399,10 +405,13 @@ bool SmallDeflate(SmallDeflater& d, const uint8_t* w, size_t size, int windowBit
         unsigned limit = strstart > maxDist ? strstart - maxDist : 0;
         if (prevLength >= kGoodMatch) chain >>= 2;
         if (nice > lookahead) nice = lookahead;
-        uint8_t end1 = scan[best - 1], end = scan[best];
+        // Two bytes at the end of the best so far and the first two, each
+        // pair at once: a place that differs there is no longer match.
+        uint16_t end = Load16(scan + best - 1);
+        const uint16_t start = Load16(scan);
         do {
             const uint8_t* match = w + cur;
-            if (match[best] != end || match[best - 1] != end1 || match[0] != scan[0] || match[1] != scan[1]) continue;
+            if (Load16(match + best - 1) != end || Load16(match) != start) continue;
             unsigned len = kMaxMatch;
             for (unsigned at = 2; at < kMaxMatch; at += 8) {
                 uint64_t diff = Load64(scan + at) ^ Load64(match + at);
@@ -415,8 +424,7 @@ bool SmallDeflate(SmallDeflater& d, const uint8_t* w, size_t size, int windowBit
                 matchStart = cur;
                 best = len;
                 if (len >= nice) break;
-                end1 = scan[best - 1];
-                end = scan[best];
+                end = Load16(scan + best - 1);
             }
         } while ((cur = d.prev[cur]) > limit && --chain != 0);
         return best <= lookahead ? best : lookahead;
