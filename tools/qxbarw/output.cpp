@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "qxbarw.h"
 
@@ -321,7 +322,15 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mod
     if (!ok) {
         DiscardTemporary(name);
     } else {
-        int old = exists && state != nullptr && state->oldFiles != nullptr ? state->oldFiles->Hold(target) : -1;
+        int old = -1;
+        if (exists && state != nullptr && state->oldFiles != nullptr) {
+            try {
+                state->replaced.reserve(kReplacedAtOnce);  // room first: nothing can fail after the rename
+                old = state->oldFiles->Hold(target);
+            } catch (const std::bad_alloc&) {
+                // No room: the rename lets the old file go here.
+            }
+        }
         if (RenameTemporary(name, target)) {
             if (old >= 0) {
                 // A few at a time: one wake-up of the closing threads for many files.
