@@ -141,7 +141,8 @@ TEST(Batch, ReplacesExistingFilesWhole) {
         const char* name;
         mode_t mode;
     };
-    for (const Old& old : {Old{"l-1.png", 0640}, Old{"l-2.png", 0600}, Old{"l-5.png", 0604}}) {
+    // 0666: more than a new file gets (past the umask), set again after writing.
+    for (const Old& old : {Old{"l-1.png", 0640}, Old{"l-2.png", 0600}, Old{"l-5.png", 0604}, Old{"l-6.png", 0666}}) {
         ASSERT_TRUE(qxtool::WriteFile(dir.File(old.name), "old"));
         ASSERT_EQ(chmod(dir.File(old.name).c_str(), old.mode), 0);
     }
@@ -151,7 +152,7 @@ TEST(Batch, ReplacesExistingFilesWhole) {
     ASSERT_NE(reader, nullptr);
 
     RunResult r = RunProgram(kTool, {"--batch", "-", "-j", "1", "-m", "2px", "-o", dir.File("l-%n.png")},
-                             "ONE\nTWO\nTHREE\nFOUR\nFIVE\n");
+                             "ONE\nTWO\nTHREE\nFOUR\nFIVE\nSIX\n");
     EXPECT_EQ(r.status, 4) << r.err;
     EXPECT_NE(r.err.find("line 4: cannot write"), std::string::npos) << r.err;
     char held[8] = {0};
@@ -162,9 +163,10 @@ TEST(Batch, ReplacesExistingFilesWhole) {
     ASSERT_TRUE(qxtool::ReadFile(dir.File("other"), other));
     EXPECT_EQ(other, "old");
 
-    const Old now[] = {{"l-1.png", 0640}, {"l-2.png", 0600}, {"l-3.png", 0666 & ~mask}, {"l-5.png", 0604}};
-    const char* messages[] = {"ONE", "TWO", "THREE", "FIVE"};
-    for (size_t i = 0; i < 4; ++i) {
+    const Old now[] = {{"l-1.png", 0640}, {"l-2.png", 0600}, {"l-3.png", 0666 & ~mask}, {"l-5.png", 0604},
+                       {"l-6.png", 0666}};
+    const char* messages[] = {"ONE", "TWO", "THREE", "FIVE", "SIX"};
+    for (size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(now[i].name);
         struct stat st;
         ASSERT_EQ(lstat(dir.File(now[i].name).c_str(), &st), 0);
@@ -173,7 +175,7 @@ TEST(Batch, ReplacesExistingFilesWhole) {
         EXPECT_EQ(st.st_nlink, 1u);
         EXPECT_EQ(ReadBack(dir.File(now[i].name)), messages[i]);
     }
-    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"l-1.png", "l-2.png", "l-3.png", "l-4.png", "l-5.png", "other"}));
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"l-1.png", "l-2.png", "l-3.png", "l-4.png", "l-5.png", "l-6.png", "other"}));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The tool's own 1-bit PNG writer against libpng's, byte for byte: the
 // window it narrows for small pictures, IDAT chunks past 8192 bytes, rows
-// whose last byte is partly padding, with and without a resolution.
+// whose last byte is partly padding, with and without a resolution, and
+// its own deflate against zlib's on pictures of modules.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -53,6 +54,38 @@ TEST(PngBilevel, SameBytesAsLibpng) {
     }
 }
 
+// Pictures made of square modules, as the tool draws them, repeat rows and
+// runs: long matches, lazy choices and deep trees, at every size up to the
+// largest the tool compresses without zlib and just past it.
+TEST(PngBilevel, ModulePicturesSameBytesAsLibpng) {
+    std::mt19937 random(28);
+    const int darkPercents[] = {0, 3, 30, 50, 70, 100};
+    for (int i = 0; i < 1500; ++i) {
+        uint32_t module = 1 + random() % 8;
+        uint32_t columns = 1 + random() % 40, rows = 1 + random() % 40;
+        uint32_t width = columns * module + random() % 3, height = rows * module;
+        if (i == 0) width = 992, height = 128, module = 4;  // the last size without zlib
+        if (i == 1) width = 992, height = 129, module = 4;  // the first with it
+        int dark = darkPercents[random() % 6];
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " module " + std::to_string(module) +
+                     " dark " + std::to_string(dark) + " picture " + std::to_string(i));
+        size_t stride = (width + 7) / 8;
+        std::vector<uint8_t> pixels(stride * height, 0xFF);
+        std::vector<bool> moduleDark((width / module + 1) * (height / module + 1));
+        for (size_t m = 0; m < moduleDark.size(); ++m) moduleDark[m] = static_cast<int>(random() % 100) < dark;
+        for (uint32_t y = 0; y < height; ++y) {
+            for (uint32_t x = 0; x < width; ++x) {
+                if (moduleDark[(y / module) * (width / module + 1) + x / module]) {
+                    pixels[y * stride + x / 8] = static_cast<uint8_t>(pixels[y * stride + x / 8] & ~(0x80u >> (x % 8)));
+                }
+            }
+        }
+        std::vector<uint8_t> ours;
+        ASSERT_TRUE(qx::tool::EncodeBilevelPng(pixels.data(), stride, width, height, i % 3 == 0 ? 300 : 0, ours));
+        ASSERT_EQ(ours, ByLibpng(pixels, stride, width, height, i % 3 == 0 ? 300 : 0));
+    }
+}
+
 // Each thread keeps its compressor: pictures of other sizes in between, and
 // other threads at once, change nothing.
 TEST(PngBilevel, ReusedCompressorsKeepTheBytes) {
@@ -74,6 +107,21 @@ TEST(PngBilevel, ReusedCompressorsKeepTheBytes) {
     }
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(wrong, std::vector<int>(4, 0));
+    // The compressor tells one picture's hash chains from the last one's by
+    // a 16-bit mark: a thread's first picture must not haunt the one that
+    // gets its mark again, 65,536 pictures on.
+    bool same = true;
+    std::thread([&] {
+        std::vector<uint8_t> tiny = {0x5A, 0xA5, 0x5A}, out;
+        for (int i = 0; i < 65540 && same; ++i) {
+            if (i == 0 || i >= 65535) {  // the first, and those after the marks wrap
+                same = qx::tool::EncodeBilevelPng(small.data(), 15, 120, 120, 300, out) && out == smallPng;
+            } else {
+                same = qx::tool::EncodeBilevelPng(tiny.data(), 1, 8, 3, 0, out);
+            }
+        }
+    }).join();
+    EXPECT_TRUE(same);
 }
 
 }  // namespace

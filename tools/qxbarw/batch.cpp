@@ -214,6 +214,7 @@ int RunBatch(const Options& o, const Plan& plan) {
             }
             flow.Done(job.line, job.status, job.error);
         }
+        oldFiles.Release(output.replaced);
     };
     unsigned threads = o.jobs > 0 ? static_cast<unsigned>(o.jobs) : std::thread::hardware_concurrency();
     threads = std::max(1u, threads);

@@ -2,18 +2,22 @@
 // Temporaries in flight and the signals that end a run. SIGINT, SIGTERM and
 // SIGHUP are taken by one thread of their own (sigwait), which removes
 // every temporary that has not been renamed yet and then lets the signal
-// end the process as it would have. A temporary is created under the same
-// lock, so none is ever unknown to that thread.
+// end the process as it would have. A temporary's name is known to that
+// thread before it is created, and the thread waits for creations under
+// way (the workers create side by side, sharing that lock), so none is
+// ever left behind.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +30,13 @@ namespace {
 std::mutex& Lock() {
     static std::mutex lock;
     return lock;
+}
+
+// Held shared while a temporary is created, by the signal's thread alone
+// once it cleans up.
+std::shared_mutex& Creating() {
+    static std::shared_mutex creating;
+    return creating;
 }
 
 std::multiset<std::string>& InFlight() {
@@ -42,7 +53,8 @@ void Forget(const char* name) {
 void WaitForSignal(sigset_t set) {
     int sig = 0;
     if (sigwait(&set, &sig) != 0) return;
-    Lock().lock();  // held until the end: nothing is created or renamed any more
+    Creating().lock();  // held until the end, as the next one
+    Lock().lock();      // held until the end: nothing is created or renamed any more
     for (const std::string& name : InFlight()) ::unlink(name.c_str());
     ::signal(sig, SIG_DFL);
     sigset_t one;
@@ -72,33 +84,45 @@ void GuardTemporaries() {
     std::thread(WaitForSignal, set).detach();
 }
 
-bool LinkTemporary(int fd, std::vector<char>& name) {
-    char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+namespace {
+
+// make(name) on names that differ in this process by a count, until one is
+// free; a stranger's same name (another run in the directory) is stepped
+// over. make gives -1 with errno on failure.
+template <typename Make>
+int NameTemporary(std::vector<char>& name, Make make) {
     static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    std::lock_guard<std::mutex> hold(Lock());
-    // Names in this process differ by a count; a stranger's same name
-    // (another run in the directory) is stepped over.
-    static unsigned long count = 0;
+    static std::atomic<unsigned long> count{0};
     static const unsigned long process = static_cast<unsigned long>(::getpid()) * 2654435761u;
+    std::shared_lock<std::shared_mutex> creating(Creating());
     size_t end = std::strlen(name.data());
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        unsigned long v = process + count++ * 40503u;
+        unsigned long v = process + count.fetch_add(1, std::memory_order_relaxed) * 40503u;
         for (size_t i = end - 6; i < end; ++i, v /= 62) name[i] = kDigits[v % 62];
-        if (::linkat(AT_FDCWD, self, AT_FDCWD, name.data(), AT_SYMLINK_FOLLOW) == 0) {
+        {
+            std::lock_guard<std::mutex> hold(Lock());
             InFlight().insert(name.data());
-            return true;
         }
-        if (errno != EEXIST) return false;
+        int made = make(name.data());
+        if (made >= 0) return made;
+        int saved = errno;
+        Forget(name.data());
+        errno = saved;
+        if (saved != EEXIST) return -1;
     }
-    return false;
+    return -1;
 }
 
-int CreateTemporary(std::vector<char>& name) {
-    std::lock_guard<std::mutex> hold(Lock());
-    int fd = ::mkstemp(name.data());
-    if (fd >= 0) InFlight().insert(name.data());
-    return fd;
+}  // namespace
+
+bool LinkTemporary(int fd, std::vector<char>& name) {
+    return NameTemporary(name, [fd](const char* at) { return LinkUnnamed(fd, at) ? 0 : -1; }) == 0;
+}
+
+int CreateTemporary(std::vector<char>& name, mode_t mode) {
+    return NameTemporary(name, [mode](const char* at) {
+        return ::open(at, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    });
 }
 
 // Outside the lock: a rename can wait on the disk (a file system may write

@@ -13,10 +13,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "qxbarw.h"
 
@@ -24,6 +26,7 @@ namespace qx::tool {
 namespace {
 
 constexpr int kMaxLinks = 40;  // as the kernel follows them
+constexpr size_t kReplacedAtOnce = 16;
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {
@@ -99,15 +102,36 @@ int WriteUnnamed(const std::string& path, const std::vector<uint8_t>& bytes, mod
 #endif
 }
 
+}  // namespace
+
+// The descriptor itself (AT_EMPTY_PATH) spares the kernel a walk through
+// /proc for every file; where the system refuses that (older kernels ask
+// for a capability), /proc is the road, and stays so once it was needed.
+bool LinkUnnamed(int fd, const char* path) {
+    static std::atomic<bool> byDescriptor{true};
+    if (byDescriptor.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0) return true;
+        if (errno != ENOENT && errno != EPERM) return false;
+    }
+    int saved = errno;
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, self, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0) {
+        byDescriptor.store(false, std::memory_order_relaxed);
+        return true;
+    }
+    // Both failed alike (a missing directory): the first reason stands.
+    if (errno == ENOENT) errno = saved;
+    return false;
+}
+
+namespace {
+
 // A name that does not exist yet gets the unnamed file linked in: one
 // change to the directory instead of two, which is what a batch of many
 // files waits for. False with errno EEXIST when the name exists (a file,
 // a link: linkat never follows one); fd stays open unless it succeeded.
-bool LinkNew(int fd, const std::string& path) {
-    char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    return ::linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
-}
+bool LinkNew(int fd, const std::string& path) { return LinkUnnamed(fd, path.c_str()); }
 
 }  // namespace
 
@@ -195,9 +219,12 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mod
         return true;
     }
     // The bytes are written once, into an unnamed file, whether it then
-    // becomes a new name or replaces an old one.
-    int fd = WriteUnnamed(path, bytes, newFileMode);
-    if (fd >= 0 && (state == nullptr || !state->namesExist)) {
+    // becomes a new name or replaces an old one. A batch over its own
+    // earlier files writes them under a temporary name at once instead:
+    // that name is needed for the rename anyway.
+    bool replacing = state != nullptr && state->namesExist;
+    int fd = replacing ? -1 : WriteUnnamed(path, bytes, newFileMode);
+    if (fd >= 0) {
         if (LinkNew(fd, path)) {
             if (::close(fd) == 0) return true;
             ::unlink(path.c_str());  // ours, just made, and not whole
@@ -224,7 +251,7 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mod
     // The unnamed file lives in the directory of path; a link may lead elsewhere.
     if (target != path && DirectoryOf(target) != DirectoryOf(path)) drop();
     // A file that exists keeps its permissions; a new one gets those any
-    // new file would (mkstemp makes it the owner's only).
+    // new file would.
     mode_t mode = newFileMode;
     bool exists = false;
     struct stat st;
@@ -278,13 +305,14 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mod
         ok = ::close(fd) == 0;
         savedErrno = errno;
     } else {
-        fd = CreateTemporary(name);
+        // Never readable by more than the file it becomes, even while written.
+        fd = CreateTemporary(name, mode & newFileMode);
         if (fd < 0) {
             error = "cannot write '" + path + "': " + std::strerror(errno) + " (in directory '" + dir +
                     "'). Choose an output path in an existing directory that you may write to.";
             return false;
         }
-        ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fchmod(fd, mode) == 0;
+        ok = WriteAll(fd, bytes.data(), bytes.size()) && ((mode & newFileMode) == mode || ::fchmod(fd, mode) == 0);
         savedErrno = errno;
         if (::close(fd) != 0 && ok) {
             ok = false;
@@ -294,13 +322,25 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mod
     if (!ok) {
         DiscardTemporary(name);
     } else {
-        int old = exists && state != nullptr && state->oldFiles != nullptr ? state->oldFiles->Hold(target) : -1;
+        int old = -1;
+        if (exists && state != nullptr && state->oldFiles != nullptr) {
+            try {
+                state->replaced.reserve(kReplacedAtOnce);  // room first: nothing can fail after the rename
+                old = state->oldFiles->Hold(target);
+            } catch (const std::bad_alloc&) {
+                // No room: the rename lets the old file go here.
+            }
+        }
         if (RenameTemporary(name, target)) {
-            if (old >= 0) state->oldFiles->Release(old);
+            if (old >= 0) {
+                // A few at a time: one wake-up of the closing threads for many files.
+                state->replaced.push_back(old);
+                if (state->replaced.size() >= kReplacedAtOnce) state->oldFiles->Release(state->replaced);
+            }
         } else {
             ok = false;
             savedErrno = errno;
-            if (old >= 0) ::close(old);
+            if (old >= 0) state->oldFiles->Drop(old);
         }
     }
     if (!ok) {

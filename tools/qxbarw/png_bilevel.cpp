@@ -7,6 +7,8 @@
 // the window shrunk to the picture, IDAT chunks of 8192 bytes.
 #include "png_bilevel.h"
 
+#include "small_deflate.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -54,6 +56,7 @@ struct Compressor {
     int windowBits = 0;  // 0: none set up
     std::vector<uint8_t> raw;  // rows, each behind its filter byte
     std::vector<uint8_t> packed;
+    SmallDeflaterHolder small;
     ~Compressor() {
         if (windowBits != 0) deflateEnd(&stream);
     }
@@ -67,6 +70,22 @@ struct Compressor {
         return true;
     }
 };
+
+// Larger pictures go through zlib itself.
+bool Deflate(Compressor& c, size_t dataBytes, size_t& out) {
+    if (!c.Ready(WindowBits(dataBytes))) return false;
+    uLong bound = deflateBound(&c.stream, static_cast<uLong>(dataBytes));
+    // One call: the tool's largest picture is far below zlib's 32-bit counts.
+    if (dataBytes > UINT32_MAX || bound > UINT32_MAX) return false;
+    c.packed.resize(bound);
+    c.stream.next_in = c.raw.data();
+    c.stream.avail_in = static_cast<uInt>(dataBytes);
+    c.stream.next_out = c.packed.data();
+    c.stream.avail_out = static_cast<uInt>(bound);
+    int rc = deflate(&c.stream, Z_FINISH);
+    out = bound - c.stream.avail_out;
+    return rc == Z_STREAM_END;
+}
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
     uint8_t b[4] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
@@ -90,25 +109,23 @@ bool EncodeBilevelPng(const uint8_t* pixels, size_t stride, uint32_t width, uint
     thread_local Compressor c;
     size_t rowBytes = (size_t{width} + 7) / 8;
     size_t dataBytes = (rowBytes + 1) * height;
-    c.raw.resize(dataBytes);
+    bool small = dataBytes <= kSmallDeflateMax;
+    c.raw.resize(dataBytes + (small ? kSmallDeflatePadding : 0));
     uint8_t* at = c.raw.data();
     for (uint32_t y = 0; y < height; ++y) {
         *at++ = 0;  // filter: none
         std::memcpy(at, pixels + size_t{y} * stride, rowBytes);
         at += rowBytes;
     }
-    if (!c.Ready(WindowBits(dataBytes))) return false;
-    uLong bound = deflateBound(&c.stream, static_cast<uLong>(dataBytes));
-    // One call: the tool's largest picture is far below zlib's 32-bit counts.
-    if (dataBytes > UINT32_MAX || bound > UINT32_MAX) return false;
-    c.packed.resize(bound);
-    c.stream.next_in = c.raw.data();
-    c.stream.avail_in = static_cast<uInt>(dataBytes);
-    c.stream.next_out = c.packed.data();
-    c.stream.avail_out = static_cast<uInt>(bound);
-    int rc = deflate(&c.stream, Z_FINISH);
-    size_t out = bound - c.stream.avail_out;
-    if (rc != Z_STREAM_END) return false;
+    size_t out = 0;
+    if (small) {
+        std::memset(at, 0, kSmallDeflatePadding);
+        c.packed.clear();
+        if (!SmallDeflate(c.small.Get(), c.raw.data(), dataBytes, WindowBits(dataBytes), c.packed)) return false;
+        out = c.packed.size();
+    } else if (!Deflate(c, dataBytes, out)) {
+        return false;
+    }
     NarrowHeader(c.packed.data(), dataBytes);
 
     file.clear();

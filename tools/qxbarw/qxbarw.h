@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -296,11 +297,13 @@ public:
     OldFiles(const OldFiles&) = delete;
     OldFiles& operator=(const OldFiles&) = delete;
     int Hold(const std::string& path);
-    void Release(int fd);  // fd from Hold, once the rename is done
-    void Finish();         // every held file closed
+    void Release(std::vector<int>& fds);  // from Hold, renamed over; taken, and fds emptied
+    void Drop(int fd);                    // from Hold, not renamed over: closed here
+    void Finish();                        // every held file closed
 
 private:
     void Run();
+    std::atomic<size_t> open_{0};  // held, in fds not yet released or in held_
     std::mutex lock_;
     std::condition_variable ready_;
     std::deque<int> held_;
@@ -310,8 +313,9 @@ private:
 
 // A batch's worker keeps an OutputState across its files.
 struct OutputState {
-    bool namesExist = false;  // one name existed: look before linking
+    bool namesExist = false;  // one name existed: write under a temporary name, then rename
     OldFiles* oldFiles = nullptr;
+    std::vector<int> replaced;  // old files held, passed to oldFiles a few at a time
 };
 // Written once, into an unnamed file linked in as a new name, or under a
 // temporary name beside the real file and renamed over it; an existing
@@ -323,10 +327,15 @@ struct OutputState {
 bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mode_t newFileMode,
                  bool followLinks, std::string& error, OutputState* state = nullptr);
 
+// Gives the unnamed file fd (O_TMPFILE) the name path; errno as linkat's.
+bool LinkUnnamed(int fd, const char* path);
+
 // Signals that end the run remove the temporaries still in flight.
 // GuardTemporaries is called once, before any worker thread starts.
 void GuardTemporaries();
-int CreateTemporary(std::vector<char>& name);  // mkstemp, known to the guard
+// A new file at name ("dir/.qxbarw-XXXXXX", the X's replaced) with mode
+// less the umask, open for writing, known to the guard; -1 with errno.
+int CreateTemporary(std::vector<char>& name, mode_t mode);
 // Links an unnamed file (O_TMPFILE) at name, "dir/.qxbarw-XXXXXX" with the
 // X's replaced, known to the guard.
 bool LinkTemporary(int fd, std::vector<char>& name);

@@ -4,7 +4,8 @@
 // disk (a discard for each, on some mounts): holding the old file open
 // across the rename moves that wait off the worker, and these threads
 // close what is held. A full queue, or no descriptor to spare, leaves the
-// worker to let go itself, as a rename alone does.
+// worker to let go itself, as a rename alone does. The workers hand them
+// over a few at a time.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,31 +23,40 @@ constexpr unsigned kThreads = 4;
 OldFiles::~OldFiles() { Finish(); }
 
 int OldFiles::Hold(const std::string& path) {
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        if (finished_ || held_.size() >= kMaxHeld) return -1;
+    if (open_.fetch_add(1, std::memory_order_relaxed) >= kMaxHeld) {
+        open_.fetch_sub(1, std::memory_order_relaxed);
+        return -1;
     }
-    return ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) open_.fetch_sub(1, std::memory_order_relaxed);
+    return fd;
 }
 
-void OldFiles::Release(int fd) {
-    if (fd < 0) return;
+void OldFiles::Drop(int fd) {
+    ::close(fd);
+    open_.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void OldFiles::Release(std::vector<int>& fds) {
+    if (fds.empty()) return;
     {
         std::lock_guard<std::mutex> hold(lock_);
         if (!finished_) {
             try {
-                if (threads_.size() < kThreads && held_.size() >= threads_.size()) {
+                if (threads_.size() < kThreads && held_.size() + fds.size() > threads_.size()) {
                     threads_.emplace_back([this] { Run(); });
                 }
-                held_.push_back(fd);
-                ready_.notify_one();
+                held_.insert(held_.end(), fds.begin(), fds.end());
+                fds.clear();
+                ready_.notify_all();
                 return;
             } catch (const std::exception&) {
                 // No thread or no memory to spare: let go here.
             }
         }
     }
-    ::close(fd);
+    for (int fd : fds) Drop(fd);
+    fds.clear();
 }
 
 void OldFiles::Run() {
@@ -57,7 +67,7 @@ void OldFiles::Run() {
         int fd = held_.front();
         held_.pop_front();
         hold.unlock();
-        ::close(fd);
+        Drop(fd);
         hold.lock();
     }
 }
