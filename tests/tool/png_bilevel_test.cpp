@@ -2,7 +2,7 @@
 // The tool's own 1-bit PNG writer against libpng's, byte for byte: the
 // window it narrows for small pictures, IDAT chunks past 8192 bytes, rows
 // whose last byte is partly padding, with and without a resolution, and
-// its own deflate against zlib's on pictures of modules.
+// pictures of modules.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -55,8 +55,7 @@ TEST(PngBilevel, SameBytesAsLibpng) {
 }
 
 // Pictures made of square modules, as the tool draws them, repeat rows and
-// runs: long matches, lazy choices and deep trees, at every size up to the
-// largest the tool compresses without zlib and just past it.
+// runs: long matches, lazy choices and deep trees, small and large.
 TEST(PngBilevel, ModulePicturesSameBytesAsLibpng) {
     std::mt19937 random(28);
     const int darkPercents[] = {0, 3, 30, 50, 70, 100};
@@ -64,8 +63,7 @@ TEST(PngBilevel, ModulePicturesSameBytesAsLibpng) {
         uint32_t module = 1 + random() % 8;
         uint32_t columns = 1 + random() % 40, rows = 1 + random() % 40;
         uint32_t width = columns * module + random() % 3, height = rows * module;
-        if (i == 0) width = 992, height = 128, module = 4;  // the last size without zlib
-        if (i == 1) width = 992, height = 129, module = 4;  // the first with it
+        if (i == 0) width = 992, height = 129, module = 4;  // past 16,000 bytes of rows
         int dark = darkPercents[random() % 6];
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " module " + std::to_string(module) +
                      " dark " + std::to_string(dark) + " picture " + std::to_string(i));
@@ -107,21 +105,6 @@ TEST(PngBilevel, ReusedCompressorsKeepTheBytes) {
     }
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(wrong, std::vector<int>(4, 0));
-    // The compressor tells one picture's hash chains from the last one's by
-    // a 16-bit mark: a thread's first picture must not haunt the one that
-    // gets its mark again, 65,536 pictures on.
-    bool same = true;
-    std::thread([&] {
-        std::vector<uint8_t> tiny = {0x5A, 0xA5, 0x5A}, out;
-        for (int i = 0; i < 65540 && same; ++i) {
-            if (i == 0 || i >= 65535) {  // the first, and those after the marks wrap
-                same = qx::tool::EncodeBilevelPng(small.data(), 15, 120, 120, 300, out) && out == smallPng;
-            } else {
-                same = qx::tool::EncodeBilevelPng(tiny.data(), 1, 8, 3, 0, out);
-            }
-        }
-    }).join();
-    EXPECT_TRUE(same);
 }
 
 }  // namespace

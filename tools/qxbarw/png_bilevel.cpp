@@ -7,8 +7,6 @@
 // the window shrunk to the picture, IDAT chunks of 8192 bytes.
 #include "png_bilevel.h"
 
-#include "small_deflate.h"
-
 #include <zlib.h>
 
 #include <algorithm>
@@ -56,7 +54,6 @@ struct Compressor {
     int windowBits = 0;  // 0: none set up
     std::vector<uint8_t> raw;  // rows, each behind its filter byte
     std::vector<uint8_t> packed;
-    SmallDeflaterHolder small;
     ~Compressor() {
         if (windowBits != 0) deflateEnd(&stream);
     }
@@ -71,7 +68,6 @@ struct Compressor {
     }
 };
 
-// Larger pictures go through zlib itself.
 bool Deflate(Compressor& c, size_t dataBytes, size_t& out) {
     if (!c.Ready(WindowBits(dataBytes))) return false;
     uLong bound = deflateBound(&c.stream, static_cast<uLong>(dataBytes));
@@ -109,8 +105,7 @@ bool EncodeBilevelPng(const uint8_t* pixels, size_t stride, uint32_t width, uint
     thread_local Compressor c;
     size_t rowBytes = (size_t{width} + 7) / 8;
     size_t dataBytes = (rowBytes + 1) * height;
-    bool small = dataBytes <= kSmallDeflateMax;
-    c.raw.resize(dataBytes + (small ? kSmallDeflatePadding : 0));
+    c.raw.resize(dataBytes);
     uint8_t* at = c.raw.data();
     for (uint32_t y = 0; y < height; ++y) {
         *at++ = 0;  // filter: none
@@ -118,14 +113,7 @@ bool EncodeBilevelPng(const uint8_t* pixels, size_t stride, uint32_t width, uint
         at += rowBytes;
     }
     size_t out = 0;
-    if (small) {
-        std::memset(at, 0, kSmallDeflatePadding);
-        c.packed.clear();
-        if (!SmallDeflate(c.small.Get(), c.raw.data(), dataBytes, WindowBits(dataBytes), c.packed)) return false;
-        out = c.packed.size();
-    } else if (!Deflate(c, dataBytes, out)) {
-        return false;
-    }
+    if (!Deflate(c, dataBytes, out)) return false;
     NarrowHeader(c.packed.data(), dataBytes);
 
     file.clear();
