@@ -38,14 +38,17 @@ export function bytesLength(value) {
   return tag === 'Uint8Array' || tag === 'Uint8ClampedArray' ? lengthOf.call(value) : -1;
 }
 
-// Copies source (a typed array of ours) into bytes (one that bytesLength
-// accepted) at offset, by the typed arrays' own set: what is written is
-// what was checked, and no view is made for it.
-export function copyInto(bytes, source, offset) {
-  setOf.call(bytes, source, offset);
-}
+// Whether value (one that bytesLength accepted) is a Uint8ClampedArray:
+// copies between arrays of one kind are a plain memmove in every engine.
+export const isClamped = (value) => tagOf.call(value) === 'Uint8ClampedArray';
 
-// Copies bytes (one that bytesLength accepted, of length n > 0) into ours at offset.
+// Copies from (a view of ours, of bytes' kind) into bytes (one that
+// bytesLength accepted) at offset, or the other way round, by the typed
+// arrays' own set: what is written is what was checked, and no view of
+// the caller's bytes is made for it.
+export function copyInto(bytes, from, offset) {
+  setOf.call(bytes, from, offset);
+}
 export function copyFrom(into, bytes, offset) {
   setOf.call(into, bytes, offset);
 }

@@ -11,7 +11,7 @@ import { Qxbar7wuError, OptionError, fail } from './errors.js';
 import { symbolSizes as sizeTable } from './sizes.js';
 import { painted, guessable, paintGuessed, remember, firstWidth, widestWidth } from './paint.js';
 import { pngFromModules, base64 } from './png.js';
-import { bytesOf, bytesLength, copyInto, copyFrom, isBytes } from './bytes.js';
+import { bytesOf, bytesLength, copyInto, copyFrom, isBytes, isClamped } from './bytes.js';
 import { PACKAGE_VERSION } from './version.js';
 
 export { DEFAULTS, Qxbar7wuError, OptionError, MAX_PICTURE_BYTES };
@@ -73,8 +73,8 @@ function putMessage(message, request) {
     if (length < 0) throw new OptionError(`message must be a string, a Uint8Array or a Uint8ClampedArray, not ${show(message)}`);
     if (length > MAX_MESSAGE) tooLong(length, 'bytes');
     room(length + 1, 0);
-    const { u8 } = views();
-    if (length > 0) copyFrom(u8, message, region.message);
+    const { u8, clamped } = views();
+    if (length > 0) copyFrom(isClamped(message) ? clamped : u8, message, region.message);
     u8[region.message + length] = 0;
   }
   if (length === 0 && !request.allowEmpty) {
@@ -136,17 +136,18 @@ function paintSymbol(request, message) {
 // row. Where data's rows are as long as the symbol's, the rows are first
 // moved together in place (no view per row) and copied at once.
 function copyOut(data, at, stride) {
-  const { u8 } = views();
+  const { u8, clamped } = views();
+  const from8 = isClamped(data) ? clamped : u8;
   const rowBytes = painted.width * 4, from = painted.stride, p = region.pixels;
   if (rowBytes === stride) {
     if (from !== rowBytes) {
       for (let r = 1; r < painted.height; r++) u8.copyWithin(p + r * rowBytes, p + r * from, p + r * from + rowBytes);
     }
-    copyInto(data, u8.subarray(p, p + rowBytes * painted.height), at);
+    copyInto(data, from8.subarray(p, p + rowBytes * painted.height), at);
     return;
   }
   for (let r = 0, s = p; r < painted.height; r++, s += from, at += stride) {
-    copyInto(data, u8.subarray(s, s + rowBytes), at);
+    copyInto(data, from8.subarray(s, s + rowBytes), at);
   }
 }
 
