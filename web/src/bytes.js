@@ -9,6 +9,7 @@ const tagOf = getter(Symbol.toStringTag);
 const bufferOf = getter('buffer');
 const offsetOf = getter('byteOffset');
 const lengthOf = getter('length');
+const { set: setOf } = TypedArray;
 
 // Whether value is a Uint8Array or a Uint8ClampedArray, by its own tag.
 export function isBytes(value) {
@@ -27,4 +28,27 @@ export function bytesOf(value) {
   const length = lengthOf.call(value);
   if (length === 0) return new Uint8Array(0);
   return new Uint8Array(bufferOf.call(value), offsetOf.call(value), length);
+}
+
+// The length of a Uint8Array or Uint8ClampedArray by its own getter, or
+// -1 for anything else (a detached array has 0).
+export function bytesLength(value) {
+  if (!ArrayBuffer.isView(value)) return -1;
+  const tag = tagOf.call(value);
+  return tag === 'Uint8Array' || tag === 'Uint8ClampedArray' ? lengthOf.call(value) : -1;
+}
+
+// Whether value (one that bytesLength accepted) is a Uint8ClampedArray:
+// copies between arrays of one kind are a plain memmove in every engine.
+export const isClamped = (value) => tagOf.call(value) === 'Uint8ClampedArray';
+
+// Copies from (a view of ours, of bytes' kind) into bytes (one that
+// bytesLength accepted) at offset, or the other way round, by the typed
+// arrays' own set: what is written is what was checked, and no view of
+// the caller's bytes is made for it.
+export function copyInto(bytes, from, offset) {
+  setOf.call(bytes, from, offset);
+}
+export function copyFrom(into, bytes, offset) {
+  setOf.call(into, bytes, offset);
 }

@@ -11,7 +11,7 @@ import { Qxbar7wuError, OptionError, fail } from './errors.js';
 import { symbolSizes as sizeTable } from './sizes.js';
 import { painted, guessable, paintGuessed, remember, firstWidth, widestWidth } from './paint.js';
 import { pngFromModules, base64 } from './png.js';
-import { bytesOf, isBytes } from './bytes.js';
+import { bytesOf, bytesLength, copyInto, copyFrom, isBytes, isClamped } from './bytes.js';
 import { PACKAGE_VERSION } from './version.js';
 
 export { DEFAULTS, Qxbar7wuError, OptionError, MAX_PICTURE_BYTES };
@@ -69,13 +69,12 @@ function putMessage(message, request) {
     length = encoder.encodeInto(message, u8.subarray(region.message, region.message + message.length * 3)).written;
     u8[region.message + length] = 0;
   } else {
-    const bytes = bytesOf(message);
-    if (!bytes) throw new OptionError(`message must be a string, a Uint8Array or a Uint8ClampedArray, not ${show(message)}`);
-    length = bytes.length;
+    length = bytesLength(message);
+    if (length < 0) throw new OptionError(`message must be a string, a Uint8Array or a Uint8ClampedArray, not ${show(message)}`);
     if (length > MAX_MESSAGE) tooLong(length, 'bytes');
     room(length + 1, 0);
-    const { u8 } = views();
-    u8.set(bytes, region.message);
+    const { u8, clamped } = views();
+    if (length > 0) copyFrom(isClamped(message) ? clamped : u8, message, region.message);
     u8[region.message + length] = 0;
   }
   if (length === 0 && !request.allowEmpty) {
@@ -137,17 +136,18 @@ function paintSymbol(request, message) {
 // row. Where data's rows are as long as the symbol's, the rows are first
 // moved together in place (no view per row) and copied at once.
 function copyOut(data, at, stride) {
-  const { u8 } = views();
+  const { u8, clamped } = views();
+  const from8 = isClamped(data) ? clamped : u8;
   const rowBytes = painted.width * 4, from = painted.stride, p = region.pixels;
   if (rowBytes === stride) {
     if (from !== rowBytes) {
       for (let r = 1; r < painted.height; r++) u8.copyWithin(p + r * rowBytes, p + r * from, p + r * from + rowBytes);
     }
-    data.set(u8.subarray(p, p + rowBytes * painted.height), at);
+    copyInto(data, from8.subarray(p, p + rowBytes * painted.height), at);
     return;
   }
   for (let r = 0, s = p; r < painted.height; r++, s += from, at += stride) {
-    data.set(u8.subarray(s, s + rowBytes), at);
+    copyInto(data, from8.subarray(s, s + rowBytes), at);
   }
 }
 
@@ -185,12 +185,12 @@ function targetOf(imageData) {
   const W = imageData.width, H = imageData.height, data = imageData.data;
   side(W, 'width');
   side(H, 'height');
-  const bytes = bytesOf(data);
-  if (!bytes) throw new OptionError(`drawInto: the picture's data must be a Uint8ClampedArray or Uint8Array, not ${show(data)}`);
-  if (bytes.length < W * H * 4) {
-    throw new OptionError(`drawInto: the picture's data holds ${bytes.length} bytes, fewer than width x height x 4 = ${W * H * 4}`);
+  const length = bytesLength(data);
+  if (length < 0) throw new OptionError(`drawInto: the picture's data must be a Uint8ClampedArray or Uint8Array, not ${show(data)}`);
+  if (length < W * H * 4) {
+    throw new OptionError(`drawInto: the picture's data holds ${length} bytes, fewer than width x height x 4 = ${W * H * 4}`);
   }
-  return { W, H, data: bytes };
+  return { W, H, data };
 }
 
 // drawInto(imageData, message, options), or drawInto(imageData, options)
@@ -248,8 +248,9 @@ function drawIntoTarget(request, message, W, H, data) {
   if (request.transparent) {
     // Light modules keep what the picture had under them.
     const { u8 } = views();
+    const bytes = bytesOf(data);
     for (let r = 0, s = (y * W + x) * 4, d = region.pixels; r < h; r++, s += W * 4, d += w * 4) {
-      u8.set(data.subarray(s, s + w * 4), d);
+      u8.set(bytes.subarray(s, s + w * 4), d);
     }
   }
   paint(request, length, w, h);

@@ -338,6 +338,7 @@ function parseRecord(o, extraKeys) {
     content, gs1Separator, gs1NoCheck, moduleSize, xResolution, dpi, quietZone, rotate,
     fore, back, foreColor: fore.word, backColor: back.word, alpha: fore.a !== 255 || back.a !== 255,
     rectLeft, rectTop, rectWidth, rectHeight, extra,
+    guess: -1, extents: null,  // paint.js's, worked out on first use
   };
 }
 

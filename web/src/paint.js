@@ -40,14 +40,16 @@ export function remember(request, m, width) {
 // Before the message is put in place: the module size in pixels when the
 // one-call path may be tried, else 0.
 export function guessable(request) {
+  if (request.guess >= 0) return request.guess;
   // A mark the colour of the dark modules could not be told from them
   // where the symbol's own edge row is drawn (no quiet zone).
-  if (request.transparent || (request.foreColor ^ 1) === request.backColor) return 0;
+  if (request.transparent || (request.foreColor ^ 1) === request.backColor) return (request.guess = 0);
   const m = modulePixels(request);
-  return quietZoneOf(request) >= 0 ? m : 0;
+  return (request.guess = quietZoneOf(request) >= 0 ? m : 0);
 }
 
-const extentsOf = (request) => symbolExtents(quietZoneOf(request), request.rotate);
+// Worked out once per request (requests are made once per options object).
+const extentsOf = (request) => request.extents || (request.extents = symbolExtents(quietZoneOf(request), request.rotate));
 
 // The first width to try, then the widest symbol's.
 export function firstWidth(request, m) {

@@ -125,6 +125,29 @@ test('drawInto reads its target once and checks the rectangle as integers in ran
   assert.ok(at.left + at.width <= 48 && at.top + at.height <= 48);
   await readsBack({ width: 48, height: 48, data }, 'AB', 'drawn into the shifty target');
 
+  // Pixels whose class lies about its length and replaces set(): the
+  // picture is written through the typed array's own length and set, at
+  // the place the library gave, and nothing else of it changes.
+  let lies = 0;
+  class Sly extends Uint8ClampedArray {
+    get length() { lies++; return 16; }
+    set() { lies++; throw new Error('set called'); }
+  }
+  for (const transparent of [false, true]) {
+    const sly = { width: 80, height: 70, data: new Sly(80 * 70 * 4).fill(7) };
+    const placed = drawInto(sly, 'SLY', { align: 'right', valign: 'bottom', transparent });
+    assert.equal(lies, 0, 'the class\'s length or set was used');
+    const plain = new Uint8ClampedArray(sly.data);
+    for (let y = 0; y < 70; y++) for (let x = 0; x < 80; x++) {
+      const inside = x >= placed.left && x < placed.left + placed.width && y >= placed.top && y < placed.top + placed.height;
+      if (!inside) assert.equal(plain[(y * 80 + x) * 4], 7, `pixel ${x},${y} outside the symbol changed`);
+    }
+    if (!transparent) {
+      for (let k = 0; k < plain.length; k += 4) if (plain[k] === 7) plain.fill(255, k, k + 4);
+      await readsBack({ width: 80, height: 70, data: plain }, 'SLY', 'drawn into the sly target');
+    }
+  }
+
   const target = () => ({ width: 40, height: 40, data: new Uint8ClampedArray(6400) });
   const cases = [
     [{ rect: { left: 2 ** 32 } }, 'ERR_QX_OPTION', /rect\.left/],
@@ -147,6 +170,7 @@ test('drawInto reads its target once and checks the rectangle as integers in ran
     [{ width: 2 ** 31, height: 1, data: new Uint8Array(4) }, /width/],
     [{ width: 10.5, height: 10, data: new Uint8Array(400) }, /width/],
     [{ width: 10, height: 10, data: new Float32Array(400) }, /data/],
+    [{ width: 10, height: 10, data: (() => { const d = new Uint8Array(400); structuredClone(d.buffer, { transfer: [d.buffer] }); return d; })() }, /holds 0 bytes/],
     [null, /ImageData/],
   ];
   for (const [t, text] of targets) {
