@@ -499,6 +499,11 @@ int EncodeStream(uint8_t* output, const V* bytes, int capacity, int length, cons
     // Written first, so that Base 256 positions count from the symbol's start.
     for (int i = 0; i < leadLength; ++i) output[i] = lead[i];
     e.n = leadLength;
+    if (shortcuts && leadLength + length <= capacity + 8) {
+        // Every value writes a codeword at most, so the room suffices.
+        const int written = LookAheadAsciiCodewords(output + leadLength, bytes, length);
+        if (written >= 0) return leadLength + written > capacity ? -1 : leadLength + written;
+    }
     if (shortcuts && LookAheadProvesAsciiThroughout(bytes, length))
         return WriteAsciiThroughout(output, e.n, bytes, capacity, length);
 

@@ -2,6 +2,7 @@
 #include "encode/look_ahead.h"
 
 #include "encode/char_classes.h"
+#include "encode/codewords.h"
 #include "encode/shortcut_checks.h"
 #include "encode/values.h"
 
@@ -573,7 +574,55 @@ bool ProvesAsciiThroughoutOf(const V* values, int count) {
     return true;
 }
 
+// A stricter bound than ProvesAsciiThroughoutOf's, found while the
+// codewords are written: Q(p) >= H(p), so when no H(j) rises more than 24
+// above an earlier H(i), and the end bound is at most the least H, every
+// asked value passes both of its tests. H falls by 2 at a digit and rises
+// by 4 at any other value, or by 10 after a lone digit; only a rise can
+// break the first bound, and only a fall lower the least H.
+template <typename V>
+int AsciiCodewordsByRiseOf(uint8_t* out, const V* values, int count) {
+    if (count > kMostShortcutValues) return -1;
+    int h = 0, least = 0, rise = 0, half = 0, n = 0;
+    bool outside = false;
+    for (int j = 0; j < count; ++j) {
+        const V v = values[j];
+        const unsigned digit = static_cast<unsigned>(v - '0');
+        if (digit < 10u) {
+            // A lone digit's codeword, made a pair's by the digit after it.
+            if (half != 0)
+                out[n - 1] = static_cast<uint8_t>(kAsciiDigitPairBase + 10 * (out[n - 1] - '1') + digit);
+            else
+                out[n++] = static_cast<uint8_t>(v + 1);
+            half ^= 1;
+            h -= 2;
+            least = Min(least, h);
+            continue;
+        }
+        h += half != 0 ? 10 : 4;
+        half = 0;
+        rise = Max(rise, h - least);
+        outside |= !Shortcut(v);
+        if constexpr (sizeof(V) > 1) {
+            if (v == kValueFnc1) {
+                out[n++] = kFnc1;
+                continue;
+            }
+        }
+        out[n++] = static_cast<uint8_t>(v + 1);
+    }
+    const int endBound = RoundUp12(h + kLeastSetCost * count) - 12 - kLeastSetCost * count;
+    return outside || rise > 24 || endBound > least ? -1 : n;
+}
+
 }  // namespace
+
+int LookAheadAsciiCodewords(uint8_t* output, const uint8_t* bytes, int count) {
+    return AsciiCodewordsByRiseOf(output, bytes, count);
+}
+int LookAheadAsciiCodewords(uint8_t* output, const uint16_t* values, int count) {
+    return AsciiCodewordsByRiseOf(output, values, count);
+}
 
 int LookAheadModeScanned(int currentMode, const uint8_t* bytes, int count) {
     return LookAheadModeOf<true>(currentMode, bytes, count);

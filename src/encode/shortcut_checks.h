@@ -16,6 +16,13 @@ namespace qx {
 bool LookAheadProvesAsciiThroughout(const uint8_t* bytes, int count);
 bool LookAheadProvesAsciiThroughout(const uint16_t* values, int count);
 
+// The ASCII codewords of a message for which a bound stricter than
+// LookAheadProvesAsciiThroughout's holds, found as they are written (one
+// per value, two digits in one; up to count), or -1 without writing a
+// codeword that matters: a short message such as a part number in one pass.
+int LookAheadAsciiCodewords(uint8_t* output, const uint8_t* bytes, int count);
+int LookAheadAsciiCodewords(uint8_t* output, const uint16_t* values, int count);
+
 // True when LookAheadMode asked from mode answers mode after the fourth
 // value, whatever follows; false with fewer than four. mode is ASCII, C40,
 // Text, X12 or EDIFACT (Base 256 has its staying run).
