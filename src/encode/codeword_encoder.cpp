@@ -35,6 +35,7 @@ struct Encoder {
     int fieldStart;        // Base 256: message index of the field's first byte
     EdifactExit* exit;  // or null
     bool shortcuts;     // false: a step a value, as the tests' reference
+    bool tailTried;     // AsciiTail has been tried
 };
 
 template <typename V>
@@ -211,6 +212,25 @@ bool AsciiRun(Encoder<V>& e) {
     return true;
 }
 
+// The rest of a message from a value where an encoder in ASCII asks, when
+// LookAheadAsciiCodewords proves it ASCII throughout from there: each value
+// then writes a codeword, a digit pair one for two, as its steps would. Tried
+// once, at the first ask within that many values of the end.
+constexpr int kMostTailValues = 32;
+
+template <typename V>
+bool AsciiTail(Encoder<V>& e) {
+    const int rest = e.length - e.pos;
+    if (e.tailTried || rest > kMostTailValues) return false;
+    e.tailTried = true;
+    if (e.n + rest > e.capacity + 8) return false;  // every value a codeword at most
+    const int written = LookAheadAsciiCodewords(e.out + e.n, e.bytes + e.pos, rest);
+    if (written < 0) return false;
+    e.n += written;  // past the capacity: the stream does not fit
+    e.pos = e.length;
+    return true;
+}
+
 template <typename V>
 void AsciiStep(Encoder<V>& e) {
     const V b = e.bytes[e.pos];
@@ -232,6 +252,7 @@ void AsciiStep(Encoder<V>& e) {
         e.n = n;
         return;
     }
+    if (e.shortcuts && AsciiTail(e)) return;
     // Not asked where four values prove ASCII (the run ends where they do not).
     if (AsciiRun(e)) return;
     if (ConsultLookAhead(e)) return;
