@@ -86,7 +86,7 @@ void Divide(int words, const uint8_t* data, int count, int step, const uint64_t*
     }
 }
 
-static_assert(WordsFor(kMostFullRowCoefficients) == 2, "full rows take one or two words");
+static_assert(WordsFor(kMostFullRowCoefficients) == 3, "full rows take one to three words");
 
 static_assert(kMostWords == 9, "the longest generator takes nine words");
 
@@ -104,10 +104,12 @@ void AppendErrorCorrection(int symbolIndex, uint8_t* buffer) {
         const uint64_t* rows = RsFullGeneratorProducts.words + full;
         for (int b = 0; b < blocks; ++b) {
             uint8_t* out = buffer + b + size.dataPerBlock * blocks;
-            if (ecc > 8)
-                DivideBlockByFullRows<2>(buffer + b, size.dataPerBlock, blocks, rows, out, ecc);
-            else
-                DivideBlockByFullRows<1>(buffer + b, size.dataPerBlock, blocks, rows, out, ecc);
+            const uint8_t* data = buffer + b;
+            switch (WordsFor(ecc)) {
+            case 1: DivideBlockByFullRows<1>(data, size.dataPerBlock, blocks, rows, out, ecc); break;
+            case 2: DivideBlockByFullRows<2>(data, size.dataPerBlock, blocks, rows, out, ecc); break;
+            default: DivideBlockByFullRows<3>(data, size.dataPerBlock, blocks, rows, out, ecc); break;
+            }
         }
         return;
     }

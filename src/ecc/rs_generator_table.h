@@ -116,7 +116,7 @@ inline constexpr GeneratorProducts RsGeneratorProducts = BuildProducts();
 // also have a row for every byte, f * coefficients for f = 0..255: a step of
 // their division is then one row look-up. Longer ones would take too much
 // room for what it saves.
-constexpr int kMostFullRowCoefficients = 16;
+constexpr int kMostFullRowCoefficients = 24;
 
 constexpr bool HasFullRows(int n) { return n <= kMostFullRowCoefficients; }
 
