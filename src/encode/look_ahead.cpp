@@ -585,17 +585,21 @@ int AsciiCodewordsByRiseOf(uint8_t* out, const V* values, int count) {
     if (count > kMostShortcutValues) return -1;
     int h = 0, least = 0, rise = 0, half = 0, n = 0;
     bool outside = false;
-    for (int j = 0; j < count; ++j) {
+    for (int j = 0; j < count;) {
         const V v = values[j];
         const unsigned digit = static_cast<unsigned>(v - '0');
         if (digit < 10u) {
-            // A lone digit's codeword, made a pair's by the digit after it.
-            if (half != 0)
-                out[n - 1] = static_cast<uint8_t>(kAsciiDigitPairBase + 10 * (out[n - 1] - '1') + digit);
-            else
+            const unsigned next = j + 1 < count ? static_cast<unsigned>(values[j + 1] - '0') : 10u;
+            if (next < 10u) {  // a pair: two falls
+                out[n++] = static_cast<uint8_t>(kAsciiDigitPairBase + 10 * digit + next);
+                h -= 4;
+                j += 2;
+            } else {  // a lone digit, before another value or the end
                 out[n++] = static_cast<uint8_t>(v + 1);
-            half ^= 1;
-            h -= 2;
+                h -= 2;
+                half = 1;
+                ++j;
+            }
             least = Min(least, h);
             continue;
         }
@@ -603,6 +607,7 @@ int AsciiCodewordsByRiseOf(uint8_t* out, const V* values, int count) {
         half = 0;
         rise = Max(rise, h - least);
         outside |= !Shortcut(v);
+        ++j;
         if constexpr (sizeof(V) > 1) {
             if (v == kValueFnc1) {
                 out[n++] = kFnc1;
