@@ -29,8 +29,14 @@ inline void StoreBigEndian(uint8_t* out, uint64_t v) {
 template <int Words>
 void StoreRegister(const uint64_t (&r)[Words], uint8_t* out, int step, int ecc) {
     int k = 0;
-    if (step == 1) {
+    if (step == 1 && ecc >= 8) {
         for (; k + 8 <= ecc; k += 8) StoreBigEndian(out + k, r[k / 8]);
+        if (k < ecc) {
+            // The last eight bytes at once, over some already stored.
+            const int first = ecc - 8, w = first / 8, bits = 8 * (first % 8);
+            StoreBigEndian(out + first, r[w] << bits | r[w + 1 < Words ? w + 1 : w] >> (64 - bits));
+        }
+        return;
     }
     for (int w = k / 8; k < ecc; ++w) {
         uint64_t v = r[w];
