@@ -8,6 +8,7 @@
 #include "encode/look_ahead.h"
 #include "encode/modes.h"
 #include "encode/shortcut_checks.h"
+#include "encode/staying_runs.h"
 #include "encode/value_sets.h"
 #include "encode/values.h"
 
@@ -41,6 +42,16 @@ struct Encoder {
 template <typename V>
 int AskLookAhead(const Encoder<V>& e, int mode, const V* rest, int count) {
     return e.shortcuts ? LookAheadMode(mode, rest, count) : LookAheadModeStepwise(mode, rest, count);
+}
+
+// The same from the current mode at a decision point, where the steps have
+// tried LookAheadStaysAtFourth already (Base 256 has none).
+template <typename V>
+int AskLookAheadAfterFourth(const Encoder<V>& e) {
+    const V* rest = e.bytes + e.pos;
+    const int count = e.length - e.pos;
+    return e.shortcuts ? LookAheadModeAfterFourth(e.mode, rest, count)
+                       : LookAheadModeStepwise(e.mode, rest, count);
 }
 
 template <typename V>
@@ -148,7 +159,7 @@ bool SegmentWouldBeEmpty(const Encoder<V>& e, int mode, int* leaveFor) {
 template <typename V>
 int DecideMode(const Encoder<V>& e) {
     constexpr int kMostHops = 4;  // C40, Text, X12 and EDIFACT once each
-    int answer = AskLookAhead(e, e.mode, e.bytes + e.pos, e.length - e.pos);
+    int answer = AskLookAheadAfterFourth(e);
     int hop = 0;
     for (; hop <= kMostHops; ++hop) {
         int leaveFor;
@@ -308,7 +319,7 @@ bool WholeGroup(Encoder<V>& e, const ValueSet& set) {
 // a time (LookAheadStayingRun), or e.pos when there are not four.
 template <typename V>
 int StayingRunEnd(const Encoder<V>& e) {
-    if (!e.shortcuts) return e.pos;
+    if (!e.shortcuts || !FourInStayingRun(e.mode, e.bytes + e.pos, e.length - e.pos)) return e.pos;
     const int run = LookAheadStayingRun(e.mode, e.bytes + e.pos, RunWindow(e));
     return run >= 4 ? e.pos + run : e.pos;
 }
@@ -340,12 +351,13 @@ bool StayingSetGroups(Encoder<V>& e, const ValueSet& set) {
 
 template <typename V>
 void C40OrTextStep(Encoder<V>& e) {
+    const ValueSet& set = e.mode == MODE_C40 ? kC40Set : kTextSet;
     if (e.pendingCount == 0) {
-        if (StayingSetGroups(e, SetOf(e.mode))) return;
+        if (StayingSetGroups(e, set)) return;
         if (!StaysAtFourth(e) && ConsultLookAhead(e)) return;
-        if (WholeGroup(e, SetOf(e.mode))) return;
+        if (WholeGroup(e, set)) return;
     }
-    e.pendingCount = AddValue(e, SetOf(e.mode), e.bytes[e.pos]);
+    e.pendingCount = AddValue(e, set, e.bytes[e.pos]);
     ++e.pos;
 }
 

@@ -4,6 +4,7 @@
 #include "encode/char_classes.h"
 #include "encode/codewords.h"
 #include "encode/shortcut_checks.h"
+#include "encode/staying_runs.h"
 #include "encode/values.h"
 
 namespace qx {
@@ -317,7 +318,7 @@ int AsciiStayingRunOf(const V* values, int count) {
 // One body for bytes and for value streams (bytes and FNC1); the byte
 // instance keeps Base 256's constant step. Grouped adds the first four values
 // at once, which only saves time: the counts and every answer are the same.
-template <bool Grouped, typename V>
+template <bool Grouped, typename V, bool TriesFourth = Grouped>
 int LookAheadModeOf(int currentMode, const V* bytes, int count) {
     Counts n = StartCounts(currentMode);
     // The ASCII count is always a multiple of 6; half is 1 when it is not
@@ -342,7 +343,8 @@ int LookAheadModeOf(int currentMode, const V* bytes, int count) {
     // The tests start with the fourth value.
     int k = 0;
     if (Grouped && count >= 4) {
-        if (currentMode < MODE_BASE256 && StaysAtFourth(currentMode, bytes)) return currentMode;
+        if (TriesFourth && currentMode < MODE_BASE256 && StaysAtFourth(currentMode, bytes))
+            return currentMode;
         const uint64_t p0 = kPackedCosts.cost[bytes[0]], p1 = kPackedCosts.cost[bytes[1]];
         const uint64_t p2 = kPackedCosts.cost[bytes[2]], p3 = kPackedCosts.cost[bytes[3]];
         const uint64_t sum = p0 + p1 + p2 + p3;
@@ -378,37 +380,6 @@ int LookAheadModeOf(int currentMode, const V* bytes, int count) {
     if (x < a && x < c && x < t && x < e && x < b) return MODE_X12;
     return MODE_C40;
 }
-
-// Runs that the look-ahead does not leave. Asked from C40, Text, X12,
-// EDIFACT or Base 256 with four values of that mode's run ahead, it answers
-// the same mode after the fourth, whatever follows: every run's values have
-// one of a few costs, and every four of those are tried below.
-constexpr bool InStayingRun(int mode, int v) {
-    const bool capital = v >= 'A' && v <= 'Z', small = v >= 'a' && v <= 'z', space = v == ' ';
-    const bool digit = v >= '0' && v <= '9';
-    switch (mode) {
-    case MODE_C40: return capital || space;
-    case MODE_TEXT: return small || space;
-    case MODE_X12: return capital || space || v == '\r' || v == '*' || v == '>';
-    case MODE_EDIFACT: return v >= 32 && v <= 94 && !digit;
-    case MODE_BASE256: return v < 256 && !digit;
-    default: return false;
-    }
-}
-
-struct StayingRunTable {
-    uint8_t modes[kValueFnc1 + 1];  // bit m: in mode m's run
-};
-
-constexpr StayingRunTable MakeStayingRuns() {
-    StayingRunTable t{};
-    for (int v = 0; v <= kValueFnc1; ++v)
-        for (int m = MODE_C40; m <= MODE_BASE256; ++m)
-            if (InStayingRun(m, v)) t.modes[v] = static_cast<uint8_t>(t.modes[v] | 1 << m);
-    return t;
-}
-
-inline constexpr StayingRunTable kStayingRuns = MakeStayingRuns();
 
 constexpr bool StayingRunsHold() {
     for (int m = MODE_C40; m <= MODE_BASE256; ++m) {
@@ -606,6 +577,7 @@ int AsciiCodewordsByRiseOf(uint8_t* out, const V* values, int count) {
         h += half != 0 ? 10 : 4;
         half = 0;
         rise = Max(rise, h - least);
+        if (rise > 24) return -1;  // a text's tail ends here soon
         outside |= !Shortcut(v);
         ++j;
         if constexpr (sizeof(V) > 1) {
@@ -617,7 +589,7 @@ int AsciiCodewordsByRiseOf(uint8_t* out, const V* values, int count) {
         out[n++] = static_cast<uint8_t>(v + 1);
     }
     const int endBound = RoundUp12(h + kLeastSetCost * count) - 12 - kLeastSetCost * count;
-    return outside || rise > 24 || endBound > least ? -1 : n;
+    return outside || endBound > least ? -1 : n;
 }
 
 }  // namespace
@@ -684,6 +656,15 @@ int LookAheadMode(int currentMode, const uint8_t* bytes, int count) {
 int LookAheadMode(int currentMode, const uint16_t* values, int count) {
     if (currentMode == MODE_ASCII && ProvesAsciiStays(values, count)) return MODE_ASCII;
     return LookAheadModeOf<true>(currentMode, values, count);
+}
+
+int LookAheadModeAfterFourth(int currentMode, const uint8_t* bytes, int count) {
+    if (currentMode == MODE_ASCII && ProvesAsciiStays(bytes, count)) return MODE_ASCII;
+    return LookAheadModeOf<true, uint8_t, false>(currentMode, bytes, count);
+}
+int LookAheadModeAfterFourth(int currentMode, const uint16_t* values, int count) {
+    if (currentMode == MODE_ASCII && ProvesAsciiStays(values, count)) return MODE_ASCII;
+    return LookAheadModeOf<true, uint16_t, false>(currentMode, values, count);
 }
 
 }  // namespace qx

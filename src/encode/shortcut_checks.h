@@ -42,6 +42,11 @@ int LookAheadAsciiRun(const uint16_t* values, int count);
 int LookAheadStayingRun(int mode, const uint8_t* bytes, int count);
 int LookAheadStayingRun(int mode, const uint16_t* values, int count);
 
+// LookAheadMode without trying LookAheadStaysAtFourth first: for an
+// encoder that has just found it false, or could not try it for want of room.
+int LookAheadModeAfterFourth(int currentMode, const uint8_t* bytes, int count);
+int LookAheadModeAfterFourth(int currentMode, const uint16_t* values, int count);
+
 // LookAheadMode adding one value at a time and never taking its shortcut
 // from ASCII.
 int LookAheadModeStepwise(int currentMode, const uint8_t* bytes, int count);
