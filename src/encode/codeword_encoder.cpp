@@ -45,7 +45,8 @@ int AskLookAhead(const Encoder<V>& e, int mode, const V* rest, int count) {
 }
 
 // The same from the current mode at a decision point, where the steps have
-// tried LookAheadStaysAtFourth already (Base 256 has none).
+// tried LookAheadStaysAtFourth and, in ASCII, LookAheadProvesAscii already
+// (Base 256 has neither).
 template <typename V>
 int AskLookAheadAfterFourth(const Encoder<V>& e) {
     const V* rest = e.bytes + e.pos;
@@ -263,10 +264,13 @@ void AsciiStep(Encoder<V>& e) {
         e.n = n;
         return;
     }
-    if (e.shortcuts && AsciiTail(e)) return;
     // Not asked where four values prove ASCII (the run ends where they do not).
     if (AsciiRun(e)) return;
-    if (ConsultLookAhead(e)) return;
+    // Where the ASCII count proves this answer, the rest may be proved ASCII
+    // throughout; elsewhere that proof would fail.
+    const bool proved = e.shortcuts && LookAheadProvesAscii(e.bytes + e.pos, e.length - e.pos);
+    if (proved && AsciiTail(e)) return;
+    if (!proved && ConsultLookAhead(e)) return;
     e.n += EncodeAsciiValue(e.out + e.n, b);
     ++e.pos;
 }

@@ -659,11 +659,9 @@ int LookAheadMode(int currentMode, const uint16_t* values, int count) {
 }
 
 int LookAheadModeAfterFourth(int currentMode, const uint8_t* bytes, int count) {
-    if (currentMode == MODE_ASCII && ProvesAsciiStays(bytes, count)) return MODE_ASCII;
     return LookAheadModeOf<true, uint8_t, false>(currentMode, bytes, count);
 }
 int LookAheadModeAfterFourth(int currentMode, const uint16_t* values, int count) {
-    if (currentMode == MODE_ASCII && ProvesAsciiStays(values, count)) return MODE_ASCII;
     return LookAheadModeOf<true, uint16_t, false>(currentMode, values, count);
 }
 

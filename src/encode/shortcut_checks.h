@@ -42,8 +42,9 @@ int LookAheadAsciiRun(const uint16_t* values, int count);
 int LookAheadStayingRun(int mode, const uint8_t* bytes, int count);
 int LookAheadStayingRun(int mode, const uint16_t* values, int count);
 
-// LookAheadMode without trying LookAheadStaysAtFourth first: for an
-// encoder that has just found it false, or could not try it for want of room.
+// LookAheadMode without trying LookAheadStaysAtFourth first, nor from ASCII
+// the ASCII count's proof (LookAheadProvesAscii): for an encoder that has
+// just found them false, or could not try the first for want of room.
 int LookAheadModeAfterFourth(int currentMode, const uint8_t* bytes, int count);
 int LookAheadModeAfterFourth(int currentMode, const uint16_t* values, int count);
 
