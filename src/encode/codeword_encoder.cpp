@@ -294,26 +294,25 @@ int AddValue(Encoder<V>& e, const ValueSet& set, V value) {
     return AddSetValues(e.out, &e.n, e.pending, e.pendingCount, set, static_cast<uint8_t>(value));
 }
 
-// The set value of a byte that takes one, else kNoValue (two values, a
-// byte above 127, FNC1).
-inline uint8_t SingleSetValue(const ValueSet& set, uint8_t byte) {
-    return byte < 128 && set.entry[byte].second == kNoValue ? set.entry[byte].first : kNoValue;
-}
-inline uint8_t SingleSetValue(const ValueSet& set, uint16_t value) {
-    return value < 128 ? SingleSetValue(set, static_cast<uint8_t>(value)) : kNoValue;
+// A byte's entry in a set; FNC1's has no value (a byte above 127 has none
+// in the table either).
+inline SetEntry EntryOf(const ValueSet& set, uint8_t byte) { return set.entry[byte]; }
+inline SetEntry EntryOf(const ValueSet& set, uint16_t value) {
+    return value < 256 ? set.entry[value] : SetEntry{kNoValue, kNoValue};
 }
 
 // At a group's start, after the look-ahead said stay: three values of one
 // each make the pair that three steps would write, and no step between
 // asks the look-ahead or writes a codeword that the room test could stop.
 template <typename V>
-bool WholeGroup(Encoder<V>& e, const ValueSet& set) {
+inline bool WholeGroup(Encoder<V>& e, const ValueSet& set) {
     if (!e.shortcuts || e.length - e.pos < 3) return false;
-    const uint8_t v0 = SingleSetValue(set, e.bytes[e.pos]);
-    const uint8_t v1 = SingleSetValue(set, e.bytes[e.pos + 1]);
-    const uint8_t v2 = SingleSetValue(set, e.bytes[e.pos + 2]);
-    if ((v0 | v1 | v2) & 0x80) return false;  // a kNoValue: set values are below 40
-    WritePair(e, v0, v1, v2);
+    const V* b = e.bytes + e.pos;
+    const SetEntry s0 = EntryOf(set, b[0]), s1 = EntryOf(set, b[1]), s2 = EntryOf(set, b[2]);
+    // One value each: no second value, and a first one (set values are below 40).
+    if ((s0.second & s1.second & s2.second) != kNoValue || ((s0.first | s1.first | s2.first) & 0x80))
+        return false;
+    WritePair(e, s0.first, s1.first, s2.first);
     e.pos += 3;
     return true;
 }
@@ -336,7 +335,15 @@ bool StaysAtFourth(const Encoder<V>& e) {
     if constexpr (Encoder<V>::kValues) {
         if (e.bytes[e.pos] == kValueFnc1) return false;
     }
-    return e.shortcuts && LookAheadStaysAtFourth(e.mode, e.bytes + e.pos, e.length - e.pos);
+    return e.shortcuts && StaysAtFourthLookedUp(e.mode, e.bytes + e.pos, e.length - e.pos);
+}
+
+// Whether the four values here are in the current mode's staying run: only
+// then can a run of groups be written without asking. Tested where the
+// steps call, since it is false at most group starts of mixed text.
+template <typename V>
+inline bool StayingRunAhead(const Encoder<V>& e) {
+    return e.shortcuts && FourInStayingRun(e.mode, e.bytes + e.pos, e.length - e.pos);
 }
 
 // C40, Text or X12 at a group's start: the groups whose look-ahead is proved
@@ -357,7 +364,7 @@ template <typename V>
 void C40OrTextStep(Encoder<V>& e) {
     const ValueSet& set = e.mode == MODE_C40 ? kC40Set : kTextSet;
     if (e.pendingCount == 0) {
-        if (StayingSetGroups(e, set)) return;
+        if (StayingRunAhead(e) && StayingSetGroups(e, set)) return;
         if (!StaysAtFourth(e) && ConsultLookAhead(e)) return;
         if (WholeGroup(e, set)) return;
     }
@@ -368,7 +375,7 @@ void C40OrTextStep(Encoder<V>& e) {
 template <typename V>
 void X12Step(Encoder<V>& e) {
     if (e.pendingCount == 0) {
-        if (StayingSetGroups(e, kX12Set)) return;
+        if (StayingRunAhead(e) && StayingSetGroups(e, kX12Set)) return;
         if (!StaysAtFourth(e) && ConsultLookAhead(e)) return;
         if (WholeGroup(e, kX12Set)) return;
     }
@@ -402,7 +409,7 @@ bool StayingEdifactGroups(Encoder<V>& e) {
 
 template <typename V>
 void EdifactStep(Encoder<V>& e) {
-    if (e.pendingCount == 0 && StayingEdifactGroups(e)) return;
+    if (e.pendingCount == 0 && StayingRunAhead(e) && StayingEdifactGroups(e)) return;
     if (e.pendingCount == 0 && !StaysAtFourth(e) && ConsultLookAhead(e)) return;
     const V b = e.bytes[e.pos];
     if (ValueHasClass(b, CLASS_EDIFACT)) {

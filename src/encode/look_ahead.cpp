@@ -224,7 +224,7 @@ constexpr bool SameCost(const ByteCost& p, const ByteCost& q) {
 // Whether the scan answers the mode it starts from after the fourth value,
 // looked up by the costs of the four: values fall into ten kinds of cost, so
 // every four of them take 10,000 bits.
-constexpr int kCostKinds = 10;
+constexpr int kCostKinds = kFourthCostKinds;
 
 struct CostKindTable {
     uint8_t kind[kValueFnc1 + 1];
@@ -287,6 +287,14 @@ inline constexpr StaysAtFourthTable kStaysEdifact = MakeStaysAtFourth<MODE_EDIFA
 // Base 256 has its staying run, which holds every byte but the digits.
 constexpr const StaysAtFourthTable* kStaysAtFourth[MODE_BASE256] = {
     &kStaysAscii, &kStaysC40, &kStaysText, &kStaysX12, &kStaysEdifact};
+
+}  // namespace
+
+const StaysAtFourthLookup kStaysAtFourthLookup = {
+    kCostKindTable.kind,
+    {kStaysAscii.bits, kStaysC40.bits, kStaysText.bits, kStaysX12.bits, kStaysEdifact.bits}};
+
+namespace {
 
 // values holds at least four; mode is below MODE_BASE256.
 template <typename V>

@@ -29,6 +29,24 @@ int LookAheadAsciiCodewords(uint8_t* output, const uint16_t* values, int count);
 bool LookAheadStaysAtFourth(int mode, const uint8_t* bytes, int count);
 bool LookAheadStaysAtFourth(int mode, const uint16_t* values, int count);
 
+// LookAheadStaysAtFourth's tables, for the encoder to look it up inline: the
+// cost kind of every value, and per mode a bit for every four kinds.
+constexpr int kFourthCostKinds = 10;
+struct StaysAtFourthLookup {
+    const uint8_t* kind;
+    const uint8_t* bits[5];  // ASCII, C40, Text, X12, EDIFACT
+};
+extern const StaysAtFourthLookup kStaysAtFourthLookup;
+
+template <typename V>
+inline bool StaysAtFourthLookedUp(int mode, const V* values, int count) {
+    if (count < 4) return false;
+    const uint8_t* kind = kStaysAtFourthLookup.kind;
+    constexpr int k = kFourthCostKinds;
+    const int q = ((kind[values[0]] * k + kind[values[1]]) * k + kind[values[2]]) * k + kind[values[3]];
+    return (kStaysAtFourthLookup.bits[mode][q / 8] >> (q % 8)) & 1;
+}
+
 // How many values from the first an encoder in ASCII writes without its
 // look-ahead answering anything but ASCII: digit pairs, and values where
 // LookAheadStaysAtFourth holds from ASCII. Ends before a value that needs
