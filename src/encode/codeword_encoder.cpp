@@ -370,6 +370,13 @@ void C40OrTextStep(Encoder<V>& e) {
     }
     e.pendingCount = AddValue(e, set, e.bytes[e.pos]);
     ++e.pos;
+    // Within a group no decision is made: its values are added here, as the
+    // steps would add them, until it is complete or the room or the message
+    // runs out.
+    while (e.shortcuts && e.pendingCount != 0 && e.pos < e.length && e.n < e.capacity) {
+        e.pendingCount = AddValue(e, set, e.bytes[e.pos]);
+        ++e.pos;
+    }
 }
 
 template <typename V>
