@@ -6,6 +6,7 @@
 #include "encode/codeword_encoder.h"
 #include "encode/codewords.h"
 #include "encode/edifact_exit.h"
+#include "encode/shortcut_checks.h"
 #include "encode/size_choice.h"
 #include "encode/size_sets.h"
 #include "encode/stream_encoder.h"
@@ -115,6 +116,18 @@ StreamOutput LookAheadEncoder::Encode(int capacity, uint8_t* output) {
 
 int ChooseSymbolAndEncode(int symbolIndex, bool base256Only, int length, uint8_t* buffer,
                           const uint8_t* bytes, const Lead& lead, int* usedCount) {
+    if (!base256Only && symbolIndex < 0 && lead.count == 0) {
+        // A short message that the look-ahead is proved to keep in ASCII:
+        // what ChooseSize would find, without encoding against the largest
+        // size first (the stream is the same for every capacity).
+        const int written = LookAheadAsciiCodewords(buffer, bytes, length);
+        const int index = written >= 0 ? SmallestSizeInSet(written, SizeSetOf(symbolIndex)) : -1;
+        if (index >= 0) {
+            PadCodewords(Capacity(index), written, buffer);
+            if (usedCount != nullptr) *usedCount = written;
+            return index;
+        }
+    }
     if (!base256Only) {
         LookAheadEncoder encoder = BytesEncoder(bytes, length, lead);
         return ChooseSize(encoder, symbolIndex, false, buffer, usedCount);
