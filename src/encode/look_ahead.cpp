@@ -371,12 +371,15 @@ int LookAheadModeOf(int currentMode, const V* bytes, int count) {
         if (k < count) add(bytes[k]);
     }
 
-    for (; k < count;) {
-        const int answer = Decide(n);
-        if (answer == kC40LevelWithX12)
-            return X12TerminatorAheadOf(bytes + k, count - k) ? MODE_X12 : MODE_C40;
-        if (answer != kReadOn) return answer;
-        if (++k < count) add(bytes[k]);
+    if (k < count) {
+        for (;;) {
+            const int answer = Decide(n);
+            if (answer == kC40LevelWithX12)
+                return X12TerminatorAheadOf(bytes + k, count - k) ? MODE_X12 : MODE_C40;
+            if (answer != kReadOn) return answer;
+            if (++k == count) break;
+            add(bytes[k]);
+        }
     }
 
     const int a = RoundUp12(n.a), c = RoundUp12(n.c), t = RoundUp12(n.t), x = RoundUp12(n.x),
