@@ -67,6 +67,26 @@ inline constexpr ByteCostTable kByteCosts = MakeByteCosts();
 
 constexpr int RoundUp12(int v) { return (v + 11) / 12 * 12; }
 
+// What a value adds to the ASCII count, rounding included, after the half
+// before it, and the half it leaves: (adds << 1) | half, one look-up a value.
+struct AsciiStepTable {
+    uint8_t step[kValueFnc1 + 1][2];  // [value][half before it]
+};
+
+constexpr AsciiStepTable MakeAsciiSteps() {
+    AsciiStepTable t{};
+    for (int v = 0; v <= kValueFnc1; ++v)
+        for (int half = 0; half < 2; ++half) {
+            const ByteCost& cost = kByteCosts.cost[v];
+            const int adds = cost.ascii + (half != 0 ? cost.rounds : 0);
+            const int left = (half ^ cost.keepsHalf) & cost.keepsHalf;
+            t.step[v][half] = static_cast<uint8_t>(adds << 1 | left);
+        }
+    return t;
+}
+
+inline constexpr AsciiStepTable kAsciiSteps = MakeAsciiSteps();
+
 constexpr int Min(int a, int b) { return a < b ? a : b; }
 constexpr int Max(int a, int b) { return a > b ? a : b; }
 
@@ -335,8 +355,9 @@ int LookAheadModeOf(int currentMode, const V* bytes, int count) {
 
     auto add = [&](V value) {
         const ByteCost& cost = kByteCosts.cost[value];
-        n.a += cost.ascii + (cost.rounds & -half);
-        half = (half ^ cost.keepsHalf) & cost.keepsHalf;
+        const int step = kAsciiSteps.step[value][half];
+        n.a += step >> 1;
+        half = step & 1;
         n.c += cost.c40;
         n.t += cost.text;
         n.x += cost.x12;
