@@ -64,18 +64,25 @@ void DivideBlock(const uint8_t* data, int count, int step, const uint64_t* low, 
     StoreRegister(r, out, step, ecc);
 }
 
-// The same with a row for every feedback byte.
+// The same with a row for every feedback byte, for a single block.
 template <int Words>
-void DivideBlockByFullRows(const uint8_t* data, int count, int step, const uint64_t* rows,
-                           uint8_t* out, int ecc) {
+void DivideBlockByFullRows(const uint8_t* data, int count, const uint64_t* rows, uint8_t* out,
+                           int ecc) {
     uint64_t r[Words] = {};
-    for (int k = 0; k < count; ++k, data += step) {
+    for (const uint8_t* end = data + count; data != end; ++data) {
         const uint64_t* row = rows + ((r[0] >> 56) ^ *data) * Words;
         for (int w = 0; w < Words - 1; ++w) r[w] = ((r[w] << 8) | (r[w + 1] >> 56)) ^ row[w];
         r[Words - 1] = (r[Words - 1] << 8) ^ row[Words - 1];
     }
-    StoreRegister(r, out, step, ecc);
+    StoreRegister(r, out, 1, ecc);
 }
+
+constexpr bool FullRowSizesHaveOneBlock() {
+    for (const SymbolSize& s : SymbolSizeTable)
+        if (HasFullRows(s.eccPerBlock) && s.blockCount != 1) return false;
+    return true;
+}
+static_assert(FullRowSizesHaveOneBlock(), "the short generators' sizes are single blocks");
 
 void Divide(int words, const uint8_t* data, int count, int step, const uint64_t* low, uint8_t* out,
             int ecc) {
@@ -108,14 +115,11 @@ void AppendErrorCorrection(int symbolIndex, uint8_t* buffer) {
     const int full = RsFullGeneratorProducts.offset[generator];
     if (full >= 0) {
         const uint64_t* rows = RsFullGeneratorProducts.words + full;
-        for (int b = 0; b < blocks; ++b) {
-            uint8_t* out = buffer + b + size.dataPerBlock * blocks;
-            const uint8_t* data = buffer + b;
-            switch (WordsFor(ecc)) {
-            case 1: DivideBlockByFullRows<1>(data, size.dataPerBlock, blocks, rows, out, ecc); break;
-            case 2: DivideBlockByFullRows<2>(data, size.dataPerBlock, blocks, rows, out, ecc); break;
-            default: DivideBlockByFullRows<3>(data, size.dataPerBlock, blocks, rows, out, ecc); break;
-            }
+        const int data = size.dataPerBlock;
+        switch (WordsFor(ecc)) {
+        case 1: DivideBlockByFullRows<1>(buffer, data, rows, buffer + data, ecc); break;
+        case 2: DivideBlockByFullRows<2>(buffer, data, rows, buffer + data, ecc); break;
+        default: DivideBlockByFullRows<3>(buffer, data, rows, buffer + data, ecc); break;
         }
         return;
     }
