@@ -12,6 +12,9 @@
 
 #include "encode/codeword_encoder.h"
 #include "encode/look_ahead.h"
+#include "encode/message_encoder.h"
+#include "encode/size_choice.h"
+#include "encode/size_sets.h"
 #include "encode/modes.h"
 #include "encode/values.h"
 
@@ -210,6 +213,40 @@ TEST(EncoderShortcuts, AsciiCodewordsOnlyWhereAsciiThroughoutHolds) {
     }
     EXPECT_GT(partNumbers, 8000);
     EXPECT_GT(taken, 12000);
+}
+
+// Automatic sizing of a short message sizes it from its proved ASCII
+// codewords directly: the size and padded codewords must be those of the
+// stream written stepwise for the set's largest capacity.
+TEST(EncoderShortcuts, SizedFromAsciiCodewordsAsFromTheStepwiseStream) {
+    Rng r{23};
+    for (int round = 0; round < 6000; ++round) {
+        const std::string m = round % 2 == 0 ? RandomMessage(r, 6, r.Below(30))
+                                             : RandomMessage(r, 2, r.Below(30)) + "-" +
+                                                   RandomMessage(r, 0, r.Below(5));
+        const auto* bytes = reinterpret_cast<const uint8_t*>(m.data());
+        const int n = static_cast<int>(m.size());
+        for (int selector = kAutoSquare; selector >= kAutoAll; --selector) {
+            testing::Buffer sized{}, stepwise{};
+            int used = -1;
+            const int index = ChooseSymbolAndEncode(selector, false, n, sized.bytes, bytes,
+                                                    nullptr, &used);
+            const int set = SizeSetOf(selector);
+            EdifactExit exit{};
+            const int count = EncodeAfterPrefixStepwise(stepwise.bytes, bytes,
+                                                        kSizeLists[set].maxCapacity, n, nullptr, 0,
+                                                        &exit);
+            if (exit.unlatchIndex >= 0) continue;  // sized again elsewhere, as before
+            const int expected = SmallestSizeInSet(count, set);
+            ASSERT_EQ(index, expected) << m << " from set " << set;
+            if (index < 0) continue;
+            ASSERT_EQ(used, count) << m;
+            PadCodewords(SymbolSizeTable[index].dataCodewords, count, stepwise.bytes);
+            ASSERT_EQ(testing::Prefix(sized.bytes, SymbolSizeTable[index].dataCodewords),
+                      testing::Prefix(stepwise.bytes, SymbolSizeTable[index].dataCodewords))
+                << m;
+        }
+    }
 }
 
 }  // namespace
