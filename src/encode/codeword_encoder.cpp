@@ -72,6 +72,12 @@ int SetValues(const ValueSet& set, uint16_t value) {
     return value == kValueFnc1 ? 2 : SetValueCount(set, static_cast<uint8_t>(value));
 }
 
+// A digit among bytes, or among values, where FNC1 is none: one comparison.
+template <typename V>
+constexpr bool IsDigitValue(V value) {
+    return static_cast<unsigned>(value - '0') < 10u;
+}
+
 // The modes that can write FNC1.
 constexpr bool HoldsFnc1(int mode) {
     return mode == MODE_ASCII || mode == MODE_C40 || mode == MODE_TEXT;
@@ -210,8 +216,8 @@ bool AsciiRun(Encoder<V>& e) {
     int pos = e.pos, n = e.n;
     while (pos < end && n < capacity) {
         const V v = values[pos];
-        if (pos + 1 < end && ValueHasClass(v, CLASS_DIGIT) &&
-            ValueHasClass(values[pos + 1], CLASS_DIGIT)) {
+        if (pos + 1 < end && IsDigitValue(v) &&
+            IsDigitValue(values[pos + 1])) {
             out[n++] = uint8_t(kAsciiDigitPairBase + 10 * (v - '0') + (values[pos + 1] - '0'));
             pos += 2;
         } else {
@@ -246,20 +252,21 @@ bool AsciiTail(Encoder<V>& e) {
 template <typename V>
 void AsciiStep(Encoder<V>& e) {
     const V b = e.bytes[e.pos];
-    if (e.length - e.pos >= 2 && ValueHasClass(b, CLASS_DIGIT) &&
-        ValueHasClass(e.bytes[e.pos + 1], CLASS_DIGIT)) {
+    if (e.length - e.pos >= 2 && IsDigitValue(b) &&
+        IsDigitValue(e.bytes[e.pos + 1])) {
         // The pairs that follow, as their steps would write them; locals,
         // as the stores to out could alias the encoder's fields.
+        // Each pair takes a codeword and two values, so the room and the
+        // message's end are one bound on the position.
         const V* values = e.bytes;
         uint8_t* out = e.out;
-        const int capacity = e.capacity, length = e.length;
-        const bool more = e.shortcuts;
+        const int room = e.capacity - e.n, pairsLeft = (e.length - e.pos) / 2;
+        const int stop = e.shortcuts ? e.pos + 2 * (room < pairsLeft ? room : pairsLeft) : e.pos;
         int pos = e.pos, n = e.n;
         do {
             out[n++] = uint8_t(kAsciiDigitPairBase + 10 * (values[pos] - '0') + (values[pos + 1] - '0'));
             pos += 2;
-        } while (more && n < capacity && length - pos >= 2 &&
-                 ValueHasClass(values[pos], CLASS_DIGIT) && ValueHasClass(values[pos + 1], CLASS_DIGIT));
+        } while (pos < stop && IsDigitValue(values[pos]) && IsDigitValue(values[pos + 1]));
         e.pos = pos;
         e.n = n;
         return;
@@ -522,8 +529,8 @@ int WriteAsciiThroughout(uint8_t* output, int n, const V* values, int capacity, 
     for (int pos = 0; pos < length;) {
         if (n >= capacity) return -1;
         const V v = values[pos];
-        if (pos + 1 < length && ValueHasClass(v, CLASS_DIGIT) &&
-            ValueHasClass(values[pos + 1], CLASS_DIGIT)) {
+        if (pos + 1 < length && IsDigitValue(v) &&
+            IsDigitValue(values[pos + 1])) {
             output[n++] = uint8_t(kAsciiDigitPairBase + 10 * (v - '0') + (values[pos + 1] - '0'));
             pos += 2;
         } else {
