@@ -586,8 +586,7 @@ bool ProvesAsciiThroughoutOf(const V* values, int count) {
 template <typename V>
 int AsciiCodewordsByRiseOf(uint8_t* out, const V* values, int count) {
     if (count > kMostShortcutValues) return -1;
-    int h = 0, least = 0, rise = 0, half = 0, n = 0;
-    bool outside = false;
+    int h = 0, least = 0, half = 0, n = 0;
     for (int j = 0; j < count;) {
         const V v = values[j];
         const unsigned digit = static_cast<unsigned>(v - '0');
@@ -608,9 +607,9 @@ int AsciiCodewordsByRiseOf(uint8_t* out, const V* values, int count) {
         }
         h += half != 0 ? 10 : 4;
         half = 0;
-        rise = Max(rise, h - least);
-        if (rise > 24) return -1;  // a text's tail ends here soon
-        outside |= !Shortcut(v);
+        // The first rise past the bound, or value outside the shortcut, ends
+        // it (a text's tail soon does).
+        if (h - least > 24 || !Shortcut(v)) return -1;
         ++j;
         if constexpr (sizeof(V) > 1) {
             if (v == kValueFnc1) {
@@ -621,7 +620,7 @@ int AsciiCodewordsByRiseOf(uint8_t* out, const V* values, int count) {
         out[n++] = static_cast<uint8_t>(v + 1);
     }
     const int endBound = RoundUp12(h + kLeastSetCost * count) - 12 - kLeastSetCost * count;
-    return outside || endBound > least ? -1 : n;
+    return endBound > least ? -1 : n;
 }
 
 }  // namespace
