@@ -212,9 +212,10 @@ bool RunOurEcc(const Contestant&, Worker& w, const Prepared& p, int i) {
 bool RunOurPlace(const Contestant&, Worker&, const Prepared& p, int i) {
     const qx::SymbolSize& size = qx::SymbolSizeTable[p.symbolIndex[i]];
     const bool kept = qx::KeptPlacement(p.symbolIndex[i]) != nullptr;
+    const bool walked = !kept && !qx::PlacementFillsMatrix(size.mappingRows, size.mappingColumns);
     const size_t bytes = static_cast<size_t>(size.mappingRows) * size.mappingColumns * sizeof(int32_t);
-    auto* matrix = static_cast<int32_t*>(kept ? qx::platform::WorkMemAllocUncleared(bytes)
-                                              : qx::platform::WorkMemAlloc(bytes));
+    auto* matrix = static_cast<int32_t*>(walked ? qx::platform::WorkMemAlloc(bytes)
+                                                : qx::platform::WorkMemAllocUncleared(bytes));
     if (matrix == nullptr) return false;
     if (!kept) qx::PlaceModulesOnZeroed(size.mappingRows, size.mappingColumns, matrix);
     Escape(matrix);
