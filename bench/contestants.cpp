@@ -211,11 +211,13 @@ bool RunOurEcc(const Contestant&, Worker& w, const Prepared& p, int i) {
 // As the drawing call places: working memory, and a kept matrix or one placed into it.
 bool RunOurPlace(const Contestant&, Worker&, const Prepared& p, int i) {
     const qx::SymbolSize& size = qx::SymbolSizeTable[p.symbolIndex[i]];
-    auto* matrix = static_cast<int32_t*>(qx::platform::WorkMemAlloc(
-        static_cast<size_t>(size.mappingRows) * size.mappingColumns * sizeof(int32_t)));
+    const bool kept = qx::KeptPlacement(p.symbolIndex[i]) != nullptr;
+    const bool walked = !kept && !qx::PlacementFillsMatrix(size.mappingRows, size.mappingColumns);
+    const size_t bytes = static_cast<size_t>(size.mappingRows) * size.mappingColumns * sizeof(int32_t);
+    auto* matrix = static_cast<int32_t*>(walked ? qx::platform::WorkMemAlloc(bytes)
+                                                : qx::platform::WorkMemAllocUncleared(bytes));
     if (matrix == nullptr) return false;
-    if (qx::KeptPlacement(p.symbolIndex[i]) == nullptr)
-        qx::PlaceModulesOnZeroed(size.mappingRows, size.mappingColumns, matrix);
+    if (!kept) qx::PlaceModulesOnZeroed(size.mappingRows, size.mappingColumns, matrix);
     Escape(matrix);
     qx::platform::WorkMemFree(matrix);
     return true;

@@ -7,7 +7,6 @@ namespace qx {
 
 namespace {
 
-constexpr uint32_t kResolutionMask = 0x9FFFFFFFu;
 constexpr int32_t kMinModulePixels = 2;
 
 }  // namespace
@@ -23,18 +22,6 @@ int32_t ScaleRounded(int64_t a, int64_t b, int64_t c) {
     q >>= 1;  // arithmetic: halves toward minus infinity
     if (q < INT32_MIN || q > INT32_MAX) return -1;
     return static_cast<int32_t>(q);
-}
-
-int32_t EffectiveXResolution(int32_t xField) {
-    return static_cast<int32_t>(static_cast<uint32_t>(xField) & kResolutionMask);
-}
-
-int32_t EffectiveYResolution(int32_t yField, int32_t xField) {
-    return yField != 0 ? yField : EffectiveXResolution(xField);
-}
-
-bool UnitsNeedResolution(int32_t units) {
-    return units == UNITS_HUNDREDTHS_OF_INCH || units == UNITS_MILLIMETRES;
 }
 
 int32_t ToPixels(int32_t value, int32_t units, int32_t resolution) {

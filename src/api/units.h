@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "qxbar7wu.h"
+
 namespace qx {
 
 // a * b / c rounded to nearest, halves away from zero; -1 when the result
@@ -14,13 +16,19 @@ int32_t ScaleRounded(int64_t a, int64_t b, int64_t c);
 
 // The dots per inch an X resolution field stands for: bits 29 and 30 are
 // not part of it.
-int32_t EffectiveXResolution(int32_t xField);
+inline int32_t EffectiveXResolution(int32_t xField) {
+    return static_cast<int32_t>(static_cast<uint32_t>(xField) & 0x9FFFFFFFu);
+}
 
 // The Y resolution field, or the effective X resolution when it is 0.
-int32_t EffectiveYResolution(int32_t yField, int32_t xField);
+inline int32_t EffectiveYResolution(int32_t yField, int32_t xField) {
+    return yField != 0 ? yField : EffectiveXResolution(xField);
+}
 
 // True for the units that cannot be converted without a resolution.
-bool UnitsNeedResolution(int32_t units);
+inline bool UnitsNeedResolution(int32_t units) {
+    return units == UNITS_HUNDREDTHS_OF_INCH || units == UNITS_MILLIMETRES;
+}
 
 // A rectangle value in units to pixels at resolution (not 0 when
 // UnitsNeedResolution), and a pixel extent back; pixels for any other code.

@@ -280,6 +280,11 @@ void PlaceModulesOnZeroed(int nrow, int ncol, int32_t* matrix) {
     PlaceOnEmpty(nrow, ncol, matrix);
 }
 
+bool PlacementFillsMatrix(int nrow, int ncol) {
+    const int size = SizeOfDimensions(nrow, ncol);
+    return size >= 0 && (kKeptPlacements.offset[size] >= 0 || kCompactPlacements.offset[size] >= 0);
+}
+
 void PlaceModulesByWalk(int nrow, int ncol, int32_t* matrix) {
     for (int i = 0; i < nrow * ncol; ++i) matrix[i] = PM_EMPTY;
     PlaceOnEmpty(nrow, ncol, matrix);

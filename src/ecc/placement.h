@@ -19,6 +19,11 @@ void PlaceModules(int nrow, int ncol, int32_t* matrix);
 // fresh working memory: the same matrix without clearing it first.
 void PlaceModulesOnZeroed(int nrow, int ncol, int32_t* matrix);
 
+// True when PlaceModulesOnZeroed writes every entry of an nrow x ncol
+// matrix (it copies a placement kept for it), so that the storage need not
+// be zero first.
+bool PlacementFillsMatrix(int nrow, int ncol);
+
 // The placement itself, walked at run time whatever is kept: the general
 // path that the kept matrices are checked against.
 void PlaceModulesByWalk(int nrow, int ncol, int32_t* matrix);

@@ -24,6 +24,27 @@ inline void StoreBigEndian(uint8_t* out, uint64_t v) {
     std::memcpy(out, bytes, 8);
 }
 
+// The register's bytes in order, most significant first: whole words at
+// once where they lie side by side, then the rest byte by byte.
+template <int Words>
+void StoreRegister(const uint64_t (&r)[Words], uint8_t* out, int step, int ecc) {
+    int k = 0;
+    if (step == 1 && ecc >= 8) {
+        for (; k + 8 <= ecc; k += 8) StoreBigEndian(out + k, r[k / 8]);
+        if (k < ecc) {
+            // The last eight bytes at once, over some already stored.
+            const int first = ecc - 8, w = first / 8, bits = 8 * (first % 8);
+            StoreBigEndian(out + first, r[w] << bits | r[w + 1 < Words ? w + 1 : w] >> (64 - bits));
+        }
+        return;
+    }
+    for (int w = k / 8; k < ecc; ++w) {
+        uint64_t v = r[w];
+        for (int j = 0; j < 8 && k < ecc; ++j, ++k, v <<= 8)
+            out[k * step] = static_cast<uint8_t>(v >> 56);
+    }
+}
+
 // The shift register of one block in Words words, r[0] the most significant
 // byte of the first: shifting it by a codeword drops r[0], and the products
 // of the feedback with the generator are added a word at a time. It stays in
@@ -40,18 +61,28 @@ void DivideBlock(const uint8_t* data, int count, int step, const uint64_t* low, 
         for (int w = 0; w < Words - 1; ++w) r[w] = ((r[w] << 8) | (r[w + 1] >> 56)) ^ lo[w] ^ hi[w];
         r[Words - 1] = (r[Words - 1] << 8) ^ lo[Words - 1] ^ hi[Words - 1];
     }
-    // The register's bytes in order, most significant first: whole words at
-    // once where they lie side by side, then the rest byte by byte.
-    int k = 0;
-    if (step == 1) {
-        for (; k + 8 <= ecc; k += 8) StoreBigEndian(out + k, r[k / 8]);
-    }
-    for (int w = k / 8; k < ecc; ++w) {
-        uint64_t v = r[w];
-        for (int j = 0; j < 8 && k < ecc; ++j, ++k, v <<= 8)
-            out[k * step] = static_cast<uint8_t>(v >> 56);
-    }
+    StoreRegister(r, out, step, ecc);
 }
+
+// The same with a row for every feedback byte, for a single block.
+template <int Words>
+void DivideBlockByFullRows(const uint8_t* data, int count, const uint64_t* rows, uint8_t* out,
+                           int ecc) {
+    uint64_t r[Words] = {};
+    for (const uint8_t* end = data + count; data != end; ++data) {
+        const uint64_t* row = rows + ((r[0] >> 56) ^ *data) * Words;
+        for (int w = 0; w < Words - 1; ++w) r[w] = ((r[w] << 8) | (r[w + 1] >> 56)) ^ row[w];
+        r[Words - 1] = (r[Words - 1] << 8) ^ row[Words - 1];
+    }
+    StoreRegister(r, out, 1, ecc);
+}
+
+constexpr bool FullRowSizesHaveOneBlock() {
+    for (const SymbolSize& s : SymbolSizeTable)
+        if (HasFullRows(s.eccPerBlock) && s.blockCount != 1) return false;
+    return true;
+}
+static_assert(FullRowSizesHaveOneBlock(), "the short generators' sizes are single blocks");
 
 void Divide(int words, const uint8_t* data, int count, int step, const uint64_t* low, uint8_t* out,
             int ecc) {
@@ -68,6 +99,8 @@ void Divide(int words, const uint8_t* data, int count, int step, const uint64_t*
     }
 }
 
+static_assert(WordsFor(kMostFullRowCoefficients) == 3, "full rows take one to three words");
+
 static_assert(kMostWords == 9, "the longest generator takes nine words");
 
 }  // namespace
@@ -79,6 +112,17 @@ void AppendErrorCorrection(int symbolIndex, uint8_t* buffer) {
     const int blocks = size.blockCount;
     const int ecc = size.eccPerBlock;
     const int generator = kSizeGenerators.generator[symbolIndex];  // always one: asserted
+    const int full = RsFullGeneratorProducts.offset[generator];
+    if (full >= 0) {
+        const uint64_t* rows = RsFullGeneratorProducts.words + full;
+        const int data = size.dataPerBlock;
+        switch (WordsFor(ecc)) {
+        case 1: DivideBlockByFullRows<1>(buffer, data, rows, buffer + data, ecc); break;
+        case 2: DivideBlockByFullRows<2>(buffer, data, rows, buffer + data, ecc); break;
+        default: DivideBlockByFullRows<3>(buffer, data, rows, buffer + data, ecc); break;
+        }
+        return;
+    }
     const uint64_t* low = RsGeneratorProducts.words + RsGeneratorProducts.offset[generator];
 
     // Each block's data codewords are every blocks-th from its first; its

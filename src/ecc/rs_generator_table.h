@@ -112,6 +112,47 @@ constexpr GeneratorProducts BuildProducts() {
 
 inline constexpr GeneratorProducts RsGeneratorProducts = BuildProducts();
 
+// The short generators, which the small symbols that most labels are use,
+// also have a row for every byte, f * coefficients for f = 0..255: a step of
+// their division is then one row look-up. Longer ones would take too much
+// room for what it saves.
+constexpr int kMostFullRowCoefficients = 24;
+
+constexpr bool HasFullRows(int n) { return n <= kMostFullRowCoefficients; }
+
+constexpr int FullProductWords() {
+    int words = 0;
+    for (int g = 0; g < kGeneratorCount; ++g)
+        if (HasFullRows(kGeneratorLengths[g])) words += 256 * WordsFor(kGeneratorLengths[g]);
+    return words;
+}
+
+struct FullGeneratorProducts {
+    int offset[kGeneratorCount];  // -1 for a generator without full rows
+    uint64_t words[FullProductWords()];
+};
+
+constexpr FullGeneratorProducts BuildFullProducts() {
+    FullGeneratorProducts t{};
+    int offset = 0;
+    for (int g = 0; g < kGeneratorCount; ++g) {
+        const int n = kGeneratorLengths[g];
+        t.offset[g] = -1;
+        if (!HasFullRows(n)) continue;
+        const int row = WordsFor(n);
+        const uint8_t* c = RsGeneratorTable.coefficients + RsGeneratorTable.offset[g];
+        t.offset[g] = offset;
+        for (int f = 0; f < 256; ++f)
+            for (int l = 0; l < n; ++l)
+                t.words[offset + f * row + l / 8] |=
+                    uint64_t{GfProduct(static_cast<uint8_t>(f), c[l])} << (56 - 8 * (l % 8));
+        offset += 256 * row;
+    }
+    return t;
+}
+
+inline constexpr FullGeneratorProducts RsFullGeneratorProducts = BuildFullProducts();
+
 // Index of the generator with n coefficients, -1 for none.
 constexpr int GeneratorIndex(int n) {
     for (int g = 0; g < kGeneratorCount; ++g)

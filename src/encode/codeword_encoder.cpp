@@ -8,6 +8,7 @@
 #include "encode/look_ahead.h"
 #include "encode/modes.h"
 #include "encode/shortcut_checks.h"
+#include "encode/staying_runs.h"
 #include "encode/value_sets.h"
 #include "encode/values.h"
 
@@ -35,11 +36,23 @@ struct Encoder {
     int fieldStart;        // Base 256: message index of the field's first byte
     EdifactExit* exit;  // or null
     bool shortcuts;     // false: a step a value, as the tests' reference
+    bool tailTried;     // AsciiTail has been tried
 };
 
 template <typename V>
 int AskLookAhead(const Encoder<V>& e, int mode, const V* rest, int count) {
     return e.shortcuts ? LookAheadMode(mode, rest, count) : LookAheadModeStepwise(mode, rest, count);
+}
+
+// The same from the current mode at a decision point, where the steps have
+// tried LookAheadStaysAtFourth and, in ASCII, LookAheadProvesAscii already
+// (Base 256 has neither).
+template <typename V>
+int AskLookAheadAfterFourth(const Encoder<V>& e) {
+    const V* rest = e.bytes + e.pos;
+    const int count = e.length - e.pos;
+    return e.shortcuts ? LookAheadModeAfterFourth(e.mode, rest, count)
+                       : LookAheadModeStepwise(e.mode, rest, count);
 }
 
 template <typename V>
@@ -57,6 +70,12 @@ template <typename V>
 int SetValues(const ValueSet& set, uint8_t byte) { return SetValueCount(set, byte); }
 int SetValues(const ValueSet& set, uint16_t value) {
     return value == kValueFnc1 ? 2 : SetValueCount(set, static_cast<uint8_t>(value));
+}
+
+// A digit among bytes, or among values, where FNC1 is none: one comparison.
+template <typename V>
+constexpr bool IsDigitValue(V value) {
+    return static_cast<unsigned>(value - '0') < 10u;
 }
 
 // The modes that can write FNC1.
@@ -147,7 +166,7 @@ bool SegmentWouldBeEmpty(const Encoder<V>& e, int mode, int* leaveFor) {
 template <typename V>
 int DecideMode(const Encoder<V>& e) {
     constexpr int kMostHops = 4;  // C40, Text, X12 and EDIFACT once each
-    int answer = AskLookAhead(e, e.mode, e.bytes + e.pos, e.length - e.pos);
+    int answer = AskLookAheadAfterFourth(e);
     int hop = 0;
     for (; hop <= kMostHops; ++hop) {
         int leaveFor;
@@ -197,8 +216,8 @@ bool AsciiRun(Encoder<V>& e) {
     int pos = e.pos, n = e.n;
     while (pos < end && n < capacity) {
         const V v = values[pos];
-        if (pos + 1 < end && ValueHasClass(v, CLASS_DIGIT) &&
-            ValueHasClass(values[pos + 1], CLASS_DIGIT)) {
+        if (pos + 1 < end && IsDigitValue(v) &&
+            IsDigitValue(values[pos + 1])) {
             out[n++] = uint8_t(kAsciiDigitPairBase + 10 * (v - '0') + (values[pos + 1] - '0'));
             pos += 2;
         } else {
@@ -211,30 +230,54 @@ bool AsciiRun(Encoder<V>& e) {
     return true;
 }
 
+// The rest of a message from a value where an encoder in ASCII asks, when
+// LookAheadAsciiCodewords proves it ASCII throughout from there: each value
+// then writes a codeword, a digit pair one for two, as its steps would. Tried
+// once, at the first ask within that many values of the end.
+constexpr int kMostTailValues = 32;
+
+template <typename V>
+bool AsciiTail(Encoder<V>& e) {
+    const int rest = e.length - e.pos;
+    if (e.tailTried || rest > kMostTailValues) return false;
+    e.tailTried = true;
+    if (e.n + rest > e.capacity + 8) return false;  // every value a codeword at most
+    const int written = LookAheadAsciiCodewords(e.out + e.n, e.bytes + e.pos, rest);
+    if (written < 0) return false;
+    e.n += written;  // past the capacity: the stream does not fit
+    e.pos = e.length;
+    return true;
+}
+
 template <typename V>
 void AsciiStep(Encoder<V>& e) {
     const V b = e.bytes[e.pos];
-    if (e.length - e.pos >= 2 && ValueHasClass(b, CLASS_DIGIT) &&
-        ValueHasClass(e.bytes[e.pos + 1], CLASS_DIGIT)) {
+    if (e.length - e.pos >= 2 && IsDigitValue(b) &&
+        IsDigitValue(e.bytes[e.pos + 1])) {
         // The pairs that follow, as their steps would write them; locals,
         // as the stores to out could alias the encoder's fields.
+        // Each pair takes a codeword and two values, so the room and the
+        // message's end are one bound on the position.
         const V* values = e.bytes;
         uint8_t* out = e.out;
-        const int capacity = e.capacity, length = e.length;
-        const bool more = e.shortcuts;
+        const int room = e.capacity - e.n, pairsLeft = (e.length - e.pos) / 2;
+        const int stop = e.shortcuts ? e.pos + 2 * (room < pairsLeft ? room : pairsLeft) : e.pos;
         int pos = e.pos, n = e.n;
         do {
             out[n++] = uint8_t(kAsciiDigitPairBase + 10 * (values[pos] - '0') + (values[pos + 1] - '0'));
             pos += 2;
-        } while (more && n < capacity && length - pos >= 2 &&
-                 ValueHasClass(values[pos], CLASS_DIGIT) && ValueHasClass(values[pos + 1], CLASS_DIGIT));
+        } while (pos < stop && IsDigitValue(values[pos]) && IsDigitValue(values[pos + 1]));
         e.pos = pos;
         e.n = n;
         return;
     }
     // Not asked where four values prove ASCII (the run ends where they do not).
     if (AsciiRun(e)) return;
-    if (ConsultLookAhead(e)) return;
+    // Where the ASCII count proves this answer, the rest may be proved ASCII
+    // throughout; elsewhere that proof would fail.
+    const bool proved = e.shortcuts && LookAheadProvesAscii(e.bytes + e.pos, e.length - e.pos);
+    if (proved && AsciiTail(e)) return;
+    if (!proved && ConsultLookAhead(e)) return;
     e.n += EncodeAsciiValue(e.out + e.n, b);
     ++e.pos;
 }
@@ -258,26 +301,25 @@ int AddValue(Encoder<V>& e, const ValueSet& set, V value) {
     return AddSetValues(e.out, &e.n, e.pending, e.pendingCount, set, static_cast<uint8_t>(value));
 }
 
-// The set value of a byte that takes one, else kNoValue (two values, a
-// byte above 127, FNC1).
-inline uint8_t SingleSetValue(const ValueSet& set, uint8_t byte) {
-    return byte < 128 && set.entry[byte].second == kNoValue ? set.entry[byte].first : kNoValue;
-}
-inline uint8_t SingleSetValue(const ValueSet& set, uint16_t value) {
-    return value < 128 ? SingleSetValue(set, static_cast<uint8_t>(value)) : kNoValue;
+// A byte's entry in a set; FNC1's has no value (a byte above 127 has none
+// in the table either).
+inline SetEntry EntryOf(const ValueSet& set, uint8_t byte) { return set.entry[byte]; }
+inline SetEntry EntryOf(const ValueSet& set, uint16_t value) {
+    return value < 256 ? set.entry[value] : SetEntry{kNoValue, kNoValue};
 }
 
 // At a group's start, after the look-ahead said stay: three values of one
 // each make the pair that three steps would write, and no step between
 // asks the look-ahead or writes a codeword that the room test could stop.
 template <typename V>
-bool WholeGroup(Encoder<V>& e, const ValueSet& set) {
+inline bool WholeGroup(Encoder<V>& e, const ValueSet& set) {
     if (!e.shortcuts || e.length - e.pos < 3) return false;
-    const uint8_t v0 = SingleSetValue(set, e.bytes[e.pos]);
-    const uint8_t v1 = SingleSetValue(set, e.bytes[e.pos + 1]);
-    const uint8_t v2 = SingleSetValue(set, e.bytes[e.pos + 2]);
-    if ((v0 | v1 | v2) & 0x80) return false;  // a kNoValue: set values are below 40
-    WritePair(e, v0, v1, v2);
+    const V* b = e.bytes + e.pos;
+    const SetEntry s0 = EntryOf(set, b[0]), s1 = EntryOf(set, b[1]), s2 = EntryOf(set, b[2]);
+    // One value each: no second value, and a first one (set values are below 40).
+    if ((s0.second & s1.second & s2.second) != kNoValue || ((s0.first | s1.first | s2.first) & 0x80))
+        return false;
+    WritePair(e, s0.first, s1.first, s2.first);
     e.pos += 3;
     return true;
 }
@@ -287,7 +329,7 @@ bool WholeGroup(Encoder<V>& e, const ValueSet& set) {
 // a time (LookAheadStayingRun), or e.pos when there are not four.
 template <typename V>
 int StayingRunEnd(const Encoder<V>& e) {
-    if (!e.shortcuts) return e.pos;
+    if (!e.shortcuts || !FourInStayingRun(e.mode, e.bytes + e.pos, e.length - e.pos)) return e.pos;
     const int run = LookAheadStayingRun(e.mode, e.bytes + e.pos, RunWindow(e));
     return run >= 4 ? e.pos + run : e.pos;
 }
@@ -300,7 +342,15 @@ bool StaysAtFourth(const Encoder<V>& e) {
     if constexpr (Encoder<V>::kValues) {
         if (e.bytes[e.pos] == kValueFnc1) return false;
     }
-    return e.shortcuts && LookAheadStaysAtFourth(e.mode, e.bytes + e.pos, e.length - e.pos);
+    return e.shortcuts && StaysAtFourthLookedUp(e.mode, e.bytes + e.pos, e.length - e.pos);
+}
+
+// Whether the four values here are in the current mode's staying run: only
+// then can a run of groups be written without asking. Tested where the
+// steps call, since it is false at most group starts of mixed text.
+template <typename V>
+inline bool StayingRunAhead(const Encoder<V>& e) {
+    return e.shortcuts && FourInStayingRun(e.mode, e.bytes + e.pos, e.length - e.pos);
 }
 
 // C40, Text or X12 at a group's start: the groups whose look-ahead is proved
@@ -319,19 +369,27 @@ bool StayingSetGroups(Encoder<V>& e, const ValueSet& set) {
 
 template <typename V>
 void C40OrTextStep(Encoder<V>& e) {
+    const ValueSet& set = e.mode == MODE_C40 ? kC40Set : kTextSet;
     if (e.pendingCount == 0) {
-        if (StayingSetGroups(e, SetOf(e.mode))) return;
+        if (StayingRunAhead(e) && StayingSetGroups(e, set)) return;
         if (!StaysAtFourth(e) && ConsultLookAhead(e)) return;
-        if (WholeGroup(e, SetOf(e.mode))) return;
+        if (WholeGroup(e, set)) return;
     }
-    e.pendingCount = AddValue(e, SetOf(e.mode), e.bytes[e.pos]);
+    e.pendingCount = AddValue(e, set, e.bytes[e.pos]);
     ++e.pos;
+    // Within a group no decision is made: its values are added here, as the
+    // steps would add them, until it is complete or the room or the message
+    // runs out.
+    while (e.shortcuts && e.pendingCount != 0 && e.pos < e.length && e.n < e.capacity) {
+        e.pendingCount = AddValue(e, set, e.bytes[e.pos]);
+        ++e.pos;
+    }
 }
 
 template <typename V>
 void X12Step(Encoder<V>& e) {
     if (e.pendingCount == 0) {
-        if (StayingSetGroups(e, kX12Set)) return;
+        if (StayingRunAhead(e) && StayingSetGroups(e, kX12Set)) return;
         if (!StaysAtFourth(e) && ConsultLookAhead(e)) return;
         if (WholeGroup(e, kX12Set)) return;
     }
@@ -365,7 +423,7 @@ bool StayingEdifactGroups(Encoder<V>& e) {
 
 template <typename V>
 void EdifactStep(Encoder<V>& e) {
-    if (e.pendingCount == 0 && StayingEdifactGroups(e)) return;
+    if (e.pendingCount == 0 && StayingRunAhead(e) && StayingEdifactGroups(e)) return;
     if (e.pendingCount == 0 && !StaysAtFourth(e) && ConsultLookAhead(e)) return;
     const V b = e.bytes[e.pos];
     if (ValueHasClass(b, CLASS_EDIFACT)) {
@@ -471,8 +529,8 @@ int WriteAsciiThroughout(uint8_t* output, int n, const V* values, int capacity, 
     for (int pos = 0; pos < length;) {
         if (n >= capacity) return -1;
         const V v = values[pos];
-        if (pos + 1 < length && ValueHasClass(v, CLASS_DIGIT) &&
-            ValueHasClass(values[pos + 1], CLASS_DIGIT)) {
+        if (pos + 1 < length && IsDigitValue(v) &&
+            IsDigitValue(values[pos + 1])) {
             output[n++] = uint8_t(kAsciiDigitPairBase + 10 * (v - '0') + (values[pos + 1] - '0'));
             pos += 2;
         } else {
@@ -499,6 +557,11 @@ int EncodeStream(uint8_t* output, const V* bytes, int capacity, int length, cons
     // Written first, so that Base 256 positions count from the symbol's start.
     for (int i = 0; i < leadLength; ++i) output[i] = lead[i];
     e.n = leadLength;
+    if (shortcuts && leadLength + length <= capacity + 8) {
+        // Every value writes a codeword at most, so the room suffices.
+        const int written = LookAheadAsciiCodewords(output + leadLength, bytes, length);
+        if (written >= 0) return leadLength + written > capacity ? -1 : leadLength + written;
+    }
     if (shortcuts && LookAheadProvesAsciiThroughout(bytes, length))
         return WriteAsciiThroughout(output, e.n, bytes, capacity, length);
 

@@ -2,7 +2,9 @@
 #include "encode/look_ahead.h"
 
 #include "encode/char_classes.h"
+#include "encode/codewords.h"
 #include "encode/shortcut_checks.h"
+#include "encode/staying_runs.h"
 #include "encode/values.h"
 
 namespace qx {
@@ -64,6 +66,26 @@ constexpr ByteCostTable MakeByteCosts() {
 inline constexpr ByteCostTable kByteCosts = MakeByteCosts();
 
 constexpr int RoundUp12(int v) { return (v + 11) / 12 * 12; }
+
+// What a value adds to the ASCII count, rounding included, after the half
+// before it, and the half it leaves: (adds << 1) | half, one look-up a value.
+struct AsciiStepTable {
+    uint8_t step[kValueFnc1 + 1][2];  // [value][half before it]
+};
+
+constexpr AsciiStepTable MakeAsciiSteps() {
+    AsciiStepTable t{};
+    for (int v = 0; v <= kValueFnc1; ++v)
+        for (int half = 0; half < 2; ++half) {
+            const ByteCost& cost = kByteCosts.cost[v];
+            const int adds = cost.ascii + (half != 0 ? cost.rounds : 0);
+            const int left = (half ^ cost.keepsHalf) & cost.keepsHalf;
+            t.step[v][half] = static_cast<uint8_t>(adds << 1 | left);
+        }
+    return t;
+}
+
+inline constexpr AsciiStepTable kAsciiSteps = MakeAsciiSteps();
 
 constexpr int Min(int a, int b) { return a < b ? a : b; }
 constexpr int Max(int a, int b) { return a > b ? a : b; }
@@ -222,7 +244,7 @@ constexpr bool SameCost(const ByteCost& p, const ByteCost& q) {
 // Whether the scan answers the mode it starts from after the fourth value,
 // looked up by the costs of the four: values fall into ten kinds of cost, so
 // every four of them take 10,000 bits.
-constexpr int kCostKinds = 10;
+constexpr int kCostKinds = kFourthCostKinds;
 
 struct CostKindTable {
     uint8_t kind[kValueFnc1 + 1];
@@ -286,6 +308,14 @@ inline constexpr StaysAtFourthTable kStaysEdifact = MakeStaysAtFourth<MODE_EDIFA
 constexpr const StaysAtFourthTable* kStaysAtFourth[MODE_BASE256] = {
     &kStaysAscii, &kStaysC40, &kStaysText, &kStaysX12, &kStaysEdifact};
 
+}  // namespace
+
+const StaysAtFourthLookup kStaysAtFourthLookup = {
+    kCostKindTable.kind,
+    {kStaysAscii.bits, kStaysC40.bits, kStaysText.bits, kStaysX12.bits, kStaysEdifact.bits}};
+
+namespace {
+
 // values holds at least four; mode is below MODE_BASE256.
 template <typename V>
 bool StaysAtFourth(int mode, const V* values) {
@@ -316,7 +346,7 @@ int AsciiStayingRunOf(const V* values, int count) {
 // One body for bytes and for value streams (bytes and FNC1); the byte
 // instance keeps Base 256's constant step. Grouped adds the first four values
 // at once, which only saves time: the counts and every answer are the same.
-template <bool Grouped, typename V>
+template <bool Grouped, typename V, bool TriesFourth = Grouped>
 int LookAheadModeOf(int currentMode, const V* bytes, int count) {
     Counts n = StartCounts(currentMode);
     // The ASCII count is always a multiple of 6; half is 1 when it is not
@@ -325,8 +355,9 @@ int LookAheadModeOf(int currentMode, const V* bytes, int count) {
 
     auto add = [&](V value) {
         const ByteCost& cost = kByteCosts.cost[value];
-        n.a += cost.ascii + (cost.rounds & -half);
-        half = (half ^ cost.keepsHalf) & cost.keepsHalf;
+        const int step = kAsciiSteps.step[value][half];
+        n.a += step >> 1;
+        half = step & 1;
         n.c += cost.c40;
         n.t += cost.text;
         n.x += cost.x12;
@@ -341,7 +372,8 @@ int LookAheadModeOf(int currentMode, const V* bytes, int count) {
     // The tests start with the fourth value.
     int k = 0;
     if (Grouped && count >= 4) {
-        if (currentMode < MODE_BASE256 && StaysAtFourth(currentMode, bytes)) return currentMode;
+        if (TriesFourth && currentMode < MODE_BASE256 && StaysAtFourth(currentMode, bytes))
+            return currentMode;
         const uint64_t p0 = kPackedCosts.cost[bytes[0]], p1 = kPackedCosts.cost[bytes[1]];
         const uint64_t p2 = kPackedCosts.cost[bytes[2]], p3 = kPackedCosts.cost[bytes[3]];
         const uint64_t sum = p0 + p1 + p2 + p3;
@@ -360,12 +392,15 @@ int LookAheadModeOf(int currentMode, const V* bytes, int count) {
         if (k < count) add(bytes[k]);
     }
 
-    for (; k < count;) {
-        const int answer = Decide(n);
-        if (answer == kC40LevelWithX12)
-            return X12TerminatorAheadOf(bytes + k, count - k) ? MODE_X12 : MODE_C40;
-        if (answer != kReadOn) return answer;
-        if (++k < count) add(bytes[k]);
+    if (k < count) {
+        for (;;) {
+            const int answer = Decide(n);
+            if (answer == kC40LevelWithX12)
+                return X12TerminatorAheadOf(bytes + k, count - k) ? MODE_X12 : MODE_C40;
+            if (answer != kReadOn) return answer;
+            if (++k == count) break;
+            add(bytes[k]);
+        }
     }
 
     const int a = RoundUp12(n.a), c = RoundUp12(n.c), t = RoundUp12(n.t), x = RoundUp12(n.x),
@@ -377,37 +412,6 @@ int LookAheadModeOf(int currentMode, const V* bytes, int count) {
     if (x < a && x < c && x < t && x < e && x < b) return MODE_X12;
     return MODE_C40;
 }
-
-// Runs that the look-ahead does not leave. Asked from C40, Text, X12,
-// EDIFACT or Base 256 with four values of that mode's run ahead, it answers
-// the same mode after the fourth, whatever follows: every run's values have
-// one of a few costs, and every four of those are tried below.
-constexpr bool InStayingRun(int mode, int v) {
-    const bool capital = v >= 'A' && v <= 'Z', small = v >= 'a' && v <= 'z', space = v == ' ';
-    const bool digit = v >= '0' && v <= '9';
-    switch (mode) {
-    case MODE_C40: return capital || space;
-    case MODE_TEXT: return small || space;
-    case MODE_X12: return capital || space || v == '\r' || v == '*' || v == '>';
-    case MODE_EDIFACT: return v >= 32 && v <= 94 && !digit;
-    case MODE_BASE256: return v < 256 && !digit;
-    default: return false;
-    }
-}
-
-struct StayingRunTable {
-    uint8_t modes[kValueFnc1 + 1];  // bit m: in mode m's run
-};
-
-constexpr StayingRunTable MakeStayingRuns() {
-    StayingRunTable t{};
-    for (int v = 0; v <= kValueFnc1; ++v)
-        for (int m = MODE_C40; m <= MODE_BASE256; ++m)
-            if (InStayingRun(m, v)) t.modes[v] = static_cast<uint8_t>(t.modes[v] | 1 << m);
-    return t;
-}
-
-inline constexpr StayingRunTable kStayingRuns = MakeStayingRuns();
 
 constexpr bool StayingRunsHold() {
     for (int m = MODE_C40; m <= MODE_BASE256; ++m) {
@@ -573,7 +577,60 @@ bool ProvesAsciiThroughoutOf(const V* values, int count) {
     return true;
 }
 
+// A stricter bound than ProvesAsciiThroughoutOf's, found while the
+// codewords are written: Q(p) >= H(p), so when no H(j) rises more than 24
+// above an earlier H(i), and the end bound is at most the least H, every
+// asked value passes both of its tests. H falls by 2 at a digit and rises
+// by 4 at any other value, or by 10 after a lone digit; only a rise can
+// break the first bound, and only a fall lower the least H.
+template <typename V>
+int AsciiCodewordsByRiseOf(uint8_t* out, const V* values, int count) {
+    if (count > kMostShortcutValues) return -1;
+    int h = 0, least = 0, half = 0, n = 0;
+    for (int j = 0; j < count;) {
+        const V v = values[j];
+        const unsigned digit = static_cast<unsigned>(v - '0');
+        if (digit < 10u) {
+            const unsigned next = j + 1 < count ? static_cast<unsigned>(values[j + 1] - '0') : 10u;
+            if (next < 10u) {  // a pair: two falls
+                out[n++] = static_cast<uint8_t>(kAsciiDigitPairBase + 10 * digit + next);
+                h -= 4;
+                j += 2;
+            } else {  // a lone digit, before another value or the end
+                out[n++] = static_cast<uint8_t>(v + 1);
+                h -= 2;
+                half = 1;
+                ++j;
+            }
+            least = Min(least, h);
+            continue;
+        }
+        h += half != 0 ? 10 : 4;
+        half = 0;
+        // The first rise past the bound, or value outside the shortcut, ends
+        // it (a text's tail soon does).
+        if (h - least > 24 || !Shortcut(v)) return -1;
+        ++j;
+        if constexpr (sizeof(V) > 1) {
+            if (v == kValueFnc1) {
+                out[n++] = kFnc1;
+                continue;
+            }
+        }
+        out[n++] = static_cast<uint8_t>(v + 1);
+    }
+    const int endBound = RoundUp12(h + kLeastSetCost * count) - 12 - kLeastSetCost * count;
+    return endBound > least ? -1 : n;
+}
+
 }  // namespace
+
+int LookAheadAsciiCodewords(uint8_t* output, const uint8_t* bytes, int count) {
+    return AsciiCodewordsByRiseOf(output, bytes, count);
+}
+int LookAheadAsciiCodewords(uint8_t* output, const uint16_t* values, int count) {
+    return AsciiCodewordsByRiseOf(output, values, count);
+}
 
 int LookAheadModeScanned(int currentMode, const uint8_t* bytes, int count) {
     return LookAheadModeOf<true>(currentMode, bytes, count);
@@ -630,6 +687,13 @@ int LookAheadMode(int currentMode, const uint8_t* bytes, int count) {
 int LookAheadMode(int currentMode, const uint16_t* values, int count) {
     if (currentMode == MODE_ASCII && ProvesAsciiStays(values, count)) return MODE_ASCII;
     return LookAheadModeOf<true>(currentMode, values, count);
+}
+
+int LookAheadModeAfterFourth(int currentMode, const uint8_t* bytes, int count) {
+    return LookAheadModeOf<true, uint8_t, false>(currentMode, bytes, count);
+}
+int LookAheadModeAfterFourth(int currentMode, const uint16_t* values, int count) {
+    return LookAheadModeOf<true, uint16_t, false>(currentMode, values, count);
 }
 
 }  // namespace qx

@@ -12,8 +12,8 @@ namespace qx {
 int LookAheadMode(int currentMode, const uint8_t* bytes, int count);
 bool X12TerminatorAhead(const uint8_t* bytes, int count);
 
-// LookAheadMode without its shortcut from ASCII, and the shortcut's test
-// alone (true only where the whole scan answers ASCII): for the tests.
+// LookAheadMode without its shortcut from ASCII, for the tests, and the
+// shortcut's test alone (true only where the whole scan answers ASCII).
 int LookAheadModeScanned(int currentMode, const uint8_t* bytes, int count);
 int LookAheadModeScanned(int currentMode, const uint16_t* values, int count);
 bool LookAheadProvesAscii(const uint8_t* bytes, int count);

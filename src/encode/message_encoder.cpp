@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "encode/message_encoder.h"
 
+#include <cstring>
+
 #include "encode/codeword_encoder.h"
 #include "encode/codewords.h"
 #include "encode/edifact_exit.h"
+#include "encode/shortcut_checks.h"
 #include "encode/size_choice.h"
 #include "encode/size_sets.h"
 #include "encode/stream_encoder.h"
@@ -42,13 +45,35 @@ CandidateList SizeCandidates(int selector) {
 
 int SmallestSymbol(int required, int selector) { return SmallestSizeInSet(required, SizeSetOf(selector)); }
 
+namespace {
+
+// The pad at each position after the first, whatever the message before it.
+constexpr uint8_t PadAt(int k) {
+    const int v = (149 * (k + 1)) % 253;
+    return uint8_t(v < 125 ? v + 130 : v - 124);
+}
+
+struct PadTable {
+    uint8_t pad[kCodewordBufferSize];
+};
+
+constexpr PadTable MakePads() {
+    PadTable t{};
+    for (int k = 0; k < kCodewordBufferSize; ++k) t.pad[k] = PadAt(k);
+    return t;
+}
+
+inline constexpr PadTable kPads = MakePads();
+
+}  // namespace
+
 void PadCodewords(int capacity, int count, uint8_t* buffer) {
     if (count < 0 || capacity <= 0 || count >= capacity) return;
     buffer[count] = kFirstPad;
-    for (int k = count + 1; k < capacity; ++k) {
-        const int v = (149 * (k + 1)) % 253;
-        buffer[k] = uint8_t(v < 125 ? v + 130 : v - 124);
-    }
+    const int copied = capacity < kCodewordBufferSize ? capacity : kCodewordBufferSize;
+    if (copied > count + 1)
+        std::memcpy(buffer + count + 1, kPads.pad + count + 1, static_cast<size_t>(copied - count - 1));
+    for (int k = copied; k < capacity; ++k) buffer[k] = PadAt(k);
 }
 
 int EncodeBase256Message(uint8_t* buffer, const uint8_t* bytes, int capacity, int length,
@@ -91,6 +116,18 @@ StreamOutput LookAheadEncoder::Encode(int capacity, uint8_t* output) {
 
 int ChooseSymbolAndEncode(int symbolIndex, bool base256Only, int length, uint8_t* buffer,
                           const uint8_t* bytes, const Lead& lead, int* usedCount) {
+    if (!base256Only && symbolIndex < 0 && lead.count == 0) {
+        // A short message that the look-ahead is proved to keep in ASCII:
+        // what ChooseSize would find, without encoding against the largest
+        // size first (the stream is the same for every capacity).
+        const int written = LookAheadAsciiCodewords(buffer, bytes, length);
+        const int index = written >= 0 ? SmallestSizeInSet(written, SizeSetOf(symbolIndex)) : -1;
+        if (index >= 0) {
+            PadCodewords(Capacity(index), written, buffer);
+            if (usedCount != nullptr) *usedCount = written;
+            return index;
+        }
+    }
     if (!base256Only) {
         LookAheadEncoder encoder = BytesEncoder(bytes, length, lead);
         return ChooseSize(encoder, symbolIndex, false, buffer, usedCount);

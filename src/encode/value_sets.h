@@ -88,13 +88,18 @@ inline int AddSetValues(uint8_t* output, int* n, uint8_t* pending, int count, co
     pending[count++] = entry.first;
     if (entry.second != kNoValue) pending[count++] = entry.second;
 
-    int used = 0;
-    for (; count - used >= 3; used += 3) {
-        PackSetTriple(output + *n, pending[used], pending[used + 1], pending[used + 2]);
+    // At most two were pending and four are added: one triple, or two.
+    if (count < 3) return count;  // most values: nothing to write yet
+    PackSetTriple(output + *n, pending[0], pending[1], pending[2]);
+    *n += 2;
+    if (count == 6) {
+        PackSetTriple(output + *n, pending[3], pending[4], pending[5]);
         *n += 2;
+        return 0;
     }
-    for (int i = used; i < count; ++i) pending[i - used] = pending[i];
-    return count - used;
+    if (count >= 4) pending[0] = pending[3];
+    if (count == 5) pending[1] = pending[4];
+    return count - 3;
 }
 
 }  // namespace qx

@@ -34,7 +34,9 @@ Handle GlobalMemFree(Handle handle);                  // null on success
 
 // Fixed, zero-filled working memory that lives within one call.
 void* WorkMemAlloc(size_t bytes);
-void WorkMemFree(void* memory);
+// The same, not cleared: for storage that is written before it is read.
+void* WorkMemAllocUncleared(size_t bytes);
+void WorkMemFree(void* memory);  // either kind
 
 // Pixels that may be painted where they are: the top row, and the step
 // from one row to the next one down (negative for rows stored bottom-up).

@@ -12,6 +12,9 @@
 
 #include "encode/codeword_encoder.h"
 #include "encode/look_ahead.h"
+#include "encode/message_encoder.h"
+#include "encode/size_choice.h"
+#include "encode/size_sets.h"
 #include "encode/modes.h"
 #include "encode/values.h"
 
@@ -168,6 +171,82 @@ TEST(EncoderShortcuts, AsciiThroughoutIsTheShortcutAtEveryAsk) {
         proved += everyAsk;
     }
     EXPECT_GT(proved, 3000);  // it must also be taken, or the test proves little
+}
+
+// The bound found while writing is stricter than the one-pass proof: where
+// it holds, the proof does too and the codewords are the stepwise encoder's.
+// Part numbers, serials and short words must take it, or it saves nothing.
+TEST(EncoderShortcuts, AsciiCodewordsOnlyWhereAsciiThroughoutHolds) {
+    Rng r{11};
+    long taken = 0, partNumbers = 0;
+    for (int round = 0; round < 30000; ++round) {
+        std::string m;
+        if (round % 3 == 0) {
+            // A part number: three capitals, three digits, a dash, four digits,
+            // or a shorter or longer mix like it.
+            for (int i = r.Below(5); i > 0; --i) m += static_cast<char>('A' + r.Below(26));
+            for (int i = r.Below(6); i > 0; --i) m += static_cast<char>('0' + r.Below(10));
+            if (r.Below(2)) m += '-';
+            for (int i = r.Below(6); i > 0; --i) m += static_cast<char>('0' + r.Below(10));
+        } else {
+            m = RandomMessage(r, round % kKinds, r.Below(36));
+        }
+        const auto* bytes = reinterpret_cast<const uint8_t*>(m.data());
+        const int n = static_cast<int>(m.size());
+        std::vector<uint16_t> values(m.begin(), m.end());
+        for (uint16_t& v : values) v = v == '*' ? kValueFnc1 : static_cast<uint8_t>(v);
+
+        testing::Buffer quick{}, stepwise{};
+        const int written = LookAheadAsciiCodewords(quick.bytes, bytes, n);
+        const int valuesWritten = LookAheadAsciiCodewords(quick.bytes + 64, values.data(), n);
+        ASSERT_EQ(written >= 0, valuesWritten >= 0) << m;  // FNC1 costs as '*' does
+        if (written < 0) continue;
+        ++taken;
+        partNumbers += round % 3 == 0;
+        ASSERT_TRUE(LookAheadProvesAsciiThroughout(bytes, n)) << m;
+        ASSERT_TRUE(LookAheadProvesAsciiThroughout(values.data(), n)) << m;
+        const int b = EncodeAfterPrefixStepwise(stepwise.bytes, bytes, 1558, n, nullptr, 0, nullptr);
+        ASSERT_EQ(testing::Prefix(quick.bytes, written), testing::Prefix(stepwise.bytes, b)) << m;
+        const int d = EncodeValuesStepwise(stepwise.bytes, values.data(), 1558, n, nullptr, 0, nullptr);
+        ASSERT_EQ(testing::Prefix(quick.bytes + 64, valuesWritten), testing::Prefix(stepwise.bytes, d))
+            << m;
+    }
+    EXPECT_GT(partNumbers, 8000);
+    EXPECT_GT(taken, 12000);
+}
+
+// Automatic sizing of a short message sizes it from its proved ASCII
+// codewords directly: the size and padded codewords must be those of the
+// stream written stepwise for the set's largest capacity.
+TEST(EncoderShortcuts, SizedFromAsciiCodewordsAsFromTheStepwiseStream) {
+    Rng r{23};
+    for (int round = 0; round < 6000; ++round) {
+        const std::string m = round % 2 == 0 ? RandomMessage(r, 6, r.Below(30))
+                                             : RandomMessage(r, 2, r.Below(30)) + "-" +
+                                                   RandomMessage(r, 0, r.Below(5));
+        const auto* bytes = reinterpret_cast<const uint8_t*>(m.data());
+        const int n = static_cast<int>(m.size());
+        for (int selector = kAutoSquare; selector >= kAutoAll; --selector) {
+            testing::Buffer sized{}, stepwise{};
+            int used = -1;
+            const int index = ChooseSymbolAndEncode(selector, false, n, sized.bytes, bytes,
+                                                    nullptr, &used);
+            const int set = SizeSetOf(selector);
+            EdifactExit exit{};
+            const int count = EncodeAfterPrefixStepwise(stepwise.bytes, bytes,
+                                                        kSizeLists[set].maxCapacity, n, nullptr, 0,
+                                                        &exit);
+            if (exit.unlatchIndex >= 0) continue;  // sized again elsewhere, as before
+            const int expected = SmallestSizeInSet(count, set);
+            ASSERT_EQ(index, expected) << m << " from set " << set;
+            if (index < 0) continue;
+            ASSERT_EQ(used, count) << m;
+            PadCodewords(SymbolSizeTable[index].dataCodewords, count, stepwise.bytes);
+            ASSERT_EQ(testing::Prefix(sized.bytes, SymbolSizeTable[index].dataCodewords),
+                      testing::Prefix(stepwise.bytes, SymbolSizeTable[index].dataCodewords))
+                << m;
+        }
+    }
 }
 
 }  // namespace

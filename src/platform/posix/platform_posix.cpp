@@ -193,6 +193,13 @@ void* WorkMemAlloc(size_t bytes) {
     return std::calloc(1, bytes ? bytes : 1);
 }
 
+// malloc takes a small block from the thread's cache, where calloc goes to
+// the arena and clears it.
+void* WorkMemAllocUncleared(size_t bytes) {
+    if (ShouldFail(test::Fault::WorkAlloc)) return nullptr;
+    return std::malloc(bytes ? bytes : 1);
+}
+
 void WorkMemFree(void* memory) { std::free(memory); }
 
 int BitmapGetObject(Handle bitmap, int bytes, void* out, BitmapRows* inPlace) {

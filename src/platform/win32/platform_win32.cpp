@@ -72,6 +72,7 @@ Handle GlobalMemFree(Handle handle) {
 
 // Fixed global memory: the handle is the address.
 void* WorkMemAlloc(size_t bytes) { return GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, bytes ? bytes : 1); }
+void* WorkMemAllocUncleared(size_t bytes) { return GlobalAlloc(GMEM_FIXED, bytes ? bytes : 1); }
 
 void WorkMemFree(void* memory) {
     if (memory != nullptr) GlobalFree(memory);
