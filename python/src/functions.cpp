@@ -443,22 +443,36 @@ PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
     // A few dozen small pictures cost more to hand out than to draw; above
     // that every core takes part, as large pictures take long however few.
     const unsigned workers = count > 64 ? UsableCores() : 1;
-    // Pictures taken at once: 16, fewer in a short batch, so that each thread gets several.
-    const Py_ssize_t chunk = std::max<Py_ssize_t>(1, std::min<Py_ssize_t>(16, count / (4 * Py_ssize_t{workers})));
+    // Pictures taken at once: up to 16, fewer towards the end, so that the
+    // threads finish together.
+    const Py_ssize_t most = std::max<Py_ssize_t>(1, std::min<Py_ssize_t>(16, count / (4 * Py_ssize_t{workers})));
+    // Set when the reading is over; the threads that wait for it sleep on it.
+    std::atomic<uint32_t> readingOver{0};
     auto work = [&] {
         for (;;) {
-            const Py_ssize_t from = next.fetch_add(chunk, std::memory_order_relaxed);
-            if (from >= count) return;
-            const Py_ssize_t to = std::min(count, from + chunk);
-            // Reading runs far ahead of drawing once begun; a thread that
-            // still waits (messages slow to read) sleeps rather than spins.
-            for (int waits = 0; ready.load(std::memory_order_acquire) < to; ++waits) {
-                if (abandoned.load(std::memory_order_relaxed)) return;
-                if (waits < 32) {
-                    std::this_thread::yield();
-                } else {
-                    std::this_thread::sleep_for(std::chrono::microseconds(20));
+            // Messages are taken once they are read, so that a thread
+            // preempted while it waits holds none back; it waits awake for
+            // a while, then asleep until the reading is over (a sleep for a
+            // set time, or a yield, lasted milliseconds on a busy machine,
+            // and the batch waits for every thread in it).
+            Py_ssize_t from = next.load(std::memory_order_relaxed);
+            Py_ssize_t to = 0;
+            for (unsigned waits = 0;; ++waits) {
+                if (from >= count) return;
+                const Py_ssize_t chunk =
+                    std::min(most, std::max<Py_ssize_t>(1, (count - from) / (2 * Py_ssize_t{workers})));
+                to = std::min(count, from + chunk);
+                if (ready.load(std::memory_order_acquire) >= to) {
+                    if (next.compare_exchange_weak(from, to, std::memory_order_relaxed)) break;
+                    continue;  // another thread took them: `from` is the next ones
                 }
+                if (abandoned.load(std::memory_order_relaxed)) return;
+                if (waits < 1024) {
+                    Pause();
+                } else {
+                    WaitWhile(readingOver, 0);
+                }
+                from = next.load(std::memory_order_relaxed);
             }
             for (Py_ssize_t i = from; i < to; ++i) {
                 if (drawOne(i) == RC_SUCCESS) continue;
@@ -482,8 +496,11 @@ PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
     const std::function<void()> job = work;
     // Another batch on the pool (from another thread) leaves this one to its caller.
     Pool* pool = workers > 1 && state->pool && state->pool->Start(workers - 1, job) ? state->pool : nullptr;
-    if (!ReadMessages(b, count, eci, request.allowEmpty, ready)) {
-        abandoned.store(true);
+    const bool read = ReadMessages(b, count, eci, request.allowEmpty, ready);
+    if (!read) abandoned.store(true);
+    readingOver.store(1);
+    WakeWaiters(readingOver);
+    if (!read) {
         if (pool) pool->Finish();  // its threads never take the interpreter lock
         return nullptr;
     }

@@ -31,6 +31,7 @@
 #include <thread>
 
 #include "binding.h"
+#include "pool.h"
 
 namespace qxpy {
 namespace {
@@ -39,14 +40,6 @@ uint64_t Now() {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                      std::chrono::steady_clock::now().time_since_epoch())
                                      .count());
-}
-
-void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
 }
 
 // ---- what the threads draw -------------------------------------------------
