@@ -92,11 +92,11 @@ constexpr uint64_t kFirstTurnNanos = 16000000, kLastTurnNanos = 1024000000;  // 
 constexpr double kMargin = 1.05;  // the other mode must win by this to take over
 
 struct Mode {
-    std::atomic<bool> release{true};  // what the threads do now
+    std::atomic<bool> release{false};  // what the threads do now
     std::atomic<uint64_t> turnEnds{0};
     std::atomic<bool> busy{false};  // one thread moves the turns on
     // Written by that thread only:
-    bool best = true;          // the better mode so far
+    bool best = false;         // the better mode so far: first, keeping it, as one thread should
     bool settling = true;      // in the turn's first half millisecond
     bool trial = false;        // the other mode's turn
     uint64_t turnNanos = kFirstTurnNanos;
