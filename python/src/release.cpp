@@ -30,6 +30,8 @@
 #include <chrono>
 #include <thread>
 
+#include <pthread.h>
+
 #include "binding.h"
 #include "pool.h"
 
@@ -184,6 +186,19 @@ int32_t CallReleased(uint64_t estimate, int32_t (*call)(void*), void* context) {
     gHolder.store(me, std::memory_order_relaxed);
     return rc;
 }
+
+// A forked child has only the thread that forked: what the others held
+// (the turn, a place among the waiters, their slots, the turns' mover) is
+// let go, so that the child measures and waits as a fresh process would.
+void AfterFork() {
+    gHolder.store(nullptr);
+    gSpinning.store(0);
+    for (Slot& slot : gSlots) {
+        if (&slot != tSlot.slot) slot.used.store(false);
+    }
+    gMode.busy.store(false);
+}
+const int gAtFork = pthread_atfork(nullptr, nullptr, AfterFork);
 
 }  // namespace
 
