@@ -49,10 +49,11 @@ void WaitWhile(std::atomic<uint32_t>& word, uint32_t value) {
 #endif
 }
 
-void WakeWaiters(std::atomic<uint32_t>& word) {
+void WakeWaiters(std::atomic<uint32_t>& word, int count) {
 #ifdef __linux__
-    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
 #else
+    (void)count;  // all of them: the condition is shared
     { std::lock_guard<std::mutex> lock(gParking); }  // a waiter between its test and its wait gets the news
     gParked.notify_all();
 #endif
@@ -82,13 +83,18 @@ void Pool::Loop() {
         for (unsigned i = 1; batch_.load(std::memory_order_acquire) == seen && !stop_.load(std::memory_order_relaxed);
              ++i) {
             if ((i & 63) == 0 && Now() > until) {
+                asleep_.fetch_add(1);
                 while (batch_.load(std::memory_order_acquire) == seen) WaitWhile(batch_, seen);
+                asleep_.fetch_sub(1);
                 break;
             }
             Pause();
         }
         if (stop_.load()) return;
         seen = batch_.load(std::memory_order_acquire);
+        // Each woken helper wakes two more: waking them all, one after
+        // another, kept the batch's caller 40-130 us from its own work.
+        if (asleep_.load() > 0) WakeWaiters(batch_, 2);
         // Counted in before looking: Finish, which closes the batch before
         // it counts, then either waits for this one or is seen closed here.
         running_.fetch_add(1);
@@ -103,7 +109,7 @@ bool Pool::Start(unsigned helpers, const std::function<void()>& work) {
     tickets_.store(static_cast<int>(std::min<size_t>(helpers, threads_.size())));
     open_.store(true);
     batch_.fetch_add(1, std::memory_order_release);
-    WakeWaiters(batch_);
+    if (asleep_.load() > 0) WakeWaiters(batch_, 1);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -25,10 +26,9 @@ inline void Pause() {
 }
 
 // Waits, asleep, while `word` holds `value` (it may also return early);
-// WakeWaiters wakes every thread waiting on it. For the helpers of a batch,
-// whose messages are still being read.
+// WakeWaiters wakes up to `count` of the threads waiting on it.
 void WaitWhile(std::atomic<uint32_t>& word, uint32_t value);
-void WakeWaiters(std::atomic<uint32_t>& word);
+void WakeWaiters(std::atomic<uint32_t>& word, int count = INT_MAX);
 
 class Pool {
 public:
@@ -61,6 +61,7 @@ private:
     std::atomic<bool> open_{false};
     std::atomic<int> running_{0};   // helpers inside a batch's work
     std::atomic<bool> stop_{false};
+    std::atomic<int> asleep_{0};    // helpers waiting asleep for a batch
     pid_t owner_;
     std::vector<std::thread> threads_;
 };
