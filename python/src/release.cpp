@@ -90,7 +90,7 @@ thread_local OwnSlot tSlot;
 // compared.
 constexpr uint64_t kSettleNanos = 500000;
 constexpr uint64_t kTrialNanos = 2000000;
-constexpr uint64_t kFirstTurnNanos = 16000000, kLastTurnNanos = 1024000000;  // the better mode's turn, doubling
+constexpr uint64_t kFirstTurnNanos = 32000000, kLastTurnNanos = 1024000000;  // the better mode's turn, growing
 constexpr double kMargin = 1.05;  // the other mode must win by this to take over
 
 struct Mode {
@@ -142,7 +142,9 @@ void NextTurn(Mode& m, uint64_t now) {
         m.bestRate = rate;
         m.turnNanos = kFirstTurnNanos;
     } else {
-        m.turnNanos = std::min(2 * m.turnNanos, kLastTurnNanos);
+        // A trial that lost by far is tried again much later: its turns
+        // and the change back cost the most then.
+        m.turnNanos = std::min((rate < m.bestRate / 2 ? 4 : 2) * m.turnNanos, kLastTurnNanos);
     }
     m.trial = !stale && !m.trial;
     m.settling = true;
