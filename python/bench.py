@@ -313,19 +313,35 @@ def thread_scaling(messages, threads, seconds=0.3):
     return rate(threads) / rate(1)
 
 
-def threads_and_batches(messages, reps, counts=(1, 2, 4, 8), seconds=0.2):
+def python_work(target, message):
+    """Pure Python of about a class-a call's length, for the threads line's
+    yardstick: what the interpreter's own switching between threads costs."""
+    total = 0
+    for byte in message[:12]:
+        total += byte
+    target[0, 0] = total & 0xFF
+
+
+def thread_counts():
+    cores = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count() or 1
+    return tuple(sorted({1, 2, 4, 8, cores}))
+
+
+def threads_and_batches(messages, reps, counts=None, seconds=0.2, python_too=False):
     """draw_into into uint8 arrays, each thread its own share of the
-    messages and its own array, at each count of threads; and draw_many on
-    `batch` of them at once. Symbols per second, the median of `reps`
-    rounds, each round measuring every count and the batch in turn, so that
-    the machine's load changes them alike."""
+    messages and its own array, at each count of threads (up to one per
+    core); and draw_many on `batch` of them at once. Symbols per second, the
+    median of `reps` rounds, each round measuring every count and the batch
+    in turn, so that the machine's load changes them alike. With
+    `python_too`, the same threads running python_work instead."""
     import threading
 
+    counts = counts or thread_counts()
     w, h = qxbar7wu.measure(messages[0], module=MODULE)
     # 10,000 small pictures; fewer large ones, in about 32 MB.
     batch = 10000 if w * h <= 4096 else max(200, (32 << 20) // (w * h))
 
-    def rate(n):
+    def rate(n, python=False):
         counts_done = [0] * n
         start = threading.Barrier(n + 1)
         stop = [0.0]
@@ -333,13 +349,18 @@ def threads_and_batches(messages, reps, counts=(1, 2, 4, 8), seconds=0.2):
         def work(slot):
             target = np.zeros((h, w), np.uint8)
             share = messages[slot::n] or messages
-            draw_into = qxbar7wu.draw_into
             clock = time.perf_counter
             start.wait()
             k = 0
-            while clock() < stop[0]:
-                draw_into(target, share[k % len(share)], module=MODULE)
-                k += 1
+            if python:
+                while clock() < stop[0]:
+                    python_work(target, share[k % len(share)])
+                    k += 1
+            else:
+                draw_into = qxbar7wu.draw_into
+                while clock() < stop[0]:
+                    draw_into(target, share[k % len(share)], module=MODULE)
+                    k += 1
             counts_done[slot] = k
 
         pool = [threading.Thread(target=work, args=(i,)) for i in range(n)]
@@ -364,12 +385,17 @@ def threads_and_batches(messages, reps, counts=(1, 2, 4, 8), seconds=0.2):
         return batch / best
 
     rates = {n: [] for n in counts}
+    python = {n: [] for n in counts}
     batches = []
     for _ in range(reps):
         for n in counts:
             rates[n].append(rate(n))
+            if python_too:
+                python[n].append(rate(n, python=True))
         batches.append(batch_rate())
-    return {n: statistics.median(v) for n, v in rates.items()}, statistics.median(batches), batch
+    median = statistics.median
+    return ({n: median(v) for n, v in rates.items()}, median(batches), batch,
+            {n: median(v) for n, v in python.items()} if python_too else None)
 
 
 def main():
@@ -381,7 +407,9 @@ def main():
     parser.add_argument("--threads", type=int, default=4,
                         help="threads for the scaling line on class c (0: none)")
     parser.add_argument("--no-batches", dest="batches", action="store_false",
-                        help="leave out the threads and draw_many lines on classes a, c and f")
+                        help="leave out the threads and draw_many lines")
+    parser.add_argument("--thread-classes", default="acf",
+                        help="the classes with threads and draw_many lines (default acf)")
     args = parser.parse_args()
 
     with tempfile.TemporaryDirectory() as workdir:
@@ -429,14 +457,17 @@ def main():
                       "(QX7WriteEx at 32 bits: %.0f ns; QX7Write: %.0f ns)" % (
                           r["cost"] * 1e9, med["QX7WriteEx"] * 1e9, med["QX7Write"] * 1e9,
                           r["cost32"] * 1e9, med["QX7WriteEx32"] * 1e9, med["QX7Write32"] * 1e9))
-            if class_id in "acf" and args.batches:
-                rates, many, batch = threads_and_batches(messages, args.reps)
+            if class_id in args.thread_classes and args.batches:
+                rates, many, batch, python = threads_and_batches(messages, args.reps, python_too=class_id == "a")
                 cores = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count() or 1
                 print("      draw_into, uint8, each thread its own share: %s; draw_many of %d: "
-                      "%.0f (%.2f x cores x one thread, %d cores)" % (
+                      "%.0f (%.2f x cores x one thread, %d cores; load %.1f)" % (
                           ", ".join("%d thread%s %.0f (%.2fx)" % (n, "s" if n > 1 else "", r, r / rates[1])
                                     for n, r in rates.items()),
-                          batch, many, many / (cores * rates[1]), cores))
+                          batch, many, many / (cores * rates[1]), cores, os.getloadavg()[0]))
+                if python:
+                    print("      the same threads in a pure-Python loop of about that length: %s" % (
+                        ", ".join("%d: %.2fx" % (n, r / python[1]) for n, r in python.items())))
             if class_id == "c" and args.threads > 1:
                 print("      %d threads drawing at once into uint32 arrays: %.1fx the symbols of one"
                       % (args.threads, thread_scaling(messages, args.threads)))

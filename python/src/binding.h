@@ -199,6 +199,20 @@ bool ResolveColors(State* state, const Request& request, const Target& target, W
 int32_t WriteUnlocked(const Target& target, const WriteParams& params, const WriteOptions& options,
                       int32_t resolution, uint64_t pixels = UINT64_MAX);
 
+// Calls estimated below this keep the interpreter lock, whatever letting go
+// would cost: class b (100 bytes, 5-7 us a call) gains little at 2-8
+// threads, and every release costs one thread about 0.15 us.
+#ifndef QXPY_RELEASE_NANOS  // -D to measure another choice
+#define QXPY_RELEASE_NANOS 8000
+#endif
+constexpr uint64_t kReleaseFloorNanos = QXPY_RELEASE_NANOS;
+
+// Runs call(context), whose estimated time is `estimate` nanoseconds:
+// with the interpreter lock kept below the floor, released from 200 us,
+// and in between as the process's threads have been measured to draw
+// more (release.cpp says why).
+int32_t CallReleasing(uint64_t estimate, int32_t (*call)(void*), void* context);
+
 // QX7WriteEx as it is, for callers that released the GIL themselves.
 int32_t WriteLocked(const Target& target, const WriteParams& params, const WriteOptions& options,
                     int32_t resolution);

@@ -110,11 +110,12 @@ constexpr const char kDrawIntoDoc[] =
     "             'bottom-right'.\n"
     QXPY_SYMBOL_DOC QXPY_COLOR_DOC "\n"
     "Only the symbol's own pixels (quiet zone included) change; on any error\n"
-    "nothing does. The interpreter lock is released while the library draws\n"
-    "a request that takes about 25 us or more (a message of about 280 bytes,\n"
-    "or a million pixels), and kept for smaller ones, where taking it back\n"
-    "from other threads costs more than the drawing; for many symbols at once\n"
-    "use draw_many().\n\n"
+    "nothing does. The interpreter lock is kept while the library draws a\n"
+    "request of under about 8 us (a message of under about 250 bytes), where\n"
+    "taking it back from other threads costs more than the drawing, and let\n"
+    "go from about 200 us (some 6,000 bytes, or 8 million pixels); in between\n"
+    "the process measures, by turns, which of the two lets its threads draw\n"
+    "more, and does that. For many symbols at once use draw_many().\n\n"
     QXPY_ERRORS_DOC "RC_TOO_WIDE and RC_TOO_HIGH say that the symbol does not fit the\n"
     "rectangle.\n";
 

@@ -239,14 +239,45 @@ struct Batch {
     }
 };
 
+// How far the reading of a batch's messages has come, for the threads that
+// draw them meanwhile: they wait for more awake a moment, then asleep on
+// `step`, which moves every 1,024 messages and at the end (a thread
+// waiting awake for long took the core the reading needed, on a busy
+// machine).
+struct Reading {
+    std::atomic<Py_ssize_t> ready{0};  // messages read
+    std::atomic<uint32_t> step{0};
+    std::atomic<int> asleep{0};
+    std::atomic<bool> over{false};     // read to the end, or abandoned
+    void Publish(Py_ssize_t read, bool last = false) {
+        ready.store(read, std::memory_order_release);
+        if ((read & 1023) != 0 && !last) return;
+        if (last) over.store(true);
+        step.fetch_add(1);
+        if (asleep.load() > 0) WakeWaiters(step);
+    }
+    // Until `to` are read or the reading is over.
+    void Await(Py_ssize_t to) {
+        for (unsigned i = 0; ready.load(std::memory_order_acquire) < to && !over.load(); ++i) {
+            if (i < 256) {
+                Pause();
+                continue;
+            }
+            asleep.fetch_add(1);
+            const uint32_t seen = step.load();
+            if (ready.load(std::memory_order_acquire) < to && !over.load()) WaitWhile(step, seen);
+            asleep.fetch_sub(1);
+        }
+    }
+};
+
 // The messages' bytes, in order, into b.items (sized already); false with
 // an exception set. Bytes and str are read in place, without a name
-// formatted for each. `ready` says how many are read, for the threads that
-// draw them meanwhile.
-bool ReadMessages(Batch& b, Py_ssize_t count, long long eci, bool allowEmpty, std::atomic<Py_ssize_t>& ready) {
+// formatted for each, and published as they are read.
+bool ReadMessages(Batch& b, Py_ssize_t count, long long eci, bool allowEmpty, Reading& reading) {
     const bool tuple = PyTuple_Check(b.messages);
     for (Py_ssize_t i = 0; i < count; ++i) {
-        if ((i & 63) == 0) ready.store(i, std::memory_order_release);
+        if ((i & 63) == 0) reading.Publish(i);
         PyObject* message = tuple ? PyTuple_GetItem(b.messages, i) : PyList_GetItem(b.messages, i);
         Item& item = b.items[static_cast<size_t>(i)];
         const char* data = nullptr;
@@ -271,7 +302,6 @@ bool ReadMessages(Batch& b, Py_ssize_t count, long long eci, bool allowEmpty, st
             return false;
         }
     }
-    ready.store(count, std::memory_order_release);
     return true;
 }
 
@@ -438,27 +468,32 @@ PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
     std::atomic<Py_ssize_t> failed{count};
     std::atomic<Py_ssize_t> next{0};
     // The threads draw the messages read so far while this one reads the rest.
-    std::atomic<Py_ssize_t> ready{0};
+    Reading reading;
     std::atomic<bool> abandoned{false};
     // A few dozen small pictures cost more to hand out than to draw; above
     // that every core takes part, as large pictures take long however few.
     const unsigned workers = count > 64 ? UsableCores() : 1;
-    // Pictures taken at once: 16, fewer in a short batch, so that each thread gets several.
-    const Py_ssize_t chunk = std::max<Py_ssize_t>(1, std::min<Py_ssize_t>(16, count / (4 * Py_ssize_t{workers})));
+    // Pictures taken at once: up to 16, fewer towards the end, so that the
+    // threads finish together.
+    const Py_ssize_t most = std::max<Py_ssize_t>(1, std::min<Py_ssize_t>(16, count / (4 * Py_ssize_t{workers})));
     auto work = [&] {
         for (;;) {
-            const Py_ssize_t from = next.fetch_add(chunk, std::memory_order_relaxed);
-            if (from >= count) return;
-            const Py_ssize_t to = std::min(count, from + chunk);
-            // Reading runs far ahead of drawing once begun; a thread that
-            // still waits (messages slow to read) sleeps rather than spins.
-            for (int waits = 0; ready.load(std::memory_order_acquire) < to; ++waits) {
-                if (abandoned.load(std::memory_order_relaxed)) return;
-                if (waits < 32) {
-                    std::this_thread::yield();
-                } else {
-                    std::this_thread::sleep_for(std::chrono::microseconds(20));
+            // Messages are taken once they are read, so that a thread
+            // preempted while it waits holds none back.
+            Py_ssize_t from = next.load(std::memory_order_relaxed);
+            Py_ssize_t to = 0;
+            for (;;) {
+                if (from >= count) return;
+                const Py_ssize_t chunk =
+                    std::min(most, std::max<Py_ssize_t>(1, (count - from) / (2 * Py_ssize_t{workers})));
+                to = std::min(count, from + chunk);
+                if (reading.ready.load(std::memory_order_acquire) >= to) {
+                    if (next.compare_exchange_weak(from, to, std::memory_order_relaxed)) break;
+                    continue;  // another thread took them: `from` is the next ones
                 }
+                if (abandoned.load(std::memory_order_relaxed)) return;
+                reading.Await(to);
+                from = next.load(std::memory_order_relaxed);
             }
             for (Py_ssize_t i = from; i < to; ++i) {
                 if (drawOne(i) == RC_SUCCESS) continue;
@@ -482,8 +517,10 @@ PyObject* DrawMany(PyObject* module, PyObject* const* args, Py_ssize_t nargs, Py
     const std::function<void()> job = work;
     // Another batch on the pool (from another thread) leaves this one to its caller.
     Pool* pool = workers > 1 && state->pool && state->pool->Start(workers - 1, job) ? state->pool : nullptr;
-    if (!ReadMessages(b, count, eci, request.allowEmpty, ready)) {
-        abandoned.store(true);
+    const bool read = ReadMessages(b, count, eci, request.allowEmpty, reading);
+    if (!read) abandoned.store(true);
+    reading.Publish(read ? count : reading.ready.load(), true);
+    if (!read) {
         if (pool) pool->Finish();  // its threads never take the interpreter lock
         return nullptr;
     }

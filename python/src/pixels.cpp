@@ -215,23 +215,10 @@ bool ResolveColors(State*, const Request& r, const Target& t, WriteParams& p, Wr
 
 namespace {
 
-// Letting go of the lock pays when the call takes longer than taking the
-// lock back from other threads does. Lower-case prose of 350-2000 bytes
-// drawn into uint8 arrays by 1-8 threads (python/bench.py's threads lines
-// the same way): with the lock let go always, 8 threads drew 0.10x one
-// thread's symbols on class a (1.4 us a call), 0.56x-0.71x at 12-15 us of
-// one thread, 0.84x-1.0x at 17 us and 1.6x-5x from 22 us, and 2 or 4
-// threads 1.3x-2.1x from 12 us; with it kept, 0.8x-1.0x at every length.
-// So the lock is let go from 15 us, where 8 threads lose little and fewer
-// gain, with the call's time estimated from the message's bytes, by
-// encodation and by kind (digits pair up; bytes above 127 cost the most),
-// and the pixels painted. On a busier machine every time grows, but the
-// length where it pays stays about the same. Many symbols at once go to
-// draw_many, which lets go of it once.
-#ifndef QXPY_RELEASE_NANOS  // -D to measure another choice
-#define QXPY_RELEASE_NANOS 15000
-#endif
-constexpr uint64_t kReleaseNanos = QXPY_RELEASE_NANOS;
+// The call's time, for CallReleasing: measured on lower-case prose of
+// 350-2000 bytes and classes b-g drawn into uint8 arrays, from the
+// message's bytes, by encodation and by kind (digits pair up; bytes above
+// 127 cost the most), and the pixels painted.
 constexpr uint64_t kCallNanos = 1000;  // class a: 1.0-1.4 us a call in all
 
 // Nanoseconds a message byte, measured on classes b-g and prose of 400-2000
@@ -244,13 +231,13 @@ constexpr ByteNanos kOriginalNanos{18, 12, 34};  // text 13-27, digits 11-12.5, 
 constexpr uint64_t kPixelsPerNano = 40;          // 8-bit rows of 2-8 pixel modules
 
 // The call's estimated time in nanoseconds; the bytes are told apart only
-// when that decides it.
+// above the floor, where the time decides something.
 uint64_t EstimatedNanos(const WriteParams& p, const WriteOptions& o, uint64_t pixels) {
     const ByteNanos& cost = o.encodation == QX7_ENCODATION_ORIGINAL ? kOriginalNanos : kMinimalNanos;
     const uint64_t bytes = p.dataLength > 0 ? static_cast<uint64_t>(p.dataLength) : 0;
     const uint64_t fixed = kCallNanos + pixels / kPixelsPerNano;  // the call and its painting
     const uint64_t most = bytes * cost.high + fixed;
-    if (most < kReleaseNanos || bytes * cost.digit + fixed >= kReleaseNanos || !p.data) return most;
+    if (most < kReleaseFloorNanos || !p.data) return most;
     const auto* data = static_cast<const uint8_t*>(p.data);
     uint64_t digits = 0, high = 0;
     for (uint64_t i = 0; i < bytes; ++i) {
@@ -264,12 +251,19 @@ uint64_t EstimatedNanos(const WriteParams& p, const WriteOptions& o, uint64_t pi
 
 int32_t WriteUnlocked(const Target& t, const WriteParams& p, const WriteOptions& o, int32_t resolution,
                       uint64_t pixels) {
-    if (EstimatedNanos(p, o, pixels) < kReleaseNanos) return WriteLocked(t, p, o, resolution);
-    int32_t rc;
-    Py_BEGIN_ALLOW_THREADS
-    rc = WriteLocked(t, p, o, resolution);
-    Py_END_ALLOW_THREADS
-    return rc;
+    struct Call {
+        const Target& t;
+        const WriteParams& p;
+        const WriteOptions& o;
+        int32_t resolution;
+    } call{t, p, o, resolution};
+    return CallReleasing(
+        EstimatedNanos(p, o, pixels),
+        [](void* c) {
+            const Call& x = *static_cast<Call*>(c);
+            return WriteLocked(x.t, x.p, x.o, x.resolution);
+        },
+        &call);
 }
 
 int32_t WriteLocked(const Target& t, const WriteParams& p, const WriteOptions& o, int32_t resolution) {

@@ -5,6 +5,8 @@
 
 #include <sys/types.h>
 
+#include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -13,6 +15,20 @@
 #include <vector>
 
 namespace qxpy {
+
+// A moment's wait in a loop that waits awake.
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+// Waits, asleep, while `word` holds `value` (it may also return early);
+// WakeWaiters wakes up to `count` of the threads waiting on it.
+void WaitWhile(std::atomic<uint32_t>& word, uint32_t value);
+void WakeWaiters(std::atomic<uint32_t>& word, int count = INT_MAX);
 
 class Pool {
 public:
@@ -36,12 +52,16 @@ private:
     void Loop();
 
     std::mutex busy_;  // one batch at a time, held from Start to Finish
-    std::mutex m_;
-    std::condition_variable wake_, finished_;
-    const std::function<void()>* job_ = nullptr;
-    uint64_t generation_ = 0;
-    unsigned wanted_ = 0, taken_ = 0, running_ = 0;
-    bool stop_ = false;
+    // A batch is announced by its number; the helpers wait for it awake for
+    // a while, then asleep, and each joins it without taking a lock, so
+    // that they start at once rather than one after another.
+    std::atomic<uint32_t> batch_{0};
+    std::atomic<const std::function<void()>*> job_{nullptr};
+    std::atomic<int> tickets_{0};   // helpers still wanted in this batch
+    std::atomic<bool> open_{false};
+    std::atomic<int> running_{0};   // helpers inside a batch's work
+    std::atomic<bool> stop_{false};
+    std::atomic<int> asleep_{0};    // helpers waiting asleep for a batch
     pid_t owner_;
     std::vector<std::thread> threads_;
 };

@@ -132,3 +132,20 @@ def test_batches_from_several_threads_at_once():
         t.join()
     assert len(results) == 25 and all(np.array_equal(r, alone) for r in results)
     assert len(refused) == 5 and all("message 200" in e for e in refused)
+
+
+def test_a_batch_refused_while_its_messages_are_read_leaves_the_pool_drawing():
+    # The pool's threads wait for messages still being read when the
+    # reading fails near the end; they must let go, and the next batch
+    # on the same threads must come out whole.
+    import pytest
+    messages = ["lot %d" % i for i in range(3000)]
+    for bad, error in ((7, TypeError), ("", ValueError)):
+        with pytest.raises(error, match="message 3000"):
+            qxbar7wu.draw_many(messages + [bad], (40, 40), module=2)
+    batch = qxbar7wu.draw_many(messages, (40, 40), module=2)
+    for i in (0, 1234, 2999):
+        alone = qxbar7wu.draw(messages[i], module=2)
+        h, w = alone.shape
+        assert np.array_equal(batch[i][:h, :w], alone)
+        assert (batch[i][h:, :] == 255).all() and (batch[i][:, w:] == 255).all()
