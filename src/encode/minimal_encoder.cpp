@@ -288,6 +288,216 @@ constexpr ValueWays MakeValueWays() {
 
 inline constexpr ValueWays kValueWays = MakeValueWays();
 
+// Latching from ASCII.
+inline void Latches(int* cur, uint8_t* by) {
+    const int here = cur[kAsciiState];
+    Lower(cur, by, kC40State, here + 1, uint8_t(kInPlace | kAsciiState));
+    Lower(cur, by, kTextState, here + 1, uint8_t(kInPlace | kAsciiState));
+    Lower(cur, by, kX12State, here + 1, uint8_t(kInPlace | kAsciiState));
+    Lower(cur, by, kEdifactState, here + 1, uint8_t(kInPlace | kAsciiState));
+}
+
+// Writing a value of cost vc from cur (pair: it and the next value are
+// digits). Only ASCII in next can have been reached before (by a digit
+// pair); every other state there is reached from cur alone.
+inline void WriteValue(const ValueCost vc, bool pair, const int* cur, int* next, uint8_t* nextBy,
+                       int* after2, uint8_t* after2By) {
+    const int here = cur[kAsciiState];
+    Lower(next, nextBy, kAsciiState, here + vc.ascii, uint8_t(kByValue | kAsciiState));
+    if (pair) Lower(after2, after2By, kAsciiState, here + 1, uint8_t(kByDigitPair | kAsciiState));
+    const uint8_t asciiWay = nextBy[kAsciiState];
+    std::memcpy(nextBy, kValueWays.way[vc.steps], kWayRow);
+    nextBy[kAsciiState] = asciiWay;
+    SetValueSteps(vc.steps, cur, next);
+    if (vc.flags & kX12Value) {
+        next[kX12State + 1] = cur[kX12State];
+        next[kX12State + 2] = cur[kX12State + 1];
+        next[kX12State] = cur[kX12State + 2] + 2;
+    }
+    if (vc.flags & kEdifactValue) {
+        next[kEdifactState + 1] = cur[kEdifactState];
+        next[kEdifactState + 2] = cur[kEdifactState + 1];
+        next[kEdifactState + 3] = cur[kEdifactState + 2];
+        next[kEdifactState] = cur[kEdifactState + 3] + 3;
+    }
+}
+
+
+// The exits into ASCII at a position, before any Base 256 field. Only near
+// the end (kNearEnd) does the room left change them.
+template <bool kNearEnd>
+inline void Exits(int capacity, int* cur, uint8_t* by) {
+    if (kNearEnd) {
+        for (int base : {kC40State, kTextState, kX12State}) {
+            const int n = cur[base];
+            Lower(cur, by, kAsciiState, SetModeLeavesByItself(capacity - n) ? n : n + 1,
+                  uint8_t(kInPlace | base));
+            if (base == kX12State) continue;
+            const int padded = cur[base + 2] + 2;  // the last pair completed with Shift 1
+            Lower(cur, by, kAsciiState,
+                  SetModeLeavesByItself(capacity - padded) ? padded : padded + 1,
+                  uint8_t(kInPlace | (base + 2)));
+        }
+        const int edifact = cur[kEdifactState];
+        Lower(cur, by, kAsciiState,
+              EdifactLeavesByItself(capacity - edifact) ? edifact : edifact + 1,
+              uint8_t(kInPlace | kEdifactState));
+    } else {
+        Lower(cur, by, kAsciiState, cur[kC40State] + 1, uint8_t(kInPlace | kC40State));
+        Lower(cur, by, kAsciiState, cur[kC40State + 2] + 3, uint8_t(kInPlace | (kC40State + 2)));
+        Lower(cur, by, kAsciiState, cur[kTextState] + 1, uint8_t(kInPlace | kTextState));
+        Lower(cur, by, kAsciiState, cur[kTextState + 2] + 3, uint8_t(kInPlace | (kTextState + 2)));
+        Lower(cur, by, kAsciiState, cur[kX12State] + 1, uint8_t(kInPlace | kX12State));
+        Lower(cur, by, kAsciiState, cur[kEdifactState] + 1, uint8_t(kInPlace | kEdifactState));
+    }
+    // The fourth value is the unlatch 31.
+    Lower(cur, by, kAsciiState, cur[kEdifactState + 3] + 3,
+          uint8_t(kInPlace | (kEdifactState + 3)));
+}
+
+// The memo (MinimalMemo). A row is numbered by its costs less the
+// cheapest (unreached states apart), the cost of ASCII one position on (a
+// digit pair), the steps of the value before (which set the ways into the
+// set modes' states) and the way into ASCII. Steps from it go by the kind
+// of value: what it costs in every mode, and for a digit whether a digit
+// follows. Unreached states stay unreached and are never on the way back,
+// so their costs need not be kept.
+constexpr uint8_t kMemoFar = 255;
+constexpr int kMemoMostCost = 200;  // a row with more between its states is not numbered
+constexpr int kMemoRiseShift = 11;  // next: row + 1 in the low bits, the rise above
+constexpr int kMemoMostRise = 31;
+static_assert(MinimalMemo::kStates < (1 << kMemoRiseShift), "a row's number fits below the rise");
+
+struct ValueKinds {
+    uint8_t kind[kValueFnc1 + 1];
+    ValueCost cost[MinimalMemo::kKinds];
+    int digitKind;  // a digit before a digit
+};
+
+constexpr ValueKinds MakeValueKinds() {
+    ValueKinds k{};
+    int count = 0;
+    for (int v = 0; v <= kValueFnc1; ++v) {
+        const ValueCost c = kValueCosts.cost[v];
+        int j = 0;
+        while (j < count && !(k.cost[j].ascii == c.ascii && k.cost[j].steps == c.steps &&
+                              k.cost[j].flags == c.flags))
+            ++j;
+        if (j == count) k.cost[count++] = c;
+        k.kind[v] = uint8_t(j);
+    }
+    k.digitKind = count;
+    k.cost[count] = kValueCosts.cost['0'];
+    return k;
+}
+
+inline constexpr ValueKinds kValueKinds = MakeValueKinds();
+static_assert(kValueKinds.digitKind < MinimalMemo::kKinds, "every kind of value has its steps");
+
+// The way into ASCII before a position's exits, as a row keeps it.
+constexpr uint8_t kAsciiWays[3] = {uint8_t(kByValue | kAsciiState), uint8_t(kByDigitPair | kAsciiState),
+                                   kAtStart};
+
+// The row's key from the search's costs at a position (before its exits)
+// and of ASCII one position on; false when it cannot be numbered. *least:
+// the cheapest state's cost, which the key's costs are counted from.
+inline bool MemoKey(const int* cur, int pairNext, uint8_t asciiWay, int previousSteps, uint8_t* key,
+                    int* least) {
+    int m = kFar;
+    for (int s = 0; s < kMinimalStates; ++s) m = cur[s] < m ? cur[s] : m;
+    if (m >= kFar / 2) return false;
+    for (int s = 0; s < kMinimalStates; ++s) {
+        if (cur[s] >= kFar / 2) {
+            key[s] = kMemoFar;
+            continue;
+        }
+        if (cur[s] - m > kMemoMostCost) return false;
+        key[s] = uint8_t(cur[s] - m);
+    }
+    key[kMinimalStates] = pairNext >= kFar / 2 ? kMemoFar : uint8_t(pairNext - m);
+    int w = 0;
+    while (w < 3 && kAsciiWays[w] != asciiWay) ++w;
+    if (w == 3) {
+        if (cur[kAsciiState] < kFar / 2) return false;
+        w = 0;  // unreached, its way is never followed
+    }
+    key[kMinimalStates + 1] = uint8_t(previousSteps | w << 4);
+    *least = m;
+    return true;
+}
+
+// The costs, counted from least, and the ways a key stands for.
+inline void MemoRows(const uint8_t* key, int least, int* cur, int* next, uint8_t* by,
+                     uint8_t* nextBy) {
+    for (int s = 0; s < kMinimalStates; ++s) {
+        cur[s] = key[s] == kMemoFar ? kFar : least + key[s];
+        next[s] = kFar;
+    }
+    const int pair = key[kMinimalStates];
+    next[kAsciiState] = pair == kMemoFar ? kFar : least + pair;
+    std::memcpy(by, kValueWays.way[key[kMinimalStates + 1] & 15], kWayRow);
+    by[kAsciiState] = kAsciiWays[key[kMinimalStates + 1] >> 4];
+    nextBy[kAsciiState] = uint8_t(kByDigitPair | kAsciiState);
+}
+
+inline uint32_t MemoHash(const uint8_t* key) {
+    uint64_t a, b;
+    std::memcpy(&a, key, 8);
+    std::memcpy(&b, key + 8, 8);
+    const uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full);
+    return uint32_t(h >> 40);
+}
+
+// The row's number, numbered now if new (with the ways into its states once
+// latched and left, which depend on it alone); -1 when the memo is full.
+int MemoNumber(MinimalMemo& memo, const uint8_t* key) {
+    if (memo.states == 0) std::memset(memo.slot, 0, sizeof memo.slot);
+    uint32_t h = MemoHash(key);
+    for (int probe = 0; probe < MinimalMemo::kSlots; ++probe, ++h) {
+        uint16_t& slot = memo.slot[h & (MinimalMemo::kSlots - 1)];
+        if (slot != 0) {
+            if (std::memcmp(memo.row[slot - 1], key, 16) == 0) return slot - 1;
+            continue;
+        }
+        if (memo.states == MinimalMemo::kStates) return -1;
+        const int n = memo.states++;
+        std::memcpy(memo.row[n], key, 16);
+        std::memset(memo.next[n], 0, sizeof memo.next[n]);
+        slot = uint16_t(n + 1);
+        int cur[kMinimalStates], next[kMinimalStates];
+        uint8_t by[kWayRow], nextBy[kWayRow];
+        MemoRows(key, 0, cur, next, by, nextBy);
+        Exits<false>(0, cur, by);
+        Latches(cur, by);
+        std::memcpy(memo.ways[n], by, sizeof memo.ways[n]);
+        return n;
+    }
+    return -1;
+}
+
+// The step from row n by a value of the kind, taken as the search takes it,
+// kept and returned; 0 when it cannot be kept.
+uint16_t MemoStep(MinimalMemo& memo, int n, int kind) {
+    int cur[kMinimalStates], next[kMinimalStates], after2[kMinimalStates];
+    uint8_t by[kWayRow], nextBy[kWayRow], after2By[kWayRow];
+    MemoRows(memo.row[n], 0, cur, next, by, nextBy);
+    Exits<false>(0, cur, by);
+    Latches(cur, by);
+    for (int s = 0; s < kMinimalStates; ++s) after2[s] = kFar;
+    const ValueCost vc = kValueKinds.cost[kind];
+    WriteValue(vc, kind == kValueKinds.digitKind, cur, next, nextBy, after2, after2By);
+    uint8_t key[16];
+    int rise = 0;
+    if (!MemoKey(next, after2[kAsciiState], nextBy[kAsciiState], vc.steps, key, &rise) ||
+        rise > kMemoMostRise)
+        return 0;
+    const int to = MemoNumber(memo, key);
+    if (to < 0) return 0;
+    const uint16_t step = uint16_t((to + 1) | rise << kMemoRiseShift);
+    memo.next[n][kind] = step;
+    return step;
+}
+
 // The search, with everything it carries from one position to the next, so
 // that it can be saved and taken up again for a smaller capacity.
 struct Search {
@@ -311,6 +521,13 @@ struct Search {
     // cannot hold what follows, so there every exit is written out.
     template <bool kNearEnd>
     void InPlace(int i, int* cur, uint8_t* by);
+    // The memo's steps from position i while they can be taken: returns the
+    // position where the search goes on, with its rows and ways as the
+    // search's own steps would leave them.
+    int RunMemo(int i, int to, int (*row)[kMinimalStates], uint8_t (*way)[kWayRow]);
+    int memoStoppedAt = -1;
+    bool memo = false;  // the memo may be used in this search
+    int memoMisses = 0;
     // Positions [from, to): false on a value that is none.
     template <bool kNearEnd>
     bool Run(int from, int to);
@@ -323,34 +540,7 @@ struct Search {
 template <bool kNearEnd>
 inline void Search::InPlace(int i, int* cur, uint8_t* by) {
     int16_t* const ascii = table.asciiCost;
-    if (!afterDeep) {
-        if (kNearEnd) {
-            for (int base : {kC40State, kTextState, kX12State}) {
-                const int n = cur[base];
-                Lower(cur, by, kAsciiState, SetModeLeavesByItself(capacity - n) ? n : n + 1,
-                      uint8_t(kInPlace | base));
-                if (base == kX12State) continue;
-                const int padded = cur[base + 2] + 2;  // the last pair completed with Shift 1
-                Lower(cur, by, kAsciiState,
-                      SetModeLeavesByItself(capacity - padded) ? padded : padded + 1,
-                      uint8_t(kInPlace | (base + 2)));
-            }
-            const int edifact = cur[kEdifactState];
-            Lower(cur, by, kAsciiState,
-                  EdifactLeavesByItself(capacity - edifact) ? edifact : edifact + 1,
-                  uint8_t(kInPlace | kEdifactState));
-        } else {
-            Lower(cur, by, kAsciiState, cur[kC40State] + 1, uint8_t(kInPlace | kC40State));
-            Lower(cur, by, kAsciiState, cur[kC40State + 2] + 3, uint8_t(kInPlace | (kC40State + 2)));
-            Lower(cur, by, kAsciiState, cur[kTextState] + 1, uint8_t(kInPlace | kTextState));
-            Lower(cur, by, kAsciiState, cur[kTextState + 2] + 3, uint8_t(kInPlace | (kTextState + 2)));
-            Lower(cur, by, kAsciiState, cur[kX12State] + 1, uint8_t(kInPlace | kX12State));
-            Lower(cur, by, kAsciiState, cur[kEdifactState] + 1, uint8_t(kInPlace | kEdifactState));
-        }
-        // The fourth value is the unlatch 31.
-        Lower(cur, by, kAsciiState, cur[kEdifactState + 3] + 3,
-              uint8_t(kInPlace | (kEdifactState + 3)));
-    }
+    if (!afterDeep) Exits<kNearEnd>(capacity, cur, by);
     afterDeep = false;
 
     if (fields && i > 0) {
@@ -391,6 +581,44 @@ inline void Search::InPlace(int i, int* cur, uint8_t* by) {
     ascii[i] = cur[kAsciiState] <= capacity ? int16_t(cur[kAsciiState]) : kUnreached;
 }
 
+int Search::RunMemo(int i, int to, int (*row)[kMinimalStates], uint8_t (*way)[kWayRow]) {
+    MinimalMemo& memo = table.memo;
+    if (memo.states == MinimalMemo::kStates) memo.states = 0;  // full: numbered afresh
+    uint8_t key[16];
+    int least = 0;
+    if (!MemoKey(row[i % 3], row[(i + 1) % 3][kAsciiState], way[i % 3][kAsciiState],
+                 kValueCosts.cost[values[i - 1]].steps, key, &least))
+        return i;
+    int n = MemoNumber(memo, key);
+    if (n < 0) return i;
+    uint8_t (*const reachedBy)[kMinimalStates] = table.reachedBy;
+    for (; i < to; ++i) {
+        const uint16_t v = values[i];
+        if (v > kValueFnc1) break;
+        int kind = kValueKinds.kind[v];
+        if (kValueKinds.cost[kind].flags & kDigitValue) {
+            // The digit run as Run follows it; deep in it Run's own step.
+            if (i >= runEnd) {
+                runStart = i;
+                runEnd = i + 1;
+                while (runEnd < length && IsDigitValue(values[runEnd])) ++runEnd;
+            }
+            if (i - runStart >= kDeepDigits && runEnd - i > kDeepDigits) break;
+            if (i + 1 < length && IsDigitValue(values[i + 1])) kind = kValueKinds.digitKind;
+        }
+        uint16_t step = memo.next[n][kind];
+        if (step == 0) {
+            step = MemoStep(memo, n, kind);
+            if (step == 0) break;
+        }
+        std::memcpy(reachedBy[i], memo.ways[n], kMinimalStates);
+        n = (step & ((1 << kMemoRiseShift) - 1)) - 1;
+        least += step >> kMemoRiseShift;
+    }
+    MemoRows(memo.row[n], least, row[i % 3], row[(i + 1) % 3], way[i % 3], way[(i + 1) % 3]);
+    return i;
+}
+
 template <bool kNearEnd>
 bool Search::Run(int from, int to) {
     if (from >= to) return true;
@@ -409,6 +637,16 @@ bool Search::Run(int from, int to) {
     int r = from % 3;
     for (int i = from; i < to; ++i, r = r == 2 ? 0 : r + 1) {
         const int rn = r == 2 ? 0 : r + 1;
+        if (!kNearEnd && memo && !afterDeep && i > 0 && i != memoStoppedAt) {
+            const int at = RunMemo(i, to, row, way);
+            if (at != i) {
+                // Taken up at the position where the memo stopped.
+                memoStoppedAt = at;
+                i = at - 1;
+                r = i % 3;
+                continue;
+            }
+        }
         const int ra = r == 0 ? 2 : r - 1;
         int* cur = row[r];
         int* next = row[rn];
@@ -466,34 +704,10 @@ bool Search::Run(int from, int to) {
             }
         }
 
-        // Latching from ASCII.
-        const int here = cur[kAsciiState];
-        Lower(cur, by, kC40State, here + 1, uint8_t(kInPlace | kAsciiState));
-        Lower(cur, by, kTextState, here + 1, uint8_t(kInPlace | kAsciiState));
-        Lower(cur, by, kX12State, here + 1, uint8_t(kInPlace | kAsciiState));
-        Lower(cur, by, kEdifactState, here + 1, uint8_t(kInPlace | kAsciiState));
+        Latches(cur, by);
         std::memcpy(reachedBy[i], by, kMinimalStates);
-
-        // Writing value i. Only ASCII at i + 1 can have been reached before
-        // (by a digit pair); every other state there is reached from here alone.
-        Lower(next, nextBy, kAsciiState, here + vc.ascii, uint8_t(kByValue | kAsciiState));
-        if ((vc.flags & kDigitValue) && i + 1 < length && IsDigitValue(values[i + 1]))
-            Lower(after2, way[ra], kAsciiState, here + 1, uint8_t(kByDigitPair | kAsciiState));
-        const uint8_t asciiWay = nextBy[kAsciiState];
-        std::memcpy(nextBy, kValueWays.way[vc.steps], kWayRow);
-        nextBy[kAsciiState] = asciiWay;
-        SetValueSteps(vc.steps, cur, next);
-        if (vc.flags & kX12Value) {
-            next[kX12State + 1] = cur[kX12State];
-            next[kX12State + 2] = cur[kX12State + 1];
-            next[kX12State] = cur[kX12State + 2] + 2;
-        }
-        if (vc.flags & kEdifactValue) {
-            next[kEdifactState + 1] = cur[kEdifactState];
-            next[kEdifactState + 2] = cur[kEdifactState + 1];
-            next[kEdifactState + 3] = cur[kEdifactState + 2];
-            next[kEdifactState] = cur[kEdifactState + 3] + 3;
-        }
+        WriteValue(vc, (vc.flags & kDigitValue) && i + 1 < length && IsDigitValue(values[i + 1]), cur,
+                   next, nextBy, after2, way[ra]);
     }
     std::memcpy(rows, row, sizeof row);
     // The rows at to and to + 1 are reached in part already.
@@ -610,6 +824,7 @@ int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int cap
     int high = 0;
     for (int i = 0; i < length; ++i) high += values[i] >= 128 && values[i] < 256;
     search.fields = high >= 3;
+    search.memo = shortcuts && !search.fields;
     for (int r = 0; r < 3; ++r)
         for (int s = 0; s < kMinimalStates; ++s) search.rows[r][s] = kFar;
     search.rows[0][kAsciiState] = prefixLength;

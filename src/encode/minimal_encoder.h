@@ -42,10 +42,31 @@ struct MinimalResume {
     int runStart, runEnd;
 };
 
+// Steps of the search already taken, kept from one search to the next. A
+// step from one position to the next depends only on the costs of the
+// states relative to the cheapest, the ways into them and the kind of
+// value written, never on where in the message it happens (before the
+// end, without Base 256 fields), so each such row of costs is numbered
+// once and each step from it looked up after its first time: long text
+// costs a lookup a value. 45,060 bytes.
+struct MinimalMemo {
+    static constexpr int kStates = 1024;  // rows numbered before starting afresh
+    static constexpr int kKinds = 16;     // kinds of value (a digit before a digit its own)
+    static constexpr int kSlots = 2048;   // the numbering's hash
+    int states = 0;                       // 0: nothing numbered, the slots not yet cleared
+    uint16_t slot[kSlots];                // a row's number + 1, or a number not yet given
+    uint8_t row[kStates][16];             // the relative costs, then what else a step needs
+    uint8_t ways[kStates][16];            // the ways into the states once latched and left
+    // The row after a value, + 1, and in the top bits how much the
+    // cheapest state rises on that step (0: not yet taken).
+    uint16_t next[kStates][kKinds];
+};
+
 // The working table of one search: the way each state was reached, for
 // every position, the Base 256 running minimum and the search as it stood
-// near the end: 60,488 bytes; it lives on the caller's stack (or in the
-// thread's context) and is never allocated.
+// near the end: 60,488 bytes, and the steps kept between searches (above);
+// it lives on the caller's stack (or in the thread's context) and is never
+// allocated.
 struct MinimalTable {
     uint8_t reachedBy[kMinimalMaxValues + 1][kMinimalStates];
     int16_t asciiCost[kMinimalMaxValues + 1];   // ASCII state, after every exit
@@ -54,6 +75,7 @@ struct MinimalTable {
     uint8_t modeOf[kMinimalMaxValues];          // the mode each value is written in
     bool sameForEveryCapacity;                  // the last plan holds wherever it fits
     MinimalResume resume;                       // the last plan near its end
+    MinimalMemo memo;
 };
 
 // The mode of every value in a shortest stream into capacity, after
