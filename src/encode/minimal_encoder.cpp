@@ -11,6 +11,14 @@
 #include "encode/value_sets.h"
 #include "encode/values.h"
 
+// A function the compiler keeps apart: a tight loop inlined into a large
+// one loses its registers.
+#if defined(__GNUC__)
+#define QX_OWN_FUNCTION __attribute__((noinline))
+#else
+#define QX_OWN_FUNCTION
+#endif
+
 namespace qx {
 
 namespace {
@@ -377,7 +385,9 @@ struct ValueKinds {
 constexpr ValueKinds MakeValueKinds() {
     ValueKinds k{};
     int count = 0;
+    // Digits last, so that a digit's kind is digitKind - 1.
     for (int v = 0; v <= kValueFnc1; ++v) {
+        if (IsDigitValue(uint16_t(v))) continue;
         const ValueCost c = kValueCosts.cost[v];
         int j = 0;
         while (j < count && !(k.cost[j].ascii == c.ascii && k.cost[j].steps == c.steps &&
@@ -386,8 +396,10 @@ constexpr ValueKinds MakeValueKinds() {
         if (j == count) k.cost[count++] = c;
         k.kind[v] = uint8_t(j);
     }
-    k.digitKind = count;
     k.cost[count] = kValueCosts.cost['0'];
+    for (int d = '0'; d <= '9'; ++d) k.kind[d] = uint8_t(count);
+    k.digitKind = count + 1;
+    k.cost[count + 1] = kValueCosts.cost['0'];
     return k;
 }
 
@@ -456,20 +468,20 @@ int MemoNumber(MinimalMemo& memo, const uint8_t* key) {
     for (int probe = 0; probe < MinimalMemo::kSlots; ++probe, ++h) {
         uint16_t& slot = memo.slot[h & (MinimalMemo::kSlots - 1)];
         if (slot != 0) {
-            if (std::memcmp(memo.row[slot - 1], key, 16) == 0) return slot - 1;
+            if (std::memcmp(memo.row[slot - 1].key, key, 16) == 0) return slot - 1;
             continue;
         }
         if (memo.states == MinimalMemo::kStates) return -1;
         const int n = memo.states++;
-        std::memcpy(memo.row[n], key, 16);
-        std::memset(memo.next[n], 0, sizeof memo.next[n]);
+        std::memcpy(memo.row[n].key, key, 16);
+        std::memset(memo.row[n].next, 0, sizeof memo.row[n].next);
         slot = uint16_t(n + 1);
         int cur[kMinimalStates], next[kMinimalStates];
         uint8_t by[kWayRow], nextBy[kWayRow];
         MemoRows(key, 0, cur, next, by, nextBy);
         Exits<false>(0, cur, by);
         Latches(cur, by);
-        std::memcpy(memo.ways[n], by, sizeof memo.ways[n]);
+        std::memcpy(memo.row[n].ways, by, sizeof memo.row[n].ways);
         return n;
     }
     return -1;
@@ -477,10 +489,10 @@ int MemoNumber(MinimalMemo& memo, const uint8_t* key) {
 
 // The step from row n by a value of the kind, taken as the search takes it,
 // kept and returned; 0 when it cannot be kept.
-uint16_t MemoStep(MinimalMemo& memo, int n, int kind) {
+QX_OWN_FUNCTION uint16_t MemoStep(MinimalMemo& memo, int n, int kind) {
     int cur[kMinimalStates], next[kMinimalStates], after2[kMinimalStates];
     uint8_t by[kWayRow], nextBy[kWayRow], after2By[kWayRow];
-    MemoRows(memo.row[n], 0, cur, next, by, nextBy);
+    MemoRows(memo.row[n].key, 0, cur, next, by, nextBy);
     Exits<false>(0, cur, by);
     Latches(cur, by);
     for (int s = 0; s < kMinimalStates; ++s) after2[s] = kFar;
@@ -494,7 +506,7 @@ uint16_t MemoStep(MinimalMemo& memo, int n, int kind) {
     const int to = MemoNumber(memo, key);
     if (to < 0) return 0;
     const uint16_t step = uint16_t((to + 1) | rise << kMemoRiseShift);
-    memo.next[n][kind] = step;
+    memo.row[n].next[kind] = step;
     return step;
 }
 
@@ -581,6 +593,54 @@ inline void Search::InPlace(int i, int* cur, uint8_t* by) {
     ascii[i] = cur[kAsciiState] <= capacity ? int16_t(cur[kAsciiState]) : kUnreached;
 }
 
+// The memo's steps along the message, in a function of its own so that the
+// loop keeps what it reads in registers.
+struct MemoWalk {
+    const uint16_t* values;
+    int length;
+    int runStart, runEnd;  // as Search keeps them
+    int n;                 // the row's number
+    int least;             // the cost its costs are counted from
+
+    QX_OWN_FUNCTION int Run(MinimalMemo& memo, uint8_t (*reachedBy)[kMinimalStates], int i, int to);
+};
+
+int MemoWalk::Run(MinimalMemo& memo, uint8_t (*reachedBy)[kMinimalStates], int i, int to) {
+    const uint16_t* const message = values;
+    const int end = length;
+    int start = runStart, stop = runEnd, base = least;
+    const MinimalMemo::Row* row = &memo.row[n];
+    uint8_t* out = reachedBy[i];
+    for (; i < to; ++i, out += kMinimalStates) {
+        int kind = kValueKinds.kind[message[i]];
+        if (kind >= kValueKinds.digitKind - 1) {
+            // The digit run as Run follows it; deep in it Run's own step.
+            if (i >= stop) {
+                start = i;
+                stop = i + 1;
+                while (stop < end && IsDigitValue(message[stop])) ++stop;
+            }
+            if (i - start >= kDeepDigits && stop - i > kDeepDigits) break;
+            if (i + 1 < end && IsDigitValue(message[i + 1])) kind = kValueKinds.digitKind;
+        }
+        uint16_t step = row->next[kind];
+        if (step == 0) {
+            step = MemoStep(memo, int(row - memo.row), kind);
+            if (step == 0) break;
+        }
+        // Fourteen bytes as two overlapping words.
+        std::memcpy(out, row->ways, 8);
+        std::memcpy(out + kMinimalStates - 8, row->ways + kMinimalStates - 8, 8);
+        row = &memo.row[(step & ((1 << kMemoRiseShift) - 1)) - 1];
+        base += step >> kMemoRiseShift;
+    }
+    runStart = start;
+    runEnd = stop;
+    n = int(row - memo.row);
+    least = base;
+    return i;
+}
+
 int Search::RunMemo(int i, int to, int (*row)[kMinimalStates], uint8_t (*way)[kWayRow]) {
     MinimalMemo& memo = table.memo;
     if (memo.states == MinimalMemo::kStates) memo.states = 0;  // full: numbered afresh
@@ -591,31 +651,13 @@ int Search::RunMemo(int i, int to, int (*row)[kMinimalStates], uint8_t (*way)[kW
         return i;
     int n = MemoNumber(memo, key);
     if (n < 0) return i;
-    uint8_t (*const reachedBy)[kMinimalStates] = table.reachedBy;
-    for (; i < to; ++i) {
-        const uint16_t v = values[i];
-        if (v > kValueFnc1) break;
-        int kind = kValueKinds.kind[v];
-        if (kValueKinds.cost[kind].flags & kDigitValue) {
-            // The digit run as Run follows it; deep in it Run's own step.
-            if (i >= runEnd) {
-                runStart = i;
-                runEnd = i + 1;
-                while (runEnd < length && IsDigitValue(values[runEnd])) ++runEnd;
-            }
-            if (i - runStart >= kDeepDigits && runEnd - i > kDeepDigits) break;
-            if (i + 1 < length && IsDigitValue(values[i + 1])) kind = kValueKinds.digitKind;
-        }
-        uint16_t step = memo.next[n][kind];
-        if (step == 0) {
-            step = MemoStep(memo, n, kind);
-            if (step == 0) break;
-        }
-        std::memcpy(reachedBy[i], memo.ways[n], kMinimalStates);
-        n = (step & ((1 << kMemoRiseShift) - 1)) - 1;
-        least += step >> kMemoRiseShift;
-    }
-    MemoRows(memo.row[n], least, row[i % 3], row[(i + 1) % 3], way[i % 3], way[(i + 1) % 3]);
+    MemoWalk walk{values, length, runStart, runEnd, n, least};
+    i = walk.Run(memo, table.reachedBy, i, to);
+    runStart = walk.runStart;
+    runEnd = walk.runEnd;
+    n = walk.n;
+    least = walk.least;
+    MemoRows(memo.row[n].key, least, row[i % 3], row[(i + 1) % 3], way[i % 3], way[(i + 1) % 3]);
     return i;
 }
 
@@ -739,12 +781,17 @@ int Search::Finish() {
     for (;;) {
         uint8_t how = reachedBy[i][state];
         // Values written one by one, the most common way back, in a loop
-        // of their own.
-        while ((how & 0xF0) == kByValue) {
-            state = how & 0x0F;
-            --i;
-            modeOf[i] = kModeOfState.mode[state];
-            how = reachedBy[i][state];
+        // of their own; they never change the mode.
+        if ((how & 0xF0) == kByValue) {
+            const uint8_t* ways = reachedBy[i];
+            do {
+                state = how & 0x0F;
+                ways -= kMinimalStates;
+                how = ways[state];
+            } while ((how & 0xF0) == kByValue);
+            const int first = int((ways - reachedBy[0]) / kMinimalStates);
+            std::memset(modeOf + first, kModeOfState.mode[state], size_t(i - first));
+            i = first;
         }
         const int from = how & 0x0F;
         switch (how & 0xF0) {
@@ -822,9 +869,25 @@ int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int cap
 
     Search search{table, values, length, capacity, shortcuts, {}, {}};
     int high = 0;
-    for (int i = 0; i < length; ++i) high += values[i] >= 128 && values[i] < 256;
+    unsigned most = 0;
+    for (int i = 0; i < length;) {
+        // Four values at a time while all are below 128.
+        uint64_t four;
+        if (i + 4 <= length) {
+            std::memcpy(&four, values + i, 8);
+            if ((four & 0xFF80FF80FF80FF80ull) == 0) {
+                i += 4;
+                continue;
+            }
+        }
+        high += unsigned(values[i]) - 128u < 128u;
+        most = values[i] > most ? values[i] : most;
+        ++i;
+    }
     search.fields = high >= 3;
-    search.memo = shortcuts && !search.fields;
+    // The memo's walk takes every value for one (and leaves a value that is
+    // none to the search, which refuses it).
+    search.memo = shortcuts && !search.fields && most <= kValueFnc1;
     for (int r = 0; r < 3; ++r)
         for (int s = 0; s < kMinimalStates; ++s) search.rows[r][s] = kFar;
     search.rows[0][kAsciiState] = prefixLength;
@@ -915,6 +978,36 @@ struct Writer {
     }
 };
 
+// The one set value of each value below 128, or kNotBasic for a shifted one.
+constexpr uint8_t kNotBasic = 0x80;
+
+struct BasicValues {
+    uint8_t value[128];
+};
+
+constexpr BasicValues MakeBasicValues(const ValueSet& set) {
+    BasicValues b{};
+    for (int v = 0; v < 128; ++v)
+        b.value[v] = set.entry[v].second == kNoValue ? set.entry[v].first : kNotBasic;
+    return b;
+}
+
+inline constexpr BasicValues kBasicC40 = MakeBasicValues(kC40Set);
+inline constexpr BasicValues kBasicText = MakeBasicValues(kTextSet);
+
+// The first value from i on not written in mode m (or length), eight modes
+// at a time.
+int StretchEnd(const uint8_t* modeOf, int i, int length, int m) {
+    const uint64_t all = 0x0101010101010101ull * uint64_t(m);
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, modeOf + i, 8);
+        if (word != all) break;
+    }
+    while (i < length && modeOf[i] == m) ++i;
+    return i;
+}
+
 }  // namespace
 
 int WritePlanned(uint8_t* output, const MinimalTable& table, const uint16_t* values, int length,
@@ -957,7 +1050,25 @@ int WritePlanned(uint8_t* output, const MinimalTable& table, const uint16_t* val
         // The other stretches in a loop each, too.
         if (m == MODE_C40 || m == MODE_TEXT) {
             const ValueSet& set = m == MODE_C40 ? kC40Set : kTextSet;
-            for (; i < length && table.modeOf[i] == m; ++i) w.SetValuesOf(set, values[i]);
+            const int end = StretchEnd(table.modeOf, i + 1, length, m);
+            const BasicValues& basic = m == MODE_C40 ? kBasicC40 : kBasicText;
+            while (i < end) {
+                // Values of one set value each, three at a triple's start,
+                // straight to their two codewords.
+                if (w.count == 0) {
+                    uint8_t* out = output + w.n;
+                    for (; end - i >= 3; i += 3, out += 2) {
+                        const uint16_t x = values[i], y = values[i + 1], z = values[i + 2];
+                        if ((x | y | z) >= 128) break;
+                        const int a = basic.value[x], b = basic.value[y], c = basic.value[z];
+                        if ((a | b | c) & kNotBasic) break;
+                        PackSetTriple(out, a, b, c);
+                    }
+                    w.n = int(out - output);
+                    if (i == end) break;
+                }
+                w.SetValuesOf(set, values[i++]);
+            }
             continue;
         }
         if (m == MODE_X12) {

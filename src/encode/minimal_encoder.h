@@ -53,13 +53,16 @@ struct MinimalMemo {
     static constexpr int kStates = 1024;  // rows numbered before starting afresh
     static constexpr int kKinds = 16;     // kinds of value (a digit before a digit its own)
     static constexpr int kSlots = 2048;   // the numbering's hash
-    int states = 0;                       // 0: nothing numbered, the slots not yet cleared
-    uint16_t slot[kSlots];                // a row's number + 1, or a number not yet given
-    uint8_t row[kStates][16];             // the relative costs, then what else a step needs
-    uint8_t ways[kStates][16];            // the ways into the states once latched and left
-    // The row after a value, + 1, and in the top bits how much the
-    // cheapest state rises on that step (0: not yet taken).
-    uint16_t next[kStates][kKinds];
+    struct Row {
+        // The row after a value of each kind, + 1, and in the top bits how
+        // much the cheapest state rises on that step (0: not yet taken).
+        uint16_t next[kKinds];
+        uint8_t ways[16];  // the ways into the states once latched and left
+        uint8_t key[16];   // the relative costs, then what else a step needs
+    };
+    int states = 0;        // 0: nothing numbered, the slots not yet cleared
+    uint16_t slot[kSlots]; // a row's number + 1, or 0
+    Row row[kStates];
 };
 
 // The working table of one search: the way each state was reached, for
