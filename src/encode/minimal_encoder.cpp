@@ -11,12 +11,15 @@
 #include "encode/value_sets.h"
 #include "encode/values.h"
 
-// A function the compiler keeps apart: a tight loop inlined into a large
-// one loses its registers.
+// A function the compiler keeps apart (a tight loop inlined into a large
+// one loses its registers), and one it must not keep apart (a step of the
+// search, taken once a value).
 #if defined(__GNUC__)
 #define QX_OWN_FUNCTION __attribute__((noinline))
+#define QX_IN_LOOP __attribute__((always_inline)) inline
 #else
 #define QX_OWN_FUNCTION
+#define QX_IN_LOOP inline
 #endif
 
 namespace qx {
@@ -308,7 +311,7 @@ inline void Latches(int* cur, uint8_t* by) {
 // Writing a value of cost vc from cur (pair: it and the next value are
 // digits). Only ASCII in next can have been reached before (by a digit
 // pair); every other state there is reached from cur alone.
-inline void WriteValue(const ValueCost vc, bool pair, const int* cur, int* next, uint8_t* nextBy,
+QX_IN_LOOP void WriteValue(const ValueCost vc, bool pair, const int* cur, int* next, uint8_t* nextBy,
                        int* after2, uint8_t* after2By) {
     const int here = cur[kAsciiState];
     Lower(next, nextBy, kAsciiState, here + vc.ascii, uint8_t(kByValue | kAsciiState));
