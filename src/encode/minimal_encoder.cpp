@@ -513,6 +513,117 @@ QX_OWN_FUNCTION uint16_t MemoStep(MinimalMemo& memo, int n, int kind) {
     return step;
 }
 
+// The cheapest Base 256 field that ends at position i (above 0), its start
+// in *fromOut (-1: none), after taking in the start i - 1. Taken twice at
+// one position it answers the same.
+inline int FieldEnd(FieldStarts& starts, const int16_t* ascii, const uint16_t* values, int i, int* fromOut) {
+    const int last = i - 1;
+    if (values[last] == kValueFnc1) {
+        starts.Clear(i);
+    } else if (ascii[last] != kUnreached) {
+        const int key = ascii[last] - last;
+        while (!starts.Empty()) {
+            const int back = starts.queue[(starts.tail - 1) & FieldStarts::kMask];
+            if (ascii[back] - back < key) break;
+            --starts.tail;
+        }
+        starts.queue[starts.tail++ & FieldStarts::kMask] = int16_t(last);
+    }
+    const int longest = i - kBase256LongField;  // the newest start of a long field
+    if (longest >= starts.firstAllowed && ascii[longest] != kUnreached &&
+        ascii[longest] - longest < starts.longKey) {
+        starts.longKey = ascii[longest] - longest;
+        starts.longStart = longest;
+    }
+    while (!starts.Empty() && starts.Front() < i - kShortField) ++starts.head;
+    int best = kUnreached, from = -1;
+    if (!starts.Empty()) {
+        best = ascii[starts.Front()] - starts.Front() + i + 2;
+        from = starts.Front();
+    }
+    if (starts.longStart >= 0 && starts.longKey + i + 3 < best) {
+        best = starts.longKey + i + 3;
+        from = starts.longStart;
+    }
+    *fromOut = from;
+    return best;
+}
+
+// Pruning where Base 256 fields are weighed (binary data). A segment of C40,
+// Text, X12 or EDIFACT over a stretch costs its latch and at least its
+// values at the mode's rate, rounded up to whole codewords; the same
+// stretch in ASCII (a digit counted whole) costs its values' ASCII count.
+// When that count is below the mode's rate plus one codeword, ASCII saves a
+// codeword at least, and a stream with the segment is never the shortest,
+// unless the end of the symbol gives a codeword back (which PlanMinimal
+// rules out: three codewords or more left). So the other modes' states are
+// followed only next to values in some stretch whose ASCII count is a
+// codeword or more above a mode's rate: the best excess of a stretch through
+// a value is the best ending just before it plus the best starting at it.
+// X12 is counted with C40, at the better of the two for each value (X12
+// costs no more than C40 wherever it has the value), which only marks more.
+constexpr int kWorthModes = 3;  // C40 or X12, Text, EDIFACT
+constexpr int8_t kNoExcess = -128;
+
+struct WorthTable {
+    int8_t excess[kValueFnc1 + 1][4];  // twelfths, or kNoExcess where the mode has none
+};
+
+constexpr WorthTable MakeWorthTable() {
+    WorthTable t{};
+    for (int v = 0; v <= kValueFnc1; ++v) {
+        const int ascii = v >= 128 && v < 256 ? 24 : 12;
+        const ScanValue& sv = kScan.value[v];
+        int c40 = ascii - sv.rate[0];
+        if (sv.rate[2] != kForbidden && ascii - sv.rate[2] > c40) c40 = ascii - sv.rate[2];
+        t.excess[v][0] = int8_t(c40);
+        t.excess[v][1] = int8_t(ascii - sv.rate[1]);
+        t.excess[v][2] = sv.rate[3] == kForbidden ? kNoExcess : int8_t(ascii - sv.rate[3]);
+    }
+    return t;
+}
+
+inline constexpr WorthTable kWorth = MakeWorthTable();
+constexpr int kWorthLatching = 12;
+// worth[p] bit 0 where value p is in such a stretch, bit 1 where it is a
+// digit; ending and ending2: scratch of length each.
+void MarkWorthLatching(const uint16_t* values, int length, uint8_t* worth, int16_t* ending,
+                       int16_t* ending2, uint8_t (*ending3)[kMinimalStates]) {
+    // The best excess of a stretch ending at each value, per mode (0 for
+    // none): C40 and Text have every value, EDIFACT not.
+    int f0 = 0, f1 = 0, f2 = 0;
+    for (int p = 0; p < length; ++p) {
+        const int8_t* e = kWorth.excess[values[p]];
+        f0 = e[0] + (f0 > 0 ? f0 : 0);
+        f1 = e[1] + (f1 > 0 ? f1 : 0);
+        f2 = e[2] == kNoExcess ? 0 : e[2] + (f2 > 0 ? f2 : 0);
+        ending[p] = int16_t(f0);
+        ending2[p] = int16_t(f1);
+        // EDIFACT's kept up to 20: a stretch starting at the next value
+        // takes nothing from it (its values are all worth 3).
+        ending3[p][0] = uint8_t(f2 <= 0 ? 0 : f2 < 20 ? f2 : 20);
+    }
+    // The best excess of a stretch starting at each value, and the best
+    // through it.
+    int b0 = 0, b1 = 0, b2 = 0;
+    for (int p = length - 1; p >= 0; --p) {
+        const uint16_t v = values[p];
+        const int8_t* e = kWorth.excess[v];
+        b0 = e[0] + (b0 > 0 ? b0 : 0);
+        b1 = e[1] + (b1 > 0 ? b1 : 0);
+        b2 = e[2] == kNoExcess ? kNoExcess : e[2] + (b2 > 0 ? b2 : 0);
+        int before0 = 0, before1 = 0, before2 = 0;
+        if (p > 0) {
+            before0 = ending[p - 1] > 0 ? ending[p - 1] : 0;
+            before1 = ending2[p - 1] > 0 ? ending2[p - 1] : 0;
+            before2 = ending3[p - 1][0];
+        }
+        worth[p] = uint8_t((before0 + b0 >= kWorthLatching) | (before1 + b1 >= kWorthLatching) |
+                           (before2 + b2 >= kWorthLatching) | (IsDigitValue(v) ? 2 : 0));
+        if (b2 == kNoExcess) b2 = 0;
+    }
+}
+
 // The search, with everything it carries from one position to the next, so
 // that it can be saved and taken up again for a smaller capacity.
 struct Search {
@@ -542,6 +653,12 @@ struct Search {
     int RunMemo(int i, int to, int (*row)[kMinimalStates], uint8_t (*way)[kWayRow]);
     int memoStoppedAt = -1;
     bool memo = false;  // the memo may be used in this search
+    // ASCII and Base 256 alone where no other mode is worth latching
+    // (table.modeOf marks the values where one may be).
+    bool prune = false;
+    bool rowsPruned = false;  // the other modes' costs in the rows are stale
+    bool Quiet(int q) const;
+    int AsciiAndFields(int i, int stop, int ascii, uint8_t way);
     int memoMisses = 0;
     // Positions [from, to): false on a value that is none.
     template <bool kNearEnd>
@@ -559,34 +676,8 @@ inline void Search::InPlace(int i, int* cur, uint8_t* by) {
     afterDeep = false;
 
     if (fields && i > 0) {
-        const int last = i - 1;
-        if (values[last] == kValueFnc1) {
-            starts.Clear(i);
-        } else if (ascii[last] != kUnreached) {
-            const int key = ascii[last] - last;
-            while (!starts.Empty()) {
-                const int back = starts.queue[(starts.tail - 1) & FieldStarts::kMask];
-                if (ascii[back] - back < key) break;
-                --starts.tail;
-            }
-            starts.queue[starts.tail++ & FieldStarts::kMask] = int16_t(last);
-        }
-        const int longest = i - kBase256LongField;  // the newest start of a long field
-        if (longest >= starts.firstAllowed && ascii[longest] != kUnreached &&
-            ascii[longest] - longest < starts.longKey) {
-            starts.longKey = ascii[longest] - longest;
-            starts.longStart = longest;
-        }
-        while (!starts.Empty() && starts.Front() < i - kShortField) ++starts.head;
-        int best = kUnreached, from = -1;
-        if (!starts.Empty()) {
-            best = ascii[starts.Front()] - starts.Front() + i + 2;
-            from = starts.Front();
-        }
-        if (starts.longStart >= 0 && starts.longKey + i + 3 < best) {
-            best = starts.longKey + i + 3;
-            from = starts.longStart;
-        }
+        int from = -1;
+        const int best = FieldEnd(starts, table.asciiCost, values, i, &from);
         if (from >= 0 && best <= capacity && best < cur[kAsciiState]) {
             cur[kAsciiState] = best;
             by[kAsciiState] = kByField;
@@ -604,6 +695,7 @@ struct MemoWalk {
     int runStart, runEnd;  // as Search keeps them
     int n;                 // the row's number
     int least;             // the cost its costs are counted from
+    int misses;            // steps not yet kept that may still be taken
 
     QX_OWN_FUNCTION int Run(MinimalMemo& memo, uint8_t (*reachedBy)[kMinimalStates], int i, int to);
 };
@@ -628,6 +720,7 @@ int MemoWalk::Run(MinimalMemo& memo, uint8_t (*reachedBy)[kMinimalStates], int i
         }
         uint16_t step = row->next[kind];
         if (step == 0) {
+            if (--misses < 0) break;
             step = MemoStep(memo, int(row - memo.row), kind);
             if (step == 0) break;
         }
@@ -654,14 +747,55 @@ int Search::RunMemo(int i, int to, int (*row)[kMinimalStates], uint8_t (*way)[kW
         return i;
     int n = MemoNumber(memo, key);
     if (n < 0) return i;
-    MemoWalk walk{values, length, runStart, runEnd, n, least};
+    // A message whose rows are mostly new costs the memo more than it
+    // saves: past a miss for every four values (and sixteen), the search
+    // goes on by itself.
+    const int budget = (i + 16) / 4 + (to - i) / 4 - memoMisses;
+    MemoWalk walk{values, length, runStart, runEnd, n, least, budget};
     i = walk.Run(memo, table.reachedBy, i, to);
     runStart = walk.runStart;
     runEnd = walk.runEnd;
     n = walk.n;
     least = walk.least;
+    memoMisses += budget - walk.misses;
+    if (walk.misses < 0) this->memo = false;
     MemoRows(memo.row[n].key, least, row[i % 3], row[(i + 1) % 3], way[i % 3], way[(i + 1) % 3]);
     return i;
+}
+
+// Position q (above 0) is one where only ASCII and fields are followed:
+// no other mode worth following into it or out of it, and no digit.
+inline bool Search::Quiet(int q) const {
+    const uint8_t* worth = table.modeOf;
+    return worth[q] == 0 && ((worth[q - 1] | (q + 1 < length ? worth[q + 1] : 0)) & 1) == 0;
+}
+
+// Positions [i, stop), all quiet, with ASCII's cost at i before the field
+// and its way in: ASCII's cost at stop (its way in: by value).
+QX_OWN_FUNCTION int Search::AsciiAndFields(int i, int stop, int ascii, uint8_t way) {
+    // Everything in locals: the ways written are bytes, which the compiler
+    // must otherwise take to change anything.
+    uint8_t (*const reachedBy)[kMinimalStates] = table.reachedBy;
+    int16_t* const costs = table.asciiCost;
+    int16_t* const fieldStart = table.fieldStart;
+    const uint16_t* const message = values;
+    const int room = capacity;
+    FieldStarts fieldStarts = starts;
+    for (int q = i; q < stop; ++q) {
+        int from = -1;
+        const int best = FieldEnd(fieldStarts, costs, message, q, &from);
+        if (from >= 0 && best <= room && best < ascii) {
+            ascii = best;
+            way = kByField;
+            fieldStart[q] = int16_t(from);
+        }
+        costs[q] = ascii <= room ? int16_t(ascii) : kUnreached;
+        reachedBy[q][kAsciiState] = way;
+        ascii += kValueCosts.cost[message[q]].ascii;
+        way = uint8_t(kByValue | kAsciiState);
+    }
+    starts = fieldStarts;
+    return ascii;
 }
 
 template <bool kNearEnd>
@@ -690,6 +824,26 @@ bool Search::Run(int from, int to) {
                 i = at - 1;
                 r = i % 3;
                 continue;
+            }
+        }
+        if (!kNearEnd && prune) {
+            if (i > 0 && Quiet(i)) {
+                int stop = i + 1;
+                while (stop < to && Quiet(stop)) ++stop;
+                const int ascii = AsciiAndFields(i, stop, row[r][kAsciiState], way[r][kAsciiState]);
+                afterDeep = false;
+                // No digit pair reaches stop or stop + 1 (no digit before them).
+                row[stop % 3][kAsciiState] = ascii;
+                way[stop % 3][kAsciiState] = uint8_t(kByValue | kAsciiState);
+                row[(stop + 1) % 3][kAsciiState] = kFar;
+                rowsPruned = true;
+                i = stop - 1;
+                r = i % 3;
+                continue;
+            }
+            if (rowsPruned) {
+                for (int s = 1; s < kMinimalStates; ++s) row[r][s] = row[rn][s] = kFar;
+                rowsPruned = false;
             }
         }
         const int ra = r == 0 ? 2 : r - 1;
@@ -754,6 +908,10 @@ bool Search::Run(int from, int to) {
         WriteValue(vc, (vc.flags & kDigitValue) && i + 1 < length && IsDigitValue(values[i + 1]), cur,
                    next, nextBy, after2, way[ra]);
     }
+    if (rowsPruned) {
+        for (int s = 1; s < kMinimalStates; ++s) row[to % 3][s] = row[(to + 1) % 3][s] = kFar;
+        rowsPruned = false;
+    }
     std::memcpy(rows, row, sizeof row);
     // The rows at to and to + 1 are reached in part already.
     std::memcpy(reachedBy[to], way[to % 3], kMinimalStates);
@@ -806,7 +964,7 @@ int Search::Finish() {
         case kInPlace: state = from; break;
         case kByField: {
             const int start = table.fieldStart[i];
-            for (int p = start; p < i; ++p) table.modeOf[p] = MODE_BASE256;
+            std::memset(table.modeOf + start, MODE_BASE256, size_t(i - start));
             i = start;
             state = kAsciiState;
             break;
@@ -854,8 +1012,11 @@ void Search::Load(const MinimalResume& r) {
 
 }  // namespace
 
-int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int capacity,
-                int prefixLength, bool shortcuts) {
+namespace {
+
+int Plan(MinimalTable& table, const uint16_t* values, int length, int capacity, int prefixLength,
+         bool shortcuts, bool prune, bool* pruned) {
+    *pruned = false;
     table.resume.position = -1;
     if (length < 0 || length > kMinimalMaxValues || prefixLength > capacity ||
         length > 2 * (capacity - prefixLength))
@@ -891,6 +1052,13 @@ int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int cap
     // The memo's walk takes every value for one (and leaves a value that is
     // none to the search, which refuses it).
     search.memo = shortcuts && !search.fields && most <= kValueFnc1;
+    // Where fields are weighed, the other modes only where a stretch may pay
+    // for them (MarkWorthLatching); exact where the stream ends three
+    // codewords or more before the capacity, which PlanMinimal checks.
+    search.prune = prune && shortcuts && search.fields && most <= kValueFnc1;
+    if (search.prune)
+        MarkWorthLatching(values, length, table.modeOf, table.fieldStart, table.asciiCost, table.reachedBy);
+    *pruned = search.prune;
     for (int r = 0; r < 3; ++r)
         for (int s = 0; s < kMinimalStates; ++s) search.rows[r][s] = kFar;
     search.rows[0][kAsciiState] = prefixLength;
@@ -901,7 +1069,22 @@ int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int cap
     if (!search.Run<false>(0, tail)) return -1;
     search.Save(table.resume, tail);
     if (!search.Run<true>(tail, length)) return -1;
-    return search.Finish();
+    const int total = search.Finish();
+    if (search.prune) table.resume.position = -1;  // taken up again only by a full search
+    return total;
+}
+
+}  // namespace
+
+int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int capacity,
+                int prefixLength, bool shortcuts) {
+    bool pruned = false;
+    const int total = Plan(table, values, length, capacity, prefixLength, shortcuts, true, &pruned);
+    // Pruned, the search is exact only where the end of the symbol cannot
+    // save a codeword; else it is run again in full.
+    if (pruned && (total < 0 || total > capacity - 3))
+        return Plan(table, values, length, capacity, prefixLength, shortcuts, false, &pruned);
+    return total;
 }
 
 int ReplanMinimal(MinimalTable& table, const uint16_t* values, int length, int capacity,
@@ -1084,8 +1267,7 @@ int WritePlanned(uint8_t* output, const MinimalTable& table, const uint16_t* val
         }
         // A Base 256 field.
         {
-            int end = i;
-            while (end < length && table.modeOf[end] == MODE_BASE256) ++end;
+            const int end = StretchEnd(table.modeOf, i, length, MODE_BASE256);
             const int count = end - i;
             const int index = w.n;
             const int q = index + 1;
@@ -1100,8 +1282,15 @@ int WritePlanned(uint8_t* output, const MinimalTable& table, const uint16_t* val
                 output[index] = Randomize255(count, q);
             }
             const int first = index + header;
-            for (int k = 0; k < count; ++k)
-                output[first + k] = Randomize255(values[i + k], first + k + 1);
+            // Each byte's randomising step, (149 x position) % 255 + 1, kept
+            // from one position to the next.
+            int step = (149 * (first + 1)) % 255 + 1;
+            for (int k = 0; k < count; ++k) {
+                const int t = values[i + k] + step;
+                output[first + k] = uint8_t(t <= 255 ? t : t - 256);
+                step += 149;
+                if (step > 255) step -= 255;
+            }
             w.n = first + count;
             w.mode = MODE_ASCII;  // a field ends in ASCII
             i = end;
