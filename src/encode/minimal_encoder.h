@@ -48,7 +48,7 @@ struct MinimalResume {
 // value written, never on where in the message it happens (before the
 // end, without Base 256 fields), so each such row of costs is numbered
 // once and each step from it looked up after its first time: long text
-// costs a lookup a value. 45,060 bytes.
+// costs a lookup a value. 69,636 bytes.
 struct MinimalMemo {
     static constexpr int kStates = 1024;  // rows numbered before starting afresh
     static constexpr int kKinds = 16;     // kinds of value (a digit before a digit its own)
@@ -67,9 +67,9 @@ struct MinimalMemo {
 
 // The working table of one search: the way each state was reached, for
 // every position, the Base 256 running minimum and the search as it stood
-// near the end: 60,488 bytes, and the steps kept between searches (above);
-// it lives on the caller's stack (or in the thread's context) and is never
-// allocated.
+// near the end: 60,488 bytes, and the steps kept between searches (above):
+// 130,124 in all. It lives in the thread's context (or, in tests, on the
+// heap or the stack) and is never allocated by a call.
 struct MinimalTable {
     uint8_t reachedBy[kMinimalMaxValues + 1][kMinimalStates];
     int16_t asciiCost[kMinimalMaxValues + 1];   // ASCII state, after every exit
@@ -87,7 +87,7 @@ struct MinimalTable {
 // (prefix included), or -1 when nothing fits. values: 0..255 bytes,
 // kValueFnc1.
 //
-// Two shortcuts, each held exact against the full search (shortcuts false)
+// Shortcuts, each held exact against the full search (shortcuts false)
 // by a differential test:
 // - When no stretch of the message is a latch or more cheaper in another
 //   mode than in ASCII, even counting that mode at its best rate and every
@@ -99,6 +99,14 @@ struct MinimalTable {
 //   every other mode there (C40, Text and X12 take two thirds, EDIFACT
 //   three quarters, Base 256 one), and leaving and re-entering a mode costs
 //   two codewords, which a stretch of twelve digits in ASCII pays back.
+// - Where no Base 256 field is weighed, the search's steps are looked up
+//   in table.memo once taken (MinimalMemo), which only remembers them.
+// - Where fields are weighed, the other modes are followed only around
+//   stretches where one of them costs a codeword or more below the ASCII
+//   count (a segment there costs its latch on top, so elsewhere ASCII saves
+//   a codeword at least); exact while the stream ends three codewords or
+//   more before the capacity, where the end of the symbol saves nothing,
+//   and else planned again in full.
 constexpr int kDeepDigits = 24;
 int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int capacity,
                 int prefixLength, bool shortcuts = true);
