@@ -586,41 +586,56 @@ constexpr WorthTable MakeWorthTable() {
 inline constexpr WorthTable kWorth = MakeWorthTable();
 constexpr int kWorthLatching = 12;
 // worth[p] bit 0 where value p is in such a stretch, bit 1 where it is a
-// digit; ending and ending2: scratch of length each.
-void MarkWorthLatching(const uint16_t* values, int length, uint8_t* worth, int16_t* ending,
-                       int16_t* ending2, uint8_t (*ending3)[kMinimalStates]) {
-    // The best excess of a stretch ending at each value, per mode (0 for
-    // none): C40 and Text have every value, EDIFACT not.
-    int f0 = 0, f1 = 0, f2 = 0;
-    for (int p = 0; p < length; ++p) {
-        const int8_t* e = kWorth.excess[values[p]];
-        f0 = e[0] + (f0 > 0 ? f0 : 0);
-        f1 = e[1] + (f1 > 0 ? f1 : 0);
-        f2 = e[2] == kNoExcess ? 0 : e[2] + (f2 > 0 ? f2 : 0);
-        ending[p] = int16_t(f0);
-        ending2[p] = int16_t(f1);
-        // EDIFACT's kept up to 20: a stretch starting at the next value
-        // takes nothing from it (its values are all worth 3).
-        ending3[p][0] = uint8_t(f2 <= 0 ? 0 : f2 < 20 ? f2 : 20);
-    }
-    // The best excess of a stretch starting at each value, and the best
-    // through it.
-    int b0 = 0, b1 = 0, b2 = 0;
-    for (int p = length - 1; p >= 0; --p) {
-        const uint16_t v = values[p];
-        const int8_t* e = kWorth.excess[v];
-        b0 = e[0] + (b0 > 0 ? b0 : 0);
-        b1 = e[1] + (b1 > 0 ? b1 : 0);
-        b2 = e[2] == kNoExcess ? kNoExcess : e[2] + (b2 > 0 ? b2 : 0);
-        int before0 = 0, before1 = 0, before2 = 0;
-        if (p > 0) {
-            before0 = ending[p - 1] > 0 ? ending[p - 1] : 0;
-            before1 = ending2[p - 1] > 0 ? ending2[p - 1] : 0;
-            before2 = ending3[p - 1][0];
+// digit. With P(s) the sum of excesses before value s (since the last value
+// the mode has none of), the best stretch through p is the largest P(e + 1)
+// for e >= p less the least P(s) for s <= p: a pass forward keeps the
+// least, one backward the largest. least0, least1 and extra: scratch of
+// length each (the sums stay within 8 x 3,116 either way).
+void MarkWorthLatching(const uint16_t* values, int length, uint8_t* worth, int16_t* least0,
+                       int16_t* least1, uint8_t (*extra)[kMinimalStates]) {
+    int p0 = 0, p1 = 0, p2 = 0;  // P(s) per mode
+    int m0 = 0, m1 = 0, m2 = 0;  // the least P(s) so far
+    for (int s = 0; s < length; ++s) {
+        const int8_t* e = kWorth.excess[values[s]];
+        m0 = p0 < m0 ? p0 : m0;
+        m1 = p1 < m1 ? p1 : m1;
+        least0[s] = int16_t(m0);
+        least1[s] = int16_t(m1);
+        p0 += e[0];
+        p1 += e[1];
+        // EDIFACT's stretches stop at a value it has none of.
+        int16_t mp[2];
+        if (e[2] == kNoExcess) {
+            p2 = 0;
+            m2 = 0;
+            mp[0] = mp[1] = 0;
+        } else {
+            m2 = p2 < m2 ? p2 : m2;
+            mp[0] = int16_t(m2);
+            p2 += e[2];
+            mp[1] = int16_t(p2);  // P(s + 1)
         }
-        worth[p] = uint8_t((before0 + b0 >= kWorthLatching) | (before1 + b1 >= kWorthLatching) |
-                           (before2 + b2 >= kWorthLatching) | (IsDigitValue(v) ? 2 : 0));
-        if (b2 == kNoExcess) b2 = 0;
+        std::memcpy(extra[s], mp, sizeof mp);
+    }
+    int top0 = -0x7FFF, top1 = -0x7FFF, top2 = -0x7FFF;  // the largest P(e + 1) from here on
+    for (int s = length - 1; s >= 0; --s) {
+        const uint16_t v = values[s];
+        const int8_t* e = kWorth.excess[v];
+        top0 = p0 > top0 ? p0 : top0;  // p0, p1: P(s + 1)
+        top1 = p1 > top1 ? p1 : top1;
+        p0 -= e[0];
+        p1 -= e[1];
+        int16_t mp[2];
+        std::memcpy(mp, extra[s], sizeof mp);
+        int hot2 = 0;
+        if (e[2] == kNoExcess) {
+            top2 = -0x7FFF;
+        } else {
+            top2 = mp[1] > top2 ? mp[1] : top2;
+            hot2 = top2 - mp[0] >= kWorthLatching;
+        }
+        worth[s] = uint8_t((top0 - least0[s] >= kWorthLatching) | (top1 - least1[s] >= kWorthLatching) |
+                           hot2 | (IsDigitValue(v) ? 2 : 0));
     }
 }
 
