@@ -11,6 +11,17 @@
 #include "encode/value_sets.h"
 #include "encode/values.h"
 
+// A function the compiler keeps apart (a tight loop inlined into a large
+// one loses its registers), and one it must not keep apart (a step of the
+// search, taken once a value).
+#if defined(__GNUC__)
+#define QX_OWN_FUNCTION __attribute__((noinline))
+#define QX_IN_LOOP __attribute__((always_inline)) inline
+#else
+#define QX_OWN_FUNCTION
+#define QX_IN_LOOP inline
+#endif
+
 namespace qx {
 
 namespace {
@@ -288,6 +299,346 @@ constexpr ValueWays MakeValueWays() {
 
 inline constexpr ValueWays kValueWays = MakeValueWays();
 
+// Latching from ASCII.
+inline void Latches(int* cur, uint8_t* by) {
+    const int here = cur[kAsciiState];
+    Lower(cur, by, kC40State, here + 1, uint8_t(kInPlace | kAsciiState));
+    Lower(cur, by, kTextState, here + 1, uint8_t(kInPlace | kAsciiState));
+    Lower(cur, by, kX12State, here + 1, uint8_t(kInPlace | kAsciiState));
+    Lower(cur, by, kEdifactState, here + 1, uint8_t(kInPlace | kAsciiState));
+}
+
+// Writing a value of cost vc from cur (pair: it and the next value are
+// digits). Only ASCII in next can have been reached before (by a digit
+// pair); every other state there is reached from cur alone.
+QX_IN_LOOP void WriteValue(const ValueCost vc, bool pair, const int* cur, int* next, uint8_t* nextBy,
+                       int* after2, uint8_t* after2By) {
+    const int here = cur[kAsciiState];
+    Lower(next, nextBy, kAsciiState, here + vc.ascii, uint8_t(kByValue | kAsciiState));
+    if (pair) Lower(after2, after2By, kAsciiState, here + 1, uint8_t(kByDigitPair | kAsciiState));
+    const uint8_t asciiWay = nextBy[kAsciiState];
+    std::memcpy(nextBy, kValueWays.way[vc.steps], kWayRow);
+    nextBy[kAsciiState] = asciiWay;
+    SetValueSteps(vc.steps, cur, next);
+    if (vc.flags & kX12Value) {
+        next[kX12State + 1] = cur[kX12State];
+        next[kX12State + 2] = cur[kX12State + 1];
+        next[kX12State] = cur[kX12State + 2] + 2;
+    }
+    if (vc.flags & kEdifactValue) {
+        next[kEdifactState + 1] = cur[kEdifactState];
+        next[kEdifactState + 2] = cur[kEdifactState + 1];
+        next[kEdifactState + 3] = cur[kEdifactState + 2];
+        next[kEdifactState] = cur[kEdifactState + 3] + 3;
+    }
+}
+
+
+// The exits into ASCII at a position, before any Base 256 field. Only near
+// the end (kNearEnd) does the room left change them.
+template <bool kNearEnd>
+inline void Exits(int capacity, int* cur, uint8_t* by) {
+    if (kNearEnd) {
+        for (int base : {kC40State, kTextState, kX12State}) {
+            const int n = cur[base];
+            Lower(cur, by, kAsciiState, SetModeLeavesByItself(capacity - n) ? n : n + 1,
+                  uint8_t(kInPlace | base));
+            if (base == kX12State) continue;
+            const int padded = cur[base + 2] + 2;  // the last pair completed with Shift 1
+            Lower(cur, by, kAsciiState,
+                  SetModeLeavesByItself(capacity - padded) ? padded : padded + 1,
+                  uint8_t(kInPlace | (base + 2)));
+        }
+        const int edifact = cur[kEdifactState];
+        Lower(cur, by, kAsciiState,
+              EdifactLeavesByItself(capacity - edifact) ? edifact : edifact + 1,
+              uint8_t(kInPlace | kEdifactState));
+    } else {
+        Lower(cur, by, kAsciiState, cur[kC40State] + 1, uint8_t(kInPlace | kC40State));
+        Lower(cur, by, kAsciiState, cur[kC40State + 2] + 3, uint8_t(kInPlace | (kC40State + 2)));
+        Lower(cur, by, kAsciiState, cur[kTextState] + 1, uint8_t(kInPlace | kTextState));
+        Lower(cur, by, kAsciiState, cur[kTextState + 2] + 3, uint8_t(kInPlace | (kTextState + 2)));
+        Lower(cur, by, kAsciiState, cur[kX12State] + 1, uint8_t(kInPlace | kX12State));
+        Lower(cur, by, kAsciiState, cur[kEdifactState] + 1, uint8_t(kInPlace | kEdifactState));
+    }
+    // The fourth value is the unlatch 31.
+    Lower(cur, by, kAsciiState, cur[kEdifactState + 3] + 3,
+          uint8_t(kInPlace | (kEdifactState + 3)));
+}
+
+// The memo (MinimalMemo). A row is numbered by its costs less the
+// cheapest (unreached states apart), the cost of ASCII one position on (a
+// digit pair), the steps of the value before (which set the ways into the
+// set modes' states) and the way into ASCII. Steps from it go by the kind
+// of value: what it costs in every mode, and for a digit whether a digit
+// follows. Unreached states stay unreached and are never on the way back,
+// so their costs need not be kept.
+constexpr uint8_t kMemoFar = 255;
+constexpr int kMemoMostCost = 200;  // a row with more between its states is not numbered
+constexpr int kMemoRiseShift = 11;  // next: row + 1 in the low bits, the rise above
+constexpr int kMemoMostRise = 31;
+static_assert(MinimalMemo::kStates < (1 << kMemoRiseShift), "a row's number fits below the rise");
+
+struct ValueKinds {
+    uint8_t kind[kValueFnc1 + 1];
+    ValueCost cost[MinimalMemo::kKinds];
+    int digitKind;  // a digit before a digit
+};
+
+constexpr ValueKinds MakeValueKinds() {
+    ValueKinds k{};
+    int count = 0;
+    // Digits last, so that a digit's kind is digitKind - 1.
+    for (int v = 0; v <= kValueFnc1; ++v) {
+        if (IsDigitValue(uint16_t(v))) continue;
+        const ValueCost c = kValueCosts.cost[v];
+        int j = 0;
+        while (j < count && !(k.cost[j].ascii == c.ascii && k.cost[j].steps == c.steps &&
+                              k.cost[j].flags == c.flags))
+            ++j;
+        if (j == count) k.cost[count++] = c;
+        k.kind[v] = uint8_t(j);
+    }
+    k.cost[count] = kValueCosts.cost['0'];
+    for (int d = '0'; d <= '9'; ++d) k.kind[d] = uint8_t(count);
+    k.digitKind = count + 1;
+    k.cost[count + 1] = kValueCosts.cost['0'];
+    return k;
+}
+
+inline constexpr ValueKinds kValueKinds = MakeValueKinds();
+static_assert(kValueKinds.digitKind < MinimalMemo::kKinds, "every kind of value has its steps");
+
+// The way into ASCII before a position's exits, as a row keeps it.
+constexpr uint8_t kAsciiWays[3] = {uint8_t(kByValue | kAsciiState), uint8_t(kByDigitPair | kAsciiState),
+                                   kAtStart};
+
+// The row's key from the search's costs at a position (before its exits)
+// and of ASCII one position on; false when it cannot be numbered. *least:
+// the cheapest state's cost, which the key's costs are counted from.
+inline bool MemoKey(const int* cur, int pairNext, uint8_t asciiWay, int previousSteps, uint8_t* key,
+                    int* least) {
+    int m = kFar;
+    for (int s = 0; s < kMinimalStates; ++s) m = cur[s] < m ? cur[s] : m;
+    if (m >= kFar / 2) return false;
+    for (int s = 0; s < kMinimalStates; ++s) {
+        if (cur[s] >= kFar / 2) {
+            key[s] = kMemoFar;
+            continue;
+        }
+        if (cur[s] - m > kMemoMostCost) return false;
+        key[s] = uint8_t(cur[s] - m);
+    }
+    key[kMinimalStates] = pairNext >= kFar / 2 ? kMemoFar : uint8_t(pairNext - m);
+    int w = 0;
+    while (w < 3 && kAsciiWays[w] != asciiWay) ++w;
+    if (w == 3) {
+        if (cur[kAsciiState] < kFar / 2) return false;
+        w = 0;  // unreached, its way is never followed
+    }
+    key[kMinimalStates + 1] = uint8_t(previousSteps | w << 4);
+    *least = m;
+    return true;
+}
+
+// The costs, counted from least, and the ways a key stands for.
+inline void MemoRows(const uint8_t* key, int least, int* cur, int* next, uint8_t* by,
+                     uint8_t* nextBy) {
+    for (int s = 0; s < kMinimalStates; ++s) {
+        cur[s] = key[s] == kMemoFar ? kFar : least + key[s];
+        next[s] = kFar;
+    }
+    const int pair = key[kMinimalStates];
+    next[kAsciiState] = pair == kMemoFar ? kFar : least + pair;
+    std::memcpy(by, kValueWays.way[key[kMinimalStates + 1] & 15], kWayRow);
+    by[kAsciiState] = kAsciiWays[key[kMinimalStates + 1] >> 4];
+    nextBy[kAsciiState] = uint8_t(kByDigitPair | kAsciiState);
+}
+
+inline uint32_t MemoHash(const uint8_t* key) {
+    uint64_t a, b;
+    std::memcpy(&a, key, 8);
+    std::memcpy(&b, key + 8, 8);
+    const uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full);
+    return uint32_t(h >> 40);
+}
+
+// The row's number, numbered now if new (with the ways into its states once
+// latched and left, which depend on it alone); -1 when the memo is full.
+int MemoNumber(MinimalMemo& memo, const uint8_t* key) {
+    if (memo.states == 0) std::memset(memo.slot, 0, sizeof memo.slot);
+    uint32_t h = MemoHash(key);
+    for (int probe = 0; probe < MinimalMemo::kSlots; ++probe, ++h) {
+        uint16_t& slot = memo.slot[h & (MinimalMemo::kSlots - 1)];
+        if (slot != 0) {
+            if (std::memcmp(memo.row[slot - 1].key, key, 16) == 0) return slot - 1;
+            continue;
+        }
+        if (memo.states == MinimalMemo::kStates) return -1;
+        const int n = memo.states++;
+        std::memcpy(memo.row[n].key, key, 16);
+        std::memset(memo.row[n].next, 0, sizeof memo.row[n].next);
+        slot = uint16_t(n + 1);
+        int cur[kMinimalStates], next[kMinimalStates];
+        uint8_t by[kWayRow], nextBy[kWayRow];
+        MemoRows(key, 0, cur, next, by, nextBy);
+        Exits<false>(0, cur, by);
+        Latches(cur, by);
+        std::memcpy(memo.row[n].ways, by, sizeof memo.row[n].ways);
+        return n;
+    }
+    return -1;
+}
+
+// The step from row n by a value of the kind, taken as the search takes it,
+// kept and returned; 0 when it cannot be kept.
+QX_OWN_FUNCTION uint16_t MemoStep(MinimalMemo& memo, int n, int kind) {
+    int cur[kMinimalStates], next[kMinimalStates], after2[kMinimalStates];
+    uint8_t by[kWayRow], nextBy[kWayRow], after2By[kWayRow];
+    MemoRows(memo.row[n].key, 0, cur, next, by, nextBy);
+    Exits<false>(0, cur, by);
+    Latches(cur, by);
+    for (int s = 0; s < kMinimalStates; ++s) after2[s] = kFar;
+    const ValueCost vc = kValueKinds.cost[kind];
+    WriteValue(vc, kind == kValueKinds.digitKind, cur, next, nextBy, after2, after2By);
+    uint8_t key[16];
+    int rise = 0;
+    if (!MemoKey(next, after2[kAsciiState], nextBy[kAsciiState], vc.steps, key, &rise) ||
+        rise > kMemoMostRise)
+        return 0;
+    const int to = MemoNumber(memo, key);
+    if (to < 0) return 0;
+    const uint16_t step = uint16_t((to + 1) | rise << kMemoRiseShift);
+    memo.row[n].next[kind] = step;
+    return step;
+}
+
+// The cheapest Base 256 field that ends at position i (above 0), its start
+// in *fromOut (-1: none), after taking in the start i - 1. Taken twice at
+// one position it answers the same.
+inline int FieldEnd(FieldStarts& starts, const int16_t* ascii, const uint16_t* values, int i, int* fromOut) {
+    const int last = i - 1;
+    if (values[last] == kValueFnc1) {
+        starts.Clear(i);
+    } else if (ascii[last] != kUnreached) {
+        const int key = ascii[last] - last;
+        while (!starts.Empty()) {
+            const int back = starts.queue[(starts.tail - 1) & FieldStarts::kMask];
+            if (ascii[back] - back < key) break;
+            --starts.tail;
+        }
+        starts.queue[starts.tail++ & FieldStarts::kMask] = int16_t(last);
+    }
+    const int longest = i - kBase256LongField;  // the newest start of a long field
+    if (longest >= starts.firstAllowed && ascii[longest] != kUnreached &&
+        ascii[longest] - longest < starts.longKey) {
+        starts.longKey = ascii[longest] - longest;
+        starts.longStart = longest;
+    }
+    while (!starts.Empty() && starts.Front() < i - kShortField) ++starts.head;
+    int best = kUnreached, from = -1;
+    if (!starts.Empty()) {
+        best = ascii[starts.Front()] - starts.Front() + i + 2;
+        from = starts.Front();
+    }
+    if (starts.longStart >= 0 && starts.longKey + i + 3 < best) {
+        best = starts.longKey + i + 3;
+        from = starts.longStart;
+    }
+    *fromOut = from;
+    return best;
+}
+
+// Pruning where Base 256 fields are weighed (binary data). A segment of C40,
+// Text, X12 or EDIFACT over a stretch costs its latch and at least its
+// values at the mode's rate, rounded up to whole codewords; the same
+// stretch in ASCII (a digit counted whole) costs its values' ASCII count.
+// When that count is below the mode's rate plus one codeword, ASCII saves a
+// codeword at least, and a stream with the segment is never the shortest,
+// unless the end of the symbol gives a codeword back (which PlanMinimal
+// rules out: three codewords or more left). So the other modes' states are
+// followed only next to values in some stretch whose ASCII count is a
+// codeword or more above a mode's rate: the best excess of a stretch through
+// a value is the best ending just before it plus the best starting at it.
+// X12 is counted with C40, at the better of the two for each value (X12
+// costs no more than C40 wherever it has the value), which only marks more.
+constexpr int kWorthModes = 3;  // C40 or X12, Text, EDIFACT
+constexpr int8_t kNoExcess = -128;
+
+struct WorthTable {
+    int8_t excess[kValueFnc1 + 1][4];  // twelfths, or kNoExcess where the mode has none
+};
+
+constexpr WorthTable MakeWorthTable() {
+    WorthTable t{};
+    for (int v = 0; v <= kValueFnc1; ++v) {
+        const int ascii = v >= 128 && v < 256 ? 24 : 12;
+        const ScanValue& sv = kScan.value[v];
+        int c40 = ascii - sv.rate[0];
+        if (sv.rate[2] != kForbidden && ascii - sv.rate[2] > c40) c40 = ascii - sv.rate[2];
+        t.excess[v][0] = int8_t(c40);
+        t.excess[v][1] = int8_t(ascii - sv.rate[1]);
+        t.excess[v][2] = sv.rate[3] == kForbidden ? kNoExcess : int8_t(ascii - sv.rate[3]);
+    }
+    return t;
+}
+
+inline constexpr WorthTable kWorth = MakeWorthTable();
+constexpr int kWorthLatching = 12;
+// worth[p] bit 0 where value p is in such a stretch, bit 1 where it is a
+// digit. With P(s) the sum of excesses before value s (since the last value
+// the mode has none of), the best stretch through p is the largest P(e + 1)
+// for e >= p less the least P(s) for s <= p: a pass forward keeps the
+// least, one backward the largest. least0, least1 and extra: scratch of
+// length each (the sums stay within 8 x 3,116 either way).
+void MarkWorthLatching(const uint16_t* values, int length, uint8_t* worth, int16_t* least0,
+                       int16_t* least1, uint8_t (*extra)[kMinimalStates]) {
+    int p0 = 0, p1 = 0, p2 = 0;  // P(s) per mode
+    int m0 = 0, m1 = 0, m2 = 0;  // the least P(s) so far
+    for (int s = 0; s < length; ++s) {
+        const int8_t* e = kWorth.excess[values[s]];
+        m0 = p0 < m0 ? p0 : m0;
+        m1 = p1 < m1 ? p1 : m1;
+        least0[s] = int16_t(m0);
+        least1[s] = int16_t(m1);
+        p0 += e[0];
+        p1 += e[1];
+        // EDIFACT's stretches stop at a value it has none of.
+        int16_t mp[2];
+        if (e[2] == kNoExcess) {
+            p2 = 0;
+            m2 = 0;
+            mp[0] = mp[1] = 0;
+        } else {
+            m2 = p2 < m2 ? p2 : m2;
+            mp[0] = int16_t(m2);
+            p2 += e[2];
+            mp[1] = int16_t(p2);  // P(s + 1)
+        }
+        std::memcpy(extra[s], mp, sizeof mp);
+    }
+    int top0 = -0x7FFF, top1 = -0x7FFF, top2 = -0x7FFF;  // the largest P(e + 1) from here on
+    for (int s = length - 1; s >= 0; --s) {
+        const uint16_t v = values[s];
+        const int8_t* e = kWorth.excess[v];
+        top0 = p0 > top0 ? p0 : top0;  // p0, p1: P(s + 1)
+        top1 = p1 > top1 ? p1 : top1;
+        p0 -= e[0];
+        p1 -= e[1];
+        int16_t mp[2];
+        std::memcpy(mp, extra[s], sizeof mp);
+        int hot2 = 0;
+        if (e[2] == kNoExcess) {
+            top2 = -0x7FFF;
+        } else {
+            top2 = mp[1] > top2 ? mp[1] : top2;
+            hot2 = top2 - mp[0] >= kWorthLatching;
+        }
+        worth[s] = uint8_t((top0 - least0[s] >= kWorthLatching) | (top1 - least1[s] >= kWorthLatching) |
+                           hot2 | (IsDigitValue(v) ? 2 : 0));
+    }
+}
+
 // The search, with everything it carries from one position to the next, so
 // that it can be saved and taken up again for a smaller capacity.
 struct Search {
@@ -311,6 +662,19 @@ struct Search {
     // cannot hold what follows, so there every exit is written out.
     template <bool kNearEnd>
     void InPlace(int i, int* cur, uint8_t* by);
+    // The memo's steps from position i while they can be taken: returns the
+    // position where the search goes on, with its rows and ways as the
+    // search's own steps would leave them.
+    int RunMemo(int i, int to, int (*row)[kMinimalStates], uint8_t (*way)[kWayRow]);
+    int memoStoppedAt = -1;
+    bool memo = false;  // the memo may be used in this search
+    // ASCII and Base 256 alone where no other mode is worth latching
+    // (table.modeOf marks the values where one may be).
+    bool prune = false;
+    bool rowsPruned = false;  // the other modes' costs in the rows are stale
+    bool Quiet(int q) const;
+    int AsciiAndFields(int i, int stop, int ascii, uint8_t way);
+    int memoMisses = 0;
     // Positions [from, to): false on a value that is none.
     template <bool kNearEnd>
     bool Run(int from, int to);
@@ -323,65 +687,12 @@ struct Search {
 template <bool kNearEnd>
 inline void Search::InPlace(int i, int* cur, uint8_t* by) {
     int16_t* const ascii = table.asciiCost;
-    if (!afterDeep) {
-        if (kNearEnd) {
-            for (int base : {kC40State, kTextState, kX12State}) {
-                const int n = cur[base];
-                Lower(cur, by, kAsciiState, SetModeLeavesByItself(capacity - n) ? n : n + 1,
-                      uint8_t(kInPlace | base));
-                if (base == kX12State) continue;
-                const int padded = cur[base + 2] + 2;  // the last pair completed with Shift 1
-                Lower(cur, by, kAsciiState,
-                      SetModeLeavesByItself(capacity - padded) ? padded : padded + 1,
-                      uint8_t(kInPlace | (base + 2)));
-            }
-            const int edifact = cur[kEdifactState];
-            Lower(cur, by, kAsciiState,
-                  EdifactLeavesByItself(capacity - edifact) ? edifact : edifact + 1,
-                  uint8_t(kInPlace | kEdifactState));
-        } else {
-            Lower(cur, by, kAsciiState, cur[kC40State] + 1, uint8_t(kInPlace | kC40State));
-            Lower(cur, by, kAsciiState, cur[kC40State + 2] + 3, uint8_t(kInPlace | (kC40State + 2)));
-            Lower(cur, by, kAsciiState, cur[kTextState] + 1, uint8_t(kInPlace | kTextState));
-            Lower(cur, by, kAsciiState, cur[kTextState + 2] + 3, uint8_t(kInPlace | (kTextState + 2)));
-            Lower(cur, by, kAsciiState, cur[kX12State] + 1, uint8_t(kInPlace | kX12State));
-            Lower(cur, by, kAsciiState, cur[kEdifactState] + 1, uint8_t(kInPlace | kEdifactState));
-        }
-        // The fourth value is the unlatch 31.
-        Lower(cur, by, kAsciiState, cur[kEdifactState + 3] + 3,
-              uint8_t(kInPlace | (kEdifactState + 3)));
-    }
+    if (!afterDeep) Exits<kNearEnd>(capacity, cur, by);
     afterDeep = false;
 
     if (fields && i > 0) {
-        const int last = i - 1;
-        if (values[last] == kValueFnc1) {
-            starts.Clear(i);
-        } else if (ascii[last] != kUnreached) {
-            const int key = ascii[last] - last;
-            while (!starts.Empty()) {
-                const int back = starts.queue[(starts.tail - 1) & FieldStarts::kMask];
-                if (ascii[back] - back < key) break;
-                --starts.tail;
-            }
-            starts.queue[starts.tail++ & FieldStarts::kMask] = int16_t(last);
-        }
-        const int longest = i - kBase256LongField;  // the newest start of a long field
-        if (longest >= starts.firstAllowed && ascii[longest] != kUnreached &&
-            ascii[longest] - longest < starts.longKey) {
-            starts.longKey = ascii[longest] - longest;
-            starts.longStart = longest;
-        }
-        while (!starts.Empty() && starts.Front() < i - kShortField) ++starts.head;
-        int best = kUnreached, from = -1;
-        if (!starts.Empty()) {
-            best = ascii[starts.Front()] - starts.Front() + i + 2;
-            from = starts.Front();
-        }
-        if (starts.longStart >= 0 && starts.longKey + i + 3 < best) {
-            best = starts.longKey + i + 3;
-            from = starts.longStart;
-        }
+        int from = -1;
+        const int best = FieldEnd(starts, table.asciiCost, values, i, &from);
         if (from >= 0 && best <= capacity && best < cur[kAsciiState]) {
             cur[kAsciiState] = best;
             by[kAsciiState] = kByField;
@@ -389,6 +700,117 @@ inline void Search::InPlace(int i, int* cur, uint8_t* by) {
         }
     }
     ascii[i] = cur[kAsciiState] <= capacity ? int16_t(cur[kAsciiState]) : kUnreached;
+}
+
+// The memo's steps along the message, in a function of its own so that the
+// loop keeps what it reads in registers.
+struct MemoWalk {
+    const uint16_t* values;
+    int length;
+    int runStart, runEnd;  // as Search keeps them
+    int n;                 // the row's number
+    int least;             // the cost its costs are counted from
+    int misses;            // steps not yet kept that may still be taken
+
+    QX_OWN_FUNCTION int Run(MinimalMemo& memo, uint8_t (*reachedBy)[kMinimalStates], int i, int to);
+};
+
+int MemoWalk::Run(MinimalMemo& memo, uint8_t (*reachedBy)[kMinimalStates], int i, int to) {
+    const uint16_t* const message = values;
+    const int end = length;
+    int start = runStart, stop = runEnd, base = least;
+    const MinimalMemo::Row* row = &memo.row[n];
+    uint8_t* out = reachedBy[i];
+    for (; i < to; ++i, out += kMinimalStates) {
+        int kind = kValueKinds.kind[message[i]];
+        if (kind >= kValueKinds.digitKind - 1) {
+            // The digit run as Run follows it; deep in it Run's own step.
+            if (i >= stop) {
+                start = i;
+                stop = i + 1;
+                while (stop < end && IsDigitValue(message[stop])) ++stop;
+            }
+            if (i - start >= kDeepDigits && stop - i > kDeepDigits) break;
+            if (i + 1 < end && IsDigitValue(message[i + 1])) kind = kValueKinds.digitKind;
+        }
+        uint16_t step = row->next[kind];
+        if (step == 0) {
+            if (--misses < 0) break;
+            step = MemoStep(memo, int(row - memo.row), kind);
+            if (step == 0) break;
+        }
+        // Fourteen bytes as two overlapping words.
+        std::memcpy(out, row->ways, 8);
+        std::memcpy(out + kMinimalStates - 8, row->ways + kMinimalStates - 8, 8);
+        row = &memo.row[(step & ((1 << kMemoRiseShift) - 1)) - 1];
+        base += step >> kMemoRiseShift;
+    }
+    runStart = start;
+    runEnd = stop;
+    n = int(row - memo.row);
+    least = base;
+    return i;
+}
+
+int Search::RunMemo(int i, int to, int (*row)[kMinimalStates], uint8_t (*way)[kWayRow]) {
+    MinimalMemo& memo = table.memo;
+    if (memo.states == MinimalMemo::kStates) memo.states = 0;  // full: numbered afresh
+    uint8_t key[16];
+    int least = 0;
+    if (!MemoKey(row[i % 3], row[(i + 1) % 3][kAsciiState], way[i % 3][kAsciiState],
+                 kValueCosts.cost[values[i - 1]].steps, key, &least))
+        return i;
+    int n = MemoNumber(memo, key);
+    if (n < 0) return i;
+    // A message whose rows are mostly new costs the memo more than it
+    // saves: past a miss for every four values (and sixteen), the search
+    // goes on by itself.
+    const int budget = (i + 16) / 4 + (to - i) / 4 - memoMisses;
+    MemoWalk walk{values, length, runStart, runEnd, n, least, budget};
+    i = walk.Run(memo, table.reachedBy, i, to);
+    runStart = walk.runStart;
+    runEnd = walk.runEnd;
+    n = walk.n;
+    least = walk.least;
+    memoMisses += budget - walk.misses;
+    if (walk.misses < 0) this->memo = false;
+    MemoRows(memo.row[n].key, least, row[i % 3], row[(i + 1) % 3], way[i % 3], way[(i + 1) % 3]);
+    return i;
+}
+
+// Position q (above 0) is one where only ASCII and fields are followed:
+// no other mode worth following into it or out of it, and no digit.
+inline bool Search::Quiet(int q) const {
+    const uint8_t* worth = table.modeOf;
+    return worth[q] == 0 && ((worth[q - 1] | (q + 1 < length ? worth[q + 1] : 0)) & 1) == 0;
+}
+
+// Positions [i, stop), all quiet, with ASCII's cost at i before the field
+// and its way in: ASCII's cost at stop (its way in: by value).
+QX_OWN_FUNCTION int Search::AsciiAndFields(int i, int stop, int ascii, uint8_t way) {
+    // Everything in locals: the ways written are bytes, which the compiler
+    // must otherwise take to change anything.
+    uint8_t (*const reachedBy)[kMinimalStates] = table.reachedBy;
+    int16_t* const costs = table.asciiCost;
+    int16_t* const fieldStart = table.fieldStart;
+    const uint16_t* const message = values;
+    const int room = capacity;
+    FieldStarts fieldStarts = starts;
+    for (int q = i; q < stop; ++q) {
+        int from = -1;
+        const int best = FieldEnd(fieldStarts, costs, message, q, &from);
+        if (from >= 0 && best <= room && best < ascii) {
+            ascii = best;
+            way = kByField;
+            fieldStart[q] = int16_t(from);
+        }
+        costs[q] = ascii <= room ? int16_t(ascii) : kUnreached;
+        reachedBy[q][kAsciiState] = way;
+        ascii += kValueCosts.cost[message[q]].ascii;
+        way = uint8_t(kByValue | kAsciiState);
+    }
+    starts = fieldStarts;
+    return ascii;
 }
 
 template <bool kNearEnd>
@@ -409,6 +831,36 @@ bool Search::Run(int from, int to) {
     int r = from % 3;
     for (int i = from; i < to; ++i, r = r == 2 ? 0 : r + 1) {
         const int rn = r == 2 ? 0 : r + 1;
+        if (!kNearEnd && memo && !afterDeep && i > 0 && i != memoStoppedAt) {
+            const int at = RunMemo(i, to, row, way);
+            if (at != i) {
+                // Taken up at the position where the memo stopped.
+                memoStoppedAt = at;
+                i = at - 1;
+                r = i % 3;
+                continue;
+            }
+        }
+        if (!kNearEnd && prune) {
+            if (i > 0 && Quiet(i)) {
+                int stop = i + 1;
+                while (stop < to && Quiet(stop)) ++stop;
+                const int ascii = AsciiAndFields(i, stop, row[r][kAsciiState], way[r][kAsciiState]);
+                afterDeep = false;
+                // No digit pair reaches stop or stop + 1 (no digit before them).
+                row[stop % 3][kAsciiState] = ascii;
+                way[stop % 3][kAsciiState] = uint8_t(kByValue | kAsciiState);
+                row[(stop + 1) % 3][kAsciiState] = kFar;
+                rowsPruned = true;
+                i = stop - 1;
+                r = i % 3;
+                continue;
+            }
+            if (rowsPruned) {
+                for (int s = 1; s < kMinimalStates; ++s) row[r][s] = row[rn][s] = kFar;
+                rowsPruned = false;
+            }
+        }
         const int ra = r == 0 ? 2 : r - 1;
         int* cur = row[r];
         int* next = row[rn];
@@ -466,34 +918,14 @@ bool Search::Run(int from, int to) {
             }
         }
 
-        // Latching from ASCII.
-        const int here = cur[kAsciiState];
-        Lower(cur, by, kC40State, here + 1, uint8_t(kInPlace | kAsciiState));
-        Lower(cur, by, kTextState, here + 1, uint8_t(kInPlace | kAsciiState));
-        Lower(cur, by, kX12State, here + 1, uint8_t(kInPlace | kAsciiState));
-        Lower(cur, by, kEdifactState, here + 1, uint8_t(kInPlace | kAsciiState));
+        Latches(cur, by);
         std::memcpy(reachedBy[i], by, kMinimalStates);
-
-        // Writing value i. Only ASCII at i + 1 can have been reached before
-        // (by a digit pair); every other state there is reached from here alone.
-        Lower(next, nextBy, kAsciiState, here + vc.ascii, uint8_t(kByValue | kAsciiState));
-        if ((vc.flags & kDigitValue) && i + 1 < length && IsDigitValue(values[i + 1]))
-            Lower(after2, way[ra], kAsciiState, here + 1, uint8_t(kByDigitPair | kAsciiState));
-        const uint8_t asciiWay = nextBy[kAsciiState];
-        std::memcpy(nextBy, kValueWays.way[vc.steps], kWayRow);
-        nextBy[kAsciiState] = asciiWay;
-        SetValueSteps(vc.steps, cur, next);
-        if (vc.flags & kX12Value) {
-            next[kX12State + 1] = cur[kX12State];
-            next[kX12State + 2] = cur[kX12State + 1];
-            next[kX12State] = cur[kX12State + 2] + 2;
-        }
-        if (vc.flags & kEdifactValue) {
-            next[kEdifactState + 1] = cur[kEdifactState];
-            next[kEdifactState + 2] = cur[kEdifactState + 1];
-            next[kEdifactState + 3] = cur[kEdifactState + 2];
-            next[kEdifactState] = cur[kEdifactState + 3] + 3;
-        }
+        WriteValue(vc, (vc.flags & kDigitValue) && i + 1 < length && IsDigitValue(values[i + 1]), cur,
+                   next, nextBy, after2, way[ra]);
+    }
+    if (rowsPruned) {
+        for (int s = 1; s < kMinimalStates; ++s) row[to % 3][s] = row[(to + 1) % 3][s] = kFar;
+        rowsPruned = false;
     }
     std::memcpy(rows, row, sizeof row);
     // The rows at to and to + 1 are reached in part already.
@@ -525,12 +957,17 @@ int Search::Finish() {
     for (;;) {
         uint8_t how = reachedBy[i][state];
         // Values written one by one, the most common way back, in a loop
-        // of their own.
-        while ((how & 0xF0) == kByValue) {
-            state = how & 0x0F;
-            --i;
-            modeOf[i] = kModeOfState.mode[state];
-            how = reachedBy[i][state];
+        // of their own; they never change the mode.
+        if ((how & 0xF0) == kByValue) {
+            const uint8_t* ways = reachedBy[i];
+            do {
+                state = how & 0x0F;
+                ways -= kMinimalStates;
+                how = ways[state];
+            } while ((how & 0xF0) == kByValue);
+            const int first = int((ways - reachedBy[0]) / kMinimalStates);
+            std::memset(modeOf + first, kModeOfState.mode[state], size_t(i - first));
+            i = first;
         }
         const int from = how & 0x0F;
         switch (how & 0xF0) {
@@ -542,7 +979,7 @@ int Search::Finish() {
         case kInPlace: state = from; break;
         case kByField: {
             const int start = table.fieldStart[i];
-            for (int p = start; p < i; ++p) table.modeOf[p] = MODE_BASE256;
+            std::memset(table.modeOf + start, MODE_BASE256, size_t(i - start));
             i = start;
             state = kAsciiState;
             break;
@@ -590,8 +1027,11 @@ void Search::Load(const MinimalResume& r) {
 
 }  // namespace
 
-int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int capacity,
-                int prefixLength, bool shortcuts) {
+namespace {
+
+int Plan(MinimalTable& table, const uint16_t* values, int length, int capacity, int prefixLength,
+         bool shortcuts, bool prune, bool* pruned) {
+    *pruned = false;
     table.resume.position = -1;
     if (length < 0 || length > kMinimalMaxValues || prefixLength > capacity ||
         length > 2 * (capacity - prefixLength))
@@ -608,8 +1048,32 @@ int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int cap
 
     Search search{table, values, length, capacity, shortcuts, {}, {}};
     int high = 0;
-    for (int i = 0; i < length; ++i) high += values[i] >= 128 && values[i] < 256;
+    unsigned most = 0;
+    for (int i = 0; i < length;) {
+        // Four values at a time while all are below 128.
+        uint64_t four;
+        if (i + 4 <= length) {
+            std::memcpy(&four, values + i, 8);
+            if ((four & 0xFF80FF80FF80FF80ull) == 0) {
+                i += 4;
+                continue;
+            }
+        }
+        high += unsigned(values[i]) - 128u < 128u;
+        most = values[i] > most ? values[i] : most;
+        ++i;
+    }
     search.fields = high >= 3;
+    // The memo's walk takes every value for one (and leaves a value that is
+    // none to the search, which refuses it).
+    search.memo = shortcuts && !search.fields && most <= kValueFnc1;
+    // Where fields are weighed, the other modes only where a stretch may pay
+    // for them (MarkWorthLatching); exact where the stream ends three
+    // codewords or more before the capacity, which PlanMinimal checks.
+    search.prune = prune && shortcuts && search.fields && most <= kValueFnc1;
+    if (search.prune)
+        MarkWorthLatching(values, length, table.modeOf, table.fieldStart, table.asciiCost, table.reachedBy);
+    *pruned = search.prune;
     for (int r = 0; r < 3; ++r)
         for (int s = 0; s < kMinimalStates; ++s) search.rows[r][s] = kFar;
     search.rows[0][kAsciiState] = prefixLength;
@@ -620,7 +1084,22 @@ int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int cap
     if (!search.Run<false>(0, tail)) return -1;
     search.Save(table.resume, tail);
     if (!search.Run<true>(tail, length)) return -1;
-    return search.Finish();
+    const int total = search.Finish();
+    if (search.prune) table.resume.position = -1;  // taken up again only by a full search
+    return total;
+}
+
+}  // namespace
+
+int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int capacity,
+                int prefixLength, bool shortcuts) {
+    bool pruned = false;
+    const int total = Plan(table, values, length, capacity, prefixLength, shortcuts, true, &pruned);
+    // Pruned, the search is exact only where the end of the symbol cannot
+    // save a codeword; else it is run again in full.
+    if (pruned && (total < 0 || total > capacity - 3))
+        return Plan(table, values, length, capacity, prefixLength, shortcuts, false, &pruned);
+    return total;
 }
 
 int ReplanMinimal(MinimalTable& table, const uint16_t* values, int length, int capacity,
@@ -700,6 +1179,36 @@ struct Writer {
     }
 };
 
+// The one set value of each value below 128, or kNotBasic for a shifted one.
+constexpr uint8_t kNotBasic = 0x80;
+
+struct BasicValues {
+    uint8_t value[128];
+};
+
+constexpr BasicValues MakeBasicValues(const ValueSet& set) {
+    BasicValues b{};
+    for (int v = 0; v < 128; ++v)
+        b.value[v] = set.entry[v].second == kNoValue ? set.entry[v].first : kNotBasic;
+    return b;
+}
+
+inline constexpr BasicValues kBasicC40 = MakeBasicValues(kC40Set);
+inline constexpr BasicValues kBasicText = MakeBasicValues(kTextSet);
+
+// The first value from i on not written in mode m (or length), eight modes
+// at a time.
+int StretchEnd(const uint8_t* modeOf, int i, int length, int m) {
+    const uint64_t all = 0x0101010101010101ull * uint64_t(m);
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, modeOf + i, 8);
+        if (word != all) break;
+    }
+    while (i < length && modeOf[i] == m) ++i;
+    return i;
+}
+
 }  // namespace
 
 int WritePlanned(uint8_t* output, const MinimalTable& table, const uint16_t* values, int length,
@@ -742,7 +1251,25 @@ int WritePlanned(uint8_t* output, const MinimalTable& table, const uint16_t* val
         // The other stretches in a loop each, too.
         if (m == MODE_C40 || m == MODE_TEXT) {
             const ValueSet& set = m == MODE_C40 ? kC40Set : kTextSet;
-            for (; i < length && table.modeOf[i] == m; ++i) w.SetValuesOf(set, values[i]);
+            const int end = StretchEnd(table.modeOf, i + 1, length, m);
+            const BasicValues& basic = m == MODE_C40 ? kBasicC40 : kBasicText;
+            while (i < end) {
+                // Values of one set value each, three at a triple's start,
+                // straight to their two codewords.
+                if (w.count == 0) {
+                    uint8_t* out = output + w.n;
+                    for (; end - i >= 3; i += 3, out += 2) {
+                        const uint16_t x = values[i], y = values[i + 1], z = values[i + 2];
+                        if ((x | y | z) >= 128) break;
+                        const int a = basic.value[x], b = basic.value[y], c = basic.value[z];
+                        if ((a | b | c) & kNotBasic) break;
+                        PackSetTriple(out, a, b, c);
+                    }
+                    w.n = int(out - output);
+                    if (i == end) break;
+                }
+                w.SetValuesOf(set, values[i++]);
+            }
             continue;
         }
         if (m == MODE_X12) {
@@ -755,8 +1282,7 @@ int WritePlanned(uint8_t* output, const MinimalTable& table, const uint16_t* val
         }
         // A Base 256 field.
         {
-            int end = i;
-            while (end < length && table.modeOf[end] == MODE_BASE256) ++end;
+            const int end = StretchEnd(table.modeOf, i, length, MODE_BASE256);
             const int count = end - i;
             const int index = w.n;
             const int q = index + 1;
@@ -771,8 +1297,15 @@ int WritePlanned(uint8_t* output, const MinimalTable& table, const uint16_t* val
                 output[index] = Randomize255(count, q);
             }
             const int first = index + header;
-            for (int k = 0; k < count; ++k)
-                output[first + k] = Randomize255(values[i + k], first + k + 1);
+            // Each byte's randomising step, (149 x position) % 255 + 1, kept
+            // from one position to the next.
+            int step = (149 * (first + 1)) % 255 + 1;
+            for (int k = 0; k < count; ++k) {
+                const int t = values[i + k] + step;
+                output[first + k] = uint8_t(t <= 255 ? t : t - 256);
+                step += 149;
+                if (step > 255) step -= 255;
+            }
             w.n = first + count;
             w.mode = MODE_ASCII;  // a field ends in ASCII
             i = end;

@@ -42,10 +42,34 @@ struct MinimalResume {
     int runStart, runEnd;
 };
 
+// Steps of the search already taken, kept from one search to the next. A
+// step from one position to the next depends only on the costs of the
+// states relative to the cheapest, the ways into them and the kind of
+// value written, never on where in the message it happens (before the
+// end, without Base 256 fields), so each such row of costs is numbered
+// once and each step from it looked up after its first time: long text
+// costs a lookup a value. 69,636 bytes.
+struct MinimalMemo {
+    static constexpr int kStates = 1024;  // rows numbered before starting afresh
+    static constexpr int kKinds = 16;     // kinds of value (a digit before a digit its own)
+    static constexpr int kSlots = 2048;   // the numbering's hash
+    struct Row {
+        // The row after a value of each kind, + 1, and in the top bits how
+        // much the cheapest state rises on that step (0: not yet taken).
+        uint16_t next[kKinds];
+        uint8_t ways[16];  // the ways into the states once latched and left
+        uint8_t key[16];   // the relative costs, then what else a step needs
+    };
+    int states = 0;        // 0: nothing numbered, the slots not yet cleared
+    uint16_t slot[kSlots]; // a row's number + 1, or 0
+    Row row[kStates];
+};
+
 // The working table of one search: the way each state was reached, for
 // every position, the Base 256 running minimum and the search as it stood
-// near the end: 60,488 bytes; it lives on the caller's stack (or in the
-// thread's context) and is never allocated.
+// near the end: 60,488 bytes, and the steps kept between searches (above):
+// 130,124 in all. It lives in the thread's context (or, in tests, on the
+// heap or the stack) and is never allocated by a call.
 struct MinimalTable {
     uint8_t reachedBy[kMinimalMaxValues + 1][kMinimalStates];
     int16_t asciiCost[kMinimalMaxValues + 1];   // ASCII state, after every exit
@@ -54,6 +78,7 @@ struct MinimalTable {
     uint8_t modeOf[kMinimalMaxValues];          // the mode each value is written in
     bool sameForEveryCapacity;                  // the last plan holds wherever it fits
     MinimalResume resume;                       // the last plan near its end
+    MinimalMemo memo;
 };
 
 // The mode of every value in a shortest stream into capacity, after
@@ -62,7 +87,7 @@ struct MinimalTable {
 // (prefix included), or -1 when nothing fits. values: 0..255 bytes,
 // kValueFnc1.
 //
-// Two shortcuts, each held exact against the full search (shortcuts false)
+// Shortcuts, each held exact against the full search (shortcuts false)
 // by a differential test:
 // - When no stretch of the message is a latch or more cheaper in another
 //   mode than in ASCII, even counting that mode at its best rate and every
@@ -74,6 +99,14 @@ struct MinimalTable {
 //   every other mode there (C40, Text and X12 take two thirds, EDIFACT
 //   three quarters, Base 256 one), and leaving and re-entering a mode costs
 //   two codewords, which a stretch of twelve digits in ASCII pays back.
+// - Where no Base 256 field is weighed, the search's steps are looked up
+//   in table.memo once taken (MinimalMemo), which only remembers them.
+// - Where fields are weighed, the other modes are followed only around
+//   stretches where one of them costs a codeword or more below the ASCII
+//   count (a segment there costs its latch on top, so elsewhere ASCII saves
+//   a codeword at least); exact while the stream ends three codewords or
+//   more before the capacity, where the end of the symbol saves nothing,
+//   and else planned again in full.
 constexpr int kDeepDigits = 24;
 int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int capacity,
                 int prefixLength, bool shortcuts = true);

@@ -26,7 +26,12 @@ StreamOutput MinimalEncoder::Encode(int capacity, uint8_t* output) {
             // Three codewords or more from the end, the end changes nothing.
         } else if (saved) {
             const int count = ReplanMinimal(table_, in.values, in.length, capacity, in.lead.count);
-            if (count < 0) return none;
+            if (count < 0) {
+                // A plan that did not fit may have used the table: the plan
+                // for the largest capacity is made again when asked for.
+                planned_ = -1;
+                return none;
+            }
             planned_ = capacity;
             planCount_ = count;
         } else {

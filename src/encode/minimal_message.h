@@ -11,7 +11,8 @@
 
 namespace qx {
 
-// 60,488 bytes of table and 6,232 of values: 66,720 in all, per thread.
+// 130,124 bytes of table (69,636 of them the memo of steps) and 6,232 of
+// values: 136,356 in all, per thread.
 struct MinimalWork {
     MinimalTable table;
     uint16_t values[kMinimalMaxValues];

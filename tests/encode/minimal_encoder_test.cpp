@@ -414,3 +414,84 @@ TEST(MinimalEncoder, ShortcutsPlanWhatTheFullSearchPlans) {
 
 }  // namespace
 }  // namespace qx
+
+namespace qx {
+namespace {
+
+// Binary data with runs that C40, Text, X12 or EDIFACT can pay for, at
+// any place: the pruned search (ASCII and fields alone between such runs)
+// and the memo of steps (text between bytes above 127) against the full
+// search, mode for mode, at the largest capacity and around the stream's
+// own length, where the pruned plan must give way to the full one.
+std::vector<uint16_t> BinaryWithRuns(std::mt19937& rng, int length) {
+    static const char* const kRuns[] = {"ABCDEFXYZ 0123", "abcxyz 789", "*>\r ABC", "!,.-@[^=",
+                                        "0123456789"};
+    std::vector<uint16_t> v;
+    while (int(v.size()) < length) {
+        const int pick = int(rng() % 8);
+        if (pick < 5) {
+            const std::string run = kRuns[pick];
+            for (int k = int(rng() % 12); k > 0; --k) v.push_back(uint8_t(run[rng() % run.size()]));
+        } else if (pick == 5) {
+            v.push_back(rng() % 16 == 0 ? kValueFnc1 : uint16_t(128 + rng() % 128));
+        } else {
+            for (int k = 1 + int(rng() % 20); k > 0; --k) v.push_back(uint16_t(rng() % 256));
+        }
+    }
+    v.resize(size_t(length));
+    return v;
+}
+
+TEST(MinimalEncoder, PrunedAndRememberedPlansAreTheFullSearchs) {
+    std::mt19937 rng(2426);
+    const std::unique_ptr<MinimalTable> full(new MinimalTable);
+    int pruned = 0, nearEnd = 0;
+    for (int k = 0; k < 3000; ++k) {
+        const int length = k % 5 == 0 ? 400 + int(rng() % 1200) : 4 + int(rng() % 120);
+        const std::vector<uint16_t> v = BinaryWithRuns(rng, length);
+        const int p = k % 6 == 0 ? 4 : 0;
+        const int free = PlanMinimal(*full, v.data(), int(v.size()), kMaxSquareCapacity, p, false);
+        ASSERT_GT(free, 0);
+        int high = 0;
+        for (uint16_t x : v) high += x >= 128 && x < 256;
+        pruned += high >= 3;
+        for (int capacity : {kMaxSquareCapacity, free - 2, free - 1, free, free + 1, free + 2, free + 3}) {
+            const int want = PlanMinimal(*full, v.data(), int(v.size()), capacity, p, false);
+            const int got = PlanMinimal(Table(), v.data(), int(v.size()), capacity, p);
+            ASSERT_EQ(got, want) << "capacity " << capacity << ", message " << k;
+            if (got < 0) continue;
+            nearEnd += capacity - got < 3;
+            for (size_t i = 0; i < v.size(); ++i)
+                ASSERT_EQ(Table().modeOf[i], full->modeOf[i])
+                    << "value " << i << ", capacity " << capacity << ", message " << k;
+            int count = 0;
+            ASSERT_TRUE(WritesAndReadsBack(v, capacity, p != 0, &count));
+        }
+    }
+    EXPECT_GT(pruned, 2000);  // the pruned search really taken
+    EXPECT_GT(nearEnd, 3000);
+}
+
+// The memo of steps fills and starts afresh; plans stay the full search's.
+TEST(MinimalEncoder, RememberedStepsStartAfreshWhenFull) {
+    std::mt19937 rng(2427);
+    const std::unique_ptr<MinimalTable> full(new MinimalTable);
+    const std::unique_ptr<MinimalTable> table(new MinimalTable);
+    int afresh = 0, before = 0, messages = 0;
+    for (int k = 0; k < 4000 && afresh < 3; ++k) {
+        const int cls = int(rng() % testing::kMessageClassCount);
+        const std::vector<uint16_t> v = testing::RandomValues(rng, cls, 200);
+        const int want = PlanMinimal(*full, v.data(), int(v.size()), kMaxSquareCapacity, 0, false);
+        ASSERT_EQ(PlanMinimal(*table, v.data(), int(v.size()), kMaxSquareCapacity, 0), want);
+        if (want >= 0) {
+            for (size_t i = 0; i < v.size(); ++i) ASSERT_EQ(table->modeOf[i], full->modeOf[i]) << k;
+        }
+        afresh += table->memo.states < before;
+        before = table->memo.states;
+        messages = k + 1;
+    }
+    EXPECT_GE(afresh, 3) << messages << " messages";
+}
+
+}  // namespace
+}  // namespace qx
