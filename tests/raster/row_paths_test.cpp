@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The whole-row painters against one fill per module, over the cases that
 // choose between them: depth and bit order, module width (1 bit per pixel
-// rows of one word or more; byte rows of 1 to 64+ bytes a module, pairs of
+// rows of one word or more; byte rows of 1 to 64+ bytes a module, whole
+// modules of 16 to 64 bytes, stores of a few modules from a row of bits, pairs of
 // modules of every width up to 8 bytes), module height 1 (no second row)
 // to 3 (copied rows), the start pixel within a byte, and painting with and
 // without the background.
@@ -49,7 +50,7 @@ std::vector<Case> Cases() {
                                                          {16, 0}, {24, 0}, {32, 0}};
     for (const auto& s : kSizes)
         for (const auto& d : depths)
-            for (int32_t mw : {1, 2, 3, 4, 5, 7, 8, 9, 17})
+            for (int32_t mw : {1, 2, 3, 4, 5, 7, 8, 9, 12, 16, 17})
                 for (int32_t mh : {1, 2, 3}) cases.push_back({s[0], s[1], d.bpp, d.lsb, mw, mh});
     return cases;
 }

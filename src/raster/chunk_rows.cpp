@@ -1,0 +1,293 @@
+// SPDX-License-Identifier: MIT
+// Rows at 8 to 32 bits per pixel with the background painted and modules
+// of 1, 2 or 4 bytes, or of 16, 32, 48 or 64 that tile 16: the usual grey
+// and palette request, 16 bits, and the 4-bit symbols that paint_rows.cpp
+// passes as 8-bit ones (24 and 32 bits at 2-pixel modules take the pair
+// stores of direct_rows.cpp, which gather and store in one step). A module row is read as bits (module_bits.h), and a few
+// modules at a time become one store of their pixels from a table made per
+// symbol: 8 or 16 bytes, or a whole module of 16 to 64. A store may run into
+// the next modules, which overwrite it; the row's last store is exact and
+// ends at the row's end, overlapping the one before when the modules do not
+// come out even. Two pixel rows are stored in each pass over a module row:
+// storing twice costs less than copying.
+#include "raster/module_bits.h"
+#include "raster/row_painter.h"
+
+namespace qx {
+namespace {
+
+// Eight one-byte modules at once, from a fixed table of byte masks: the
+// modules' bits (the first the most significant) to 0xFF for each dark one,
+// the first module's byte first in memory.
+struct ByteMaskTable {
+    uint64_t m[256];
+};
+
+constexpr ByteMaskTable MakeByteMasks() {
+    ByteMaskTable t{};
+    for (int v = 0; v < 256; ++v) {
+        uint64_t m = 0;
+        for (int i = 0; i < 8; ++i) {
+            if (((v >> (7 - i)) & 1) == 0) continue;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+            m |= uint64_t{0xFF} << (56 - 8 * i);
+#else
+            m |= uint64_t{0xFF} << (8 * i);
+#endif
+        }
+        t.m[v] = m;
+    }
+    return t;
+}
+
+inline constexpr ByteMaskTable kByteMasks = MakeByteMasks();
+
+struct ByteModules {
+    static constexpr int kModules = 8;  // a store's
+    static constexpr int kStep = 8;     // bytes from one store to the next
+    uint64_t light, change;
+    explicit ByteModules(const Painter& r) : light(r.lightWords[0]), change(r.changeWords[0]) {}
+    template <int R>
+    void Store(uint8_t* q, ptrdiff_t next, unsigned modules) const {
+        const uint64_t v = light ^ (change & kByteMasks.m[modules]);
+        for (int i = 0; i < R; ++i) std::memcpy(q + i * next, &v, 8);
+    }
+    template <int R>
+    void StoreLast(uint8_t* q, ptrdiff_t next, unsigned modules) const {
+        Store<R>(q, next, modules);
+    }
+};
+
+// G modules of Bytes bytes a store of Wide >= G * Bytes bytes, from a table
+// of every combination of G modules.
+template <int G, int Bytes, int Wide>
+struct TableModules {
+    static constexpr int kModules = G;
+    static constexpr int kStep = G * Bytes;
+    static_assert(kStep <= Wide && Wide <= kMostPatternBytes, "a store holds its modules");
+    alignas(16) uint8_t t[1 << G][Wide];
+
+    explicit TableModules(const Painter& r) {
+        if constexpr (G == 1) {
+            std::memcpy(t[0], r.pattern[0], Wide);
+            std::memcpy(t[1], r.pattern[1], Wide);
+        } else {
+            Combine(r);
+        }
+    }
+    void Combine(const Painter& r) {
+        // Pairs first, then pairs of pairs: fewer and wider copies.
+        uint8_t pair[4][2 * Bytes];
+        for (int i = 0; i < 4; ++i) {
+            std::memcpy(pair[i], r.pattern[i >> 1], Bytes);
+            std::memcpy(pair[i] + Bytes, r.pattern[i & 1], Bytes);
+        }
+        for (int i = 0; i < (1 << G); ++i) {
+            // What follows the modules is overwritten by the next store.
+            if constexpr (Wide > kStep) std::memcpy(t[i] + kStep, r.pattern[0], Wide - kStep);
+            if constexpr (G == 2) {
+                std::memcpy(t[i], pair[i], 2 * Bytes);
+            } else {
+                std::memcpy(t[i], pair[i >> 2], 2 * Bytes);
+                std::memcpy(t[i] + 2 * Bytes, pair[i & 3], 2 * Bytes);
+            }
+        }
+    }
+    template <int R>
+    void Store(uint8_t* q, ptrdiff_t next, unsigned modules) const {
+        uint8_t v[Wide];
+        std::memcpy(v, t[modules], Wide);
+        for (int i = 0; i < R; ++i) std::memcpy(q + i * next, v, Wide);
+    }
+    template <int R>
+    void StoreLast(uint8_t* q, ptrdiff_t next, unsigned modules) const {
+        uint8_t v[kStep];
+        std::memcpy(v, t[modules], kStep);
+        for (int i = 0; i < R; ++i) std::memcpy(q + i * next, v, kStep);
+    }
+};
+
+// One pass over a row of n modules into R pixel rows from p, next apart.
+template <int R, typename Src>
+inline void RowPass(const Src& s, const RowBits& b, int n, uint8_t* p, ptrdiff_t next) {
+    constexpr int G = Src::kModules;
+    constexpr int kBytes = Src::kStep / G;
+    const int last = n - G;  // the last store's first module
+    uint8_t* q = p;
+    if (n <= 64) {
+        uint64_t v = b.w[0];
+        for (int c = (n - 1) / G; c > 0; --c, q += Src::kStep, v <<= G)
+            s.template Store<R>(q, next, static_cast<unsigned>(v >> (64 - G)));
+        s.template StoreLast<R>(p + last * kBytes, next,
+                                static_cast<unsigned>((b.w[0] << last) >> (64 - G)));
+        return;
+    }
+    for (int k = 0, o = 0; o < last; ++k) {
+        uint64_t v = b.w[k];
+        int chunks = (last - o + G - 1) / G;
+        if (chunks > 64 / G) chunks = 64 / G;
+        o += chunks * G;
+        for (; chunks > 0; --chunks, q += Src::kStep, v <<= G)
+            s.template Store<R>(q, next, static_cast<unsigned>(v >> (64 - G)));
+    }
+    s.template StoreLast<R>(p + int64_t{last} * kBytes, next, ModulesAt(b, last, G));
+}
+
+// Up to four pixel rows a pass: each module's pixels are looked up once
+// for all of them.
+template <typename Src>
+inline void PaintRowsOf(const Src& s, const RowBits& b, int n, uint8_t* row, ptrdiff_t stride,
+                        int64_t rows) {
+    for (; rows >= 4; rows -= 4, row += 4 * stride) RowPass<4>(s, b, n, row, stride);
+    if (rows >= 2) {
+        RowPass<2>(s, b, n, row, stride);
+        rows -= 2;
+        row += 2 * stride;
+    }
+    if (rows > 0) RowPass<1>(s, b, n, row, stride);
+}
+
+template <typename Src>
+void PaintBits(const Painter& r, const Src& s, int64_t top, const uint8_t* dark,
+               const int32_t* matrix, const SymbolSize& size, int64_t mh) {
+    const RasterTarget& t = *r.target;
+    const int sc = size.symbolColumns;
+    const int rc = size.regionColumns;
+    const int n = r.modules;
+    const FrameBits frame = MakeFrameBits(sc);
+    const ptrdiff_t stride = t.stride;
+    uint8_t* row = RowStart(t, top) + r.x0 * (t.bitsPerPixel / 8);
+    const int32_t* p = matrix;
+    RowBits data;
+    ForEachModuleRow(size.symbolRows, size.regionRows, [&](ModuleRowKind kind, int dataRow) {
+        const RowBits* b = &data;
+        int64_t rows = mh;
+        switch (kind) {
+        case ModuleRowKind::Quiet:
+            b = &frame.quiet;
+            rows = kQuietModules * mh;
+            break;
+        case ModuleRowKind::Top: b = &frame.top; break;
+        case ModuleRowKind::Bottom: b = &frame.bottom; break;
+        case ModuleRowKind::Data: DataRowBits(data, dataRow, sc, rc, p, dark); break;
+        }
+        PaintRowsOf(s, *b, n, row, stride, rows);
+        row += stride * rows;
+    });
+}
+
+// Symbols of up to 64 modules a row, quiet zone included, the usual case:
+// each module row is one word, the words are gathered first and painted in
+// one loop.
+constexpr int kMostWordRows = WithQuietZone(64);
+
+inline bool RowIsAWord(int modules) { return modules <= 64; }
+
+template <int R, typename Src>
+inline void WordPass(const Src& s, uint64_t v, int n, uint8_t* p, ptrdiff_t next) {
+    constexpr int G = Src::kModules;
+    const int last = n - G;  // the last store's first module
+    const uint64_t lastModules = (v << last) >> (64 - G);
+    uint8_t* q = p;
+    for (int c = (n - 1) / G; c > 0; --c, q += Src::kStep, v <<= G)
+        s.template Store<R>(q, next, static_cast<unsigned>(v >> (64 - G)));
+    s.template StoreLast<R>(p + last * (Src::kStep / G), next, static_cast<unsigned>(lastModules));
+}
+
+template <typename Src>
+void PaintWords(const Painter& r, const Src& s, int64_t top, const uint8_t* dark,
+                const int32_t* matrix, const SymbolSize& size, int64_t mh) {
+    const RasterTarget& t = *r.target;
+    const int sc = size.symbolColumns;
+    const int rc = size.regionColumns;
+    const int n = r.modules;
+    uint64_t bits[kMostWordRows];
+    int count = 0;
+    const uint64_t span = (~uint64_t{0} << (64 - sc)) >> kQuietModules;
+    const uint64_t topRow = span & 0xAAAAAAAAAAAAAAAAull;  // dark at the symbol's even columns
+    const int32_t* e = matrix;
+    bits[count++] = 0;
+    for (int rowPos = 0; rowPos < size.symbolRows; rowPos += size.regionRows + 2) {
+        bits[count++] = topRow;
+        for (int i = 0; i < size.regionRows; ++i) {
+            // Data row i is region row i + 1: the right column is dark in odd ones.
+            const uint64_t right = ~i & 1u;
+            uint64_t acc = 0;
+            for (int done = 0; done < sc; done += rc + 2) {
+                acc = acc * 2 + 1;  // the solid left column
+                int j = 0;
+                for (; j + 4 <= rc; j += 4, e += 4) {
+                    const uint64_t four =
+                        ((uint64_t{dark[e[0]]} * 2 + dark[e[1]]) * 2 + dark[e[2]]) * 2 + dark[e[3]];
+                    acc = acc * 16 + four;
+                }
+                for (; j < rc; j += 2, e += 2) acc = (acc * 2 + dark[e[0]]) * 2 + dark[e[1]];
+                acc = acc * 2 + right;
+            }
+            bits[count++] = acc << (64 - kQuietModules - sc);
+        }
+        bits[count++] = span;
+    }
+    bits[count++] = 0;
+
+    const ptrdiff_t stride = t.stride;
+    uint8_t* row = RowStart(t, top) + r.x0 * (t.bitsPerPixel / 8);
+    for (int k = 0; k < count; ++k) {
+        const uint64_t v = bits[k];
+        int64_t rows = k == 0 || k == count - 1 ? kQuietModules * mh : mh;
+        for (; rows >= 4; rows -= 4, row += 4 * stride) WordPass<4>(s, v, n, row, stride);
+        if (rows >= 2) {
+            WordPass<2>(s, v, n, row, stride);
+            rows -= 2;
+            row += 2 * stride;
+        }
+        if (rows > 0) {
+            WordPass<1>(s, v, n, row, stride);
+            row += stride;
+        }
+    }
+}
+
+static_assert(RegionsPairUp(), "a region's data modules are gathered two at a time");
+
+template <typename Src>
+void Paint(const Painter& r, const Src& s, int64_t top, const uint8_t* dark,
+           const int32_t* matrix, const SymbolSize& size, int64_t mh) {
+    if (RowIsAWord(r.modules))
+        PaintWords(r, s, top, dark, matrix, size, mh);
+    else
+        PaintBits(r, s, top, dark, matrix, size, mh);
+}
+
+template <int G, int Bytes, int Wide>
+void PaintWithTable(const Painter& r, int64_t top, const uint8_t* dark, const int32_t* matrix,
+                    const SymbolSize& size, int64_t mh) {
+    const TableModules<G, Bytes, Wide> s(r);
+    Paint(r, s, top, dark, matrix, size, mh);
+}
+// Modules of 16 bytes and more whose pixels tile 16 bytes.
+bool WholeWideModules(const Painter& r) {
+    return r.runBytes % 16 == 0 && r.runBytes <= kMostPatternBytes && r.target->bitsPerPixel != 24;
+}
+
+}  // namespace
+
+bool ChunkRows(const Painter& r) {
+    return !r.keepLight && r.target->bitsPerPixel >= 8 &&
+           (r.runBytes == 1 || r.runBytes == 2 || r.runBytes == 4 || WholeWideModules(r));
+}
+
+void PaintChunkRows(const Painter& r, int64_t top, const uint8_t* dark, const int32_t* matrix,
+                    const SymbolSize& size, int64_t mh) {
+    switch (r.runBytes) {
+    case 1: Paint(r, ByteModules(r), top, dark, matrix, size, mh); break;
+    case 2: PaintWithTable<4, 2, 8>(r, top, dark, matrix, size, mh); break;
+    case 4: PaintWithTable<4, 4, 16>(r, top, dark, matrix, size, mh); break;
+    case 16: PaintWithTable<1, 16, 16>(r, top, dark, matrix, size, mh); break;
+    case 32: PaintWithTable<1, 32, 32>(r, top, dark, matrix, size, mh); break;
+    case 48: PaintWithTable<1, 48, 48>(r, top, dark, matrix, size, mh); break;
+    default: PaintWithTable<1, 64, 64>(r, top, dark, matrix, size, mh); break;
+    }
+}
+
+}  // namespace qx
