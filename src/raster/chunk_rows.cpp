@@ -177,12 +177,7 @@ void PaintBits(const Painter& r, const Src& s, int64_t top, const uint8_t* dark,
 }
 
 // Symbols of up to 64 modules a row, quiet zone included, the usual case:
-// each module row is one word, the words are gathered first and painted in
-// one loop.
-constexpr int kMostWordRows = WithQuietZone(64);
-
-inline bool RowIsAWord(int modules) { return modules <= 64; }
-
+// the rows' words are gathered first and painted in one loop.
 template <int R, typename Src>
 inline void WordPass(const Src& s, uint64_t v, int n, uint8_t* p, ptrdiff_t next) {
     constexpr int G = Src::kModules;
@@ -198,38 +193,9 @@ template <typename Src>
 void PaintWords(const Painter& r, const Src& s, int64_t top, const uint8_t* dark,
                 const int32_t* matrix, const SymbolSize& size, int64_t mh) {
     const RasterTarget& t = *r.target;
-    const int sc = size.symbolColumns;
-    const int rc = size.regionColumns;
     const int n = r.modules;
     uint64_t bits[kMostWordRows];
-    int count = 0;
-    const uint64_t span = (~uint64_t{0} << (64 - sc)) >> kQuietModules;
-    const uint64_t topRow = span & 0xAAAAAAAAAAAAAAAAull;  // dark at the symbol's even columns
-    const int32_t* e = matrix;
-    bits[count++] = 0;
-    for (int rowPos = 0; rowPos < size.symbolRows; rowPos += size.regionRows + 2) {
-        bits[count++] = topRow;
-        for (int i = 0; i < size.regionRows; ++i) {
-            // Data row i is region row i + 1: the right column is dark in odd ones.
-            const uint64_t right = ~i & 1u;
-            uint64_t acc = 0;
-            for (int done = 0; done < sc; done += rc + 2) {
-                acc = acc * 2 + 1;  // the solid left column
-                int j = 0;
-                for (; j + 4 <= rc; j += 4, e += 4) {
-                    const uint64_t four =
-                        ((uint64_t{dark[e[0]]} * 2 + dark[e[1]]) * 2 + dark[e[2]]) * 2 + dark[e[3]];
-                    acc = acc * 16 + four;
-                }
-                for (; j < rc; j += 2, e += 2) acc = (acc * 2 + dark[e[0]]) * 2 + dark[e[1]];
-                acc = acc * 2 + right;
-            }
-            bits[count++] = acc << (64 - kQuietModules - sc);
-        }
-        bits[count++] = span;
-    }
-    bits[count++] = 0;
-
+    const int count = GatherWordRows(size, matrix, dark, bits);
     const ptrdiff_t stride = t.stride;
     uint8_t* row = RowStart(t, top) + r.x0 * (t.bitsPerPixel / 8);
     for (int k = 0; k < count; ++k) {
@@ -248,12 +214,10 @@ void PaintWords(const Painter& r, const Src& s, int64_t top, const uint8_t* dark
     }
 }
 
-static_assert(RegionsPairUp(), "a region's data modules are gathered two at a time");
-
 template <typename Src>
 void Paint(const Painter& r, const Src& s, int64_t top, const uint8_t* dark,
            const int32_t* matrix, const SymbolSize& size, int64_t mh) {
-    if (RowIsAWord(r.modules))
+    if (RowIsAWord(size.symbolColumns))
         PaintWords(r, s, top, dark, matrix, size, mh);
     else
         PaintBits(r, s, top, dark, matrix, size, mh);
