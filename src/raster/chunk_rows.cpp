@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Rows at 8 to 32 bits per pixel with the background painted and modules
-// of 1, 2 or 4 bytes, or of 16, 32, 48 or 64 that tile 16: the usual grey
-// and palette request, 16 bits, and the 4-bit symbols that paint_rows.cpp
-// passes as 8-bit ones (24 and 32 bits at 2-pixel modules take the pair
-// stores of direct_rows.cpp, which gather and store in one step). A module row is read as bits (module_bits.h), and a few
+// of up to 8 bytes, or of 16, 32, 48 or 64 that tile 16: the usual colour,
+// grey and palette request, and the 4-bit symbols that paint_rows.cpp
+// passes as 8-bit ones. A module row is read as bits (module_bits.h), and a few
 // modules at a time become one store of their pixels from a table made per
 // symbol: 8 or 16 bytes, or a whole module of 16 to 64. A store may run into
 // the next modules, which overwrite it; the row's last store is exact and
@@ -229,6 +228,74 @@ void PaintWithTable(const Painter& r, int64_t top, const uint8_t* dark, const in
     const TableModules<G, Bytes, Wide> s(r);
     Paint(r, s, top, dark, matrix, size, mh);
 }
+// Modules of 3 and of 5 to 8 bytes (24 and 32 bits at 2-pixel modules): a
+// data row's modules are stored a pair at a time as they are read, which
+// costs less than gathering their bits first; the frame and quiet rows are
+// painted from their bits.
+template <int R, int Bytes, int Wide>
+inline void PairDataRow(const TableModules<2, Bytes, Wide>& s, const int32_t*& e,
+                        const uint8_t* dark, int sc, int rc, unsigned right, uint8_t* q,
+                        ptrdiff_t next) {
+    constexpr int kStep = 2 * Bytes;
+    static_assert(kQuietModules == 2, "a quiet zone is one pair");
+    s.template Store<R>(q, next, 0);
+    q += kStep;
+    for (int done = 0; done < sc; done += rc + 2) {
+        // The left column pairs with the first data module and the last
+        // with the right column; an even number lies between.
+        const int32_t* const last = e + rc - 1;
+        s.template Store<R>(q, next, 2 + dark[*e++]);
+        q += kStep;
+        for (; e + 4 <= last; e += 4, q += 2 * kStep) {
+            s.template Store<R>(q, next, 2u * dark[e[0]] + dark[e[1]]);
+            s.template Store<R>(q + kStep, next, 2u * dark[e[2]] + dark[e[3]]);
+        }
+        for (; e < last; e += 2, q += kStep) s.template Store<R>(q, next, 2u * dark[e[0]] + dark[e[1]]);
+        s.template Store<R>(q, next, 2u * dark[*e++] + right);
+        q += kStep;
+    }
+    s.template StoreLast<R>(q, next, 0);
+}
+
+template <int Bytes, int Wide>
+void PaintPairRows(const Painter& r, int64_t top, const uint8_t* dark, const int32_t* matrix,
+                   const SymbolSize& size, int64_t mh) {
+    const TableModules<2, Bytes, Wide> s(r);
+    const RasterTarget& t = *r.target;
+    const int sc = size.symbolColumns;
+    const int rc = size.regionColumns;
+    const int n = r.modules;
+    const FrameBits frame = MakeFrameBits(sc);
+    const ptrdiff_t stride = t.stride;
+    uint8_t* row = RowStart(t, top) + r.x0 * (t.bitsPerPixel / 8);
+    const int32_t* e = matrix;
+    auto frameRows = [&](const RowBits& b, int64_t rows) {
+        PaintRowsOf(s, b, n, row, stride, rows);
+        row += stride * rows;
+    };
+    frameRows(frame.quiet, kQuietModules * mh);
+    for (int rowPos = 0; rowPos < size.symbolRows; rowPos += size.regionRows + 2) {
+        frameRows(frame.top, mh);
+        for (int i = 0; i < size.regionRows; ++i) {
+            // Data row i is region row i + 1: the right column is dark in odd ones.
+            const unsigned right = ~i & 1u;
+            const int32_t* const start = e;
+            int64_t rows = mh;
+            for (; rows >= 2; rows -= 2, row += 2 * stride) {
+                e = start;  // rows beyond two read the entries again
+                PairDataRow<2>(s, e, dark, sc, rc, right, row, stride);
+            }
+            if (rows > 0) {
+                e = start;
+                PairDataRow<1>(s, e, dark, sc, rc, right, row, 0);
+                row += stride;
+            }
+        }
+        frameRows(frame.bottom, mh);
+    }
+    frameRows(frame.quiet, kQuietModules * mh);
+}
+
 // Modules of 16 bytes and more whose pixels tile 16 bytes.
 bool WholeWideModules(const Painter& r) {
     return r.runBytes % 16 == 0 && r.runBytes <= kMostPatternBytes && r.target->bitsPerPixel != 24;
@@ -237,8 +304,8 @@ bool WholeWideModules(const Painter& r) {
 }  // namespace
 
 bool ChunkRows(const Painter& r) {
-    return !r.keepLight && r.target->bitsPerPixel >= 8 &&
-           (r.runBytes == 1 || r.runBytes == 2 || r.runBytes == 4 || WholeWideModules(r));
+    return !r.keepLight && r.target->bitsPerPixel >= 8 && r.runBytes >= 1 &&
+           (r.runBytes <= 8 || WholeWideModules(r));
 }
 
 void PaintChunkRows(const Painter& r, int64_t top, const uint8_t* dark, const int32_t* matrix,
@@ -246,7 +313,12 @@ void PaintChunkRows(const Painter& r, int64_t top, const uint8_t* dark, const in
     switch (r.runBytes) {
     case 1: Paint(r, ByteModules(r), top, dark, matrix, size, mh); break;
     case 2: PaintWithTable<4, 2, 8>(r, top, dark, matrix, size, mh); break;
+    case 3: PaintPairRows<3, 8>(r, top, dark, matrix, size, mh); break;
     case 4: PaintWithTable<4, 4, 16>(r, top, dark, matrix, size, mh); break;
+    case 5: PaintPairRows<5, 16>(r, top, dark, matrix, size, mh); break;
+    case 6: PaintPairRows<6, 16>(r, top, dark, matrix, size, mh); break;
+    case 7: PaintPairRows<7, 16>(r, top, dark, matrix, size, mh); break;
+    case 8: PaintPairRows<8, 16>(r, top, dark, matrix, size, mh); break;
     case 16: PaintWithTable<1, 16, 16>(r, top, dark, matrix, size, mh); break;
     case 32: PaintWithTable<1, 32, 32>(r, top, dark, matrix, size, mh); break;
     case 48: PaintWithTable<1, 48, 48>(r, top, dark, matrix, size, mh); break;

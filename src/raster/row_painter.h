@@ -189,17 +189,12 @@ bool FitsOneWord(const Painter& r);
 void PaintWordRows(const Painter& r, const SymbolInk& ink, int64_t top, const uint8_t* dark,
                    const int32_t* matrix, const SymbolSize& size, int64_t mh);
 
-// 8 to 32 bits per pixel, background painted, modules of 1, 2 or 4 bytes
-// or of 16 to 64 that tile 16 (chunk_rows.cpp).
+// 8 to 32 bits per pixel, background painted, modules of up to 8 bytes or
+// of 16 to 64 that tile 16 (chunk_rows.cpp).
 bool ChunkRows(const Painter& r);
 void PaintChunkRows(const Painter& r, int64_t top, const uint8_t* dark, const int32_t* matrix,
                     const SymbolSize& size, int64_t mh);
 
-// 8 to 32 bits per pixel, modules of up to 8 bytes, background painted
-// (direct_rows.cpp).
-bool DirectRows(const Painter& r);
-void PaintDirectRows(const Painter& r, int64_t top, const uint8_t* dark, const int32_t* matrix,
-                     const SymbolSize& size, int64_t mh);
 
 // Everything else: any depth, module width and background (module_rows.cpp).
 void PaintModuleRows(const Painter& r, const SymbolInk& ink, int64_t top, const uint8_t* dark,
