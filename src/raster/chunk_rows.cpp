@@ -268,6 +268,7 @@ void PaintPairRows(const Painter& r, int64_t top, const uint8_t* dark, const int
     const FrameBits frame = MakeFrameBits(sc);
     const ptrdiff_t stride = t.stride;
     uint8_t* row = RowStart(t, top) + r.x0 * (t.bitsPerPixel / 8);
+    const int64_t rowBytes = int64_t{n} * Bytes;
     const int32_t* e = matrix;
     auto frameRows = [&](const RowBits& b, int64_t rows) {
         PaintRowsOf(s, b, n, row, stride, rows);
@@ -279,17 +280,15 @@ void PaintPairRows(const Painter& r, int64_t top, const uint8_t* dark, const int
         for (int i = 0; i < size.regionRows; ++i) {
             // Data row i is region row i + 1: the right column is dark in odd ones.
             const unsigned right = ~i & 1u;
-            const int32_t* const start = e;
-            int64_t rows = mh;
-            for (; rows >= 2; rows -= 2, row += 2 * stride) {
-                e = start;  // rows beyond two read the entries again
-                PairDataRow<2>(s, e, dark, sc, rc, right, row, stride);
-            }
-            if (rows > 0) {
-                e = start;
+            if (mh == 1) {
                 PairDataRow<1>(s, e, dark, sc, rc, right, row, 0);
-                row += stride;
+            } else {
+                // Rows beyond two are copies: reading the entries again
+                // would cost more.
+                PairDataRow<2>(s, e, dark, sc, rc, right, row, stride);
+                for (int64_t k = 2; k < mh; ++k) CopyBytes(row + k * stride, row, rowBytes);
             }
+            row += stride * mh;
         }
         frameRows(frame.bottom, mh);
     }

@@ -127,40 +127,9 @@ inline bool RowIsAWord(int symbolColumns) { return WithQuietZone(symbolColumns) 
 
 static_assert(RegionsPairUp(), "a region's data modules are gathered two at a time");
 
-// Fills rows (kMostWordRows words) and returns how many it holds.
-template <typename Dark>
-inline int GatherWordRows(const SymbolSize& size, const int32_t* matrix, const Dark& dark,
-                          uint64_t* rows) {
-    const int sc = size.symbolColumns;
-    const int rc = size.regionColumns;
-    int count = 0;
-    const uint64_t span = (~uint64_t{0} << (64 - sc)) >> kQuietModules;
-    const uint64_t topRow = span & 0xAAAAAAAAAAAAAAAAull;  // dark at the symbol's even columns
-    const int32_t* e = matrix;
-    rows[count++] = 0;
-    for (int rowPos = 0; rowPos < size.symbolRows; rowPos += size.regionRows + 2) {
-        rows[count++] = topRow;
-        for (int i = 0; i < size.regionRows; ++i) {
-            // Data row i is region row i + 1: the right column is dark in odd ones.
-            const uint64_t right = ~i & 1u;
-            uint64_t acc = 0;
-            for (int done = 0; done < sc; done += rc + 2) {
-                acc = acc * 2 + 1;  // the solid left column
-                int j = 0;
-                for (; j + 4 <= rc; j += 4, e += 4) {
-                    const uint64_t four =
-                        ((uint64_t{dark[e[0]]} * 2 + dark[e[1]]) * 2 + dark[e[2]]) * 2 + dark[e[3]];
-                    acc = acc * 16 + four;
-                }
-                for (; j < rc; j += 2, e += 2) acc = (acc * 2 + dark[e[0]]) * 2 + dark[e[1]];
-                acc = acc * 2 + right;
-            }
-            rows[count++] = acc << (64 - kQuietModules - sc);
-        }
-        rows[count++] = span;
-    }
-    rows[count++] = 0;
-    return count;
-}
+// Fills rows (kMostWordRows words) from the placement matrix and the
+// data modules' dark flags, and returns how many it holds (module_bits.cpp).
+int GatherWordRows(const SymbolSize& size, const int32_t* matrix, const uint8_t* dark,
+                   uint64_t* rows);
 
 }  // namespace qx
