@@ -257,13 +257,14 @@ inline void PairDataRow(const TableModules<2, Bytes, Wide>& s, const int32_t*& e
     s.template StoreLast<R>(q, next, 0);
 }
 
-template <int Bytes, int Wide>
+// Rc: the regions' data columns, or 0 for any.
+template <int Bytes, int Wide, int Rc = 0>
 void PaintPairRows(const Painter& r, int64_t top, const uint8_t* dark, const int32_t* matrix,
                    const SymbolSize& size, int64_t mh) {
     const TableModules<2, Bytes, Wide> s(r);
     const RasterTarget& t = *r.target;
     const int sc = size.symbolColumns;
-    const int rc = size.regionColumns;
+    const int rc = Rc != 0 ? Rc : size.regionColumns;
     const int n = r.modules;
     const FrameBits frame = MakeFrameBits(sc);
     const ptrdiff_t stride = t.stride;
@@ -295,6 +296,26 @@ void PaintPairRows(const Painter& r, int64_t top, const uint8_t* dark, const int
     frameRows(frame.quiet, kQuietModules * mh);
 }
 
+// 24 and 32 bits at 2-pixel modules, the usual colour request: the usual
+// region widths each have their own painter, whose data rows are read
+// without a loop.
+template <int Bytes>
+void PaintUsualPairRows(const Painter& r, int64_t top, const uint8_t* dark,
+                        const int32_t* matrix, const SymbolSize& size, int64_t mh) {
+    switch (size.regionColumns) {
+    case 8: PaintPairRows<Bytes, 16, 8>(r, top, dark, matrix, size, mh); break;
+    case 10: PaintPairRows<Bytes, 16, 10>(r, top, dark, matrix, size, mh); break;
+    case 12: PaintPairRows<Bytes, 16, 12>(r, top, dark, matrix, size, mh); break;
+    case 14: PaintPairRows<Bytes, 16, 14>(r, top, dark, matrix, size, mh); break;
+    case 16: PaintPairRows<Bytes, 16, 16>(r, top, dark, matrix, size, mh); break;
+    case 18: PaintPairRows<Bytes, 16, 18>(r, top, dark, matrix, size, mh); break;
+    case 20: PaintPairRows<Bytes, 16, 20>(r, top, dark, matrix, size, mh); break;
+    case 22: PaintPairRows<Bytes, 16, 22>(r, top, dark, matrix, size, mh); break;
+    case 24: PaintPairRows<Bytes, 16, 24>(r, top, dark, matrix, size, mh); break;
+    default: PaintPairRows<Bytes, 16>(r, top, dark, matrix, size, mh); break;
+    }
+}
+
 // Modules of 16 bytes and more whose pixels tile 16 bytes.
 bool WholeWideModules(const Painter& r) {
     return r.runBytes % 16 == 0 && r.runBytes <= kMostPatternBytes && r.target->bitsPerPixel != 24;
@@ -315,9 +336,9 @@ void PaintChunkRows(const Painter& r, int64_t top, const uint8_t* dark, const in
     case 3: PaintPairRows<3, 8>(r, top, dark, matrix, size, mh); break;
     case 4: PaintWithTable<4, 4, 16>(r, top, dark, matrix, size, mh); break;
     case 5: PaintPairRows<5, 16>(r, top, dark, matrix, size, mh); break;
-    case 6: PaintPairRows<6, 16>(r, top, dark, matrix, size, mh); break;
+    case 6: PaintUsualPairRows<6>(r, top, dark, matrix, size, mh); break;
     case 7: PaintPairRows<7, 16>(r, top, dark, matrix, size, mh); break;
-    case 8: PaintPairRows<8, 16>(r, top, dark, matrix, size, mh); break;
+    case 8: PaintUsualPairRows<8>(r, top, dark, matrix, size, mh); break;
     case 16: PaintWithTable<1, 16, 16>(r, top, dark, matrix, size, mh); break;
     case 32: PaintWithTable<1, 32, 32>(r, top, dark, matrix, size, mh); break;
     case 48: PaintWithTable<1, 48, 48>(r, top, dark, matrix, size, mh); break;
