@@ -133,21 +133,29 @@ inline uint64_t WidenModules(uint64_t v) {
 struct SpanStores {
     int n;
     uint8_t firstKeep, lastKeep;
-    void Store(const WordLine& line, uint8_t* d, ptrdiff_t stride, int64_t rows) const {
+    // value: the row's bytes in memory order, as a word.
+    void Store(uint64_t line, uint8_t* d, ptrdiff_t stride, int64_t rows) const {
         uint8_t value[8];
-        std::memcpy(value, &line.value, 8);
+        std::memcpy(value, &line, 8);
         uint32_t low, high;
         std::memcpy(&low, value, 4);
         std::memcpy(&high, value + n - 4, 4);
         const uint8_t firstValue = static_cast<uint8_t>(value[0] & ~firstKeep);
         const uint8_t lastValue = static_cast<uint8_t>(value[n - 1] & ~lastKeep);
+        uint8_t* end = d + n - 1;
         if (firstKeep == 0) {  // a symbol from a byte's first pixel
-            for (int64_t k = 0; k < rows; ++k, d += stride) {
-                const uint8_t last = static_cast<uint8_t>((d[n - 1] & lastKeep) | lastValue);
-                std::memcpy(d, &low, 4);
-                std::memcpy(d + n - 4, &high, 4);
-                d[n - 1] = last;
+            auto put = [&](uint8_t* to, uint8_t* toEnd) {
+                const uint8_t last = static_cast<uint8_t>((*toEnd & lastKeep) | lastValue);
+                std::memcpy(to, &low, 4);
+                std::memcpy(toEnd - 3, &high, 4);
+                *toEnd = last;
+            };
+            int64_t k = 0;
+            for (; k + 2 <= rows; k += 2, d += 2 * stride, end += 2 * stride) {
+                put(d, end);
+                put(d + stride, end + stride);
             }
+            if (k < rows) put(d, end);
             return;
         }
         for (int64_t k = 0; k < rows; ++k, d += stride) {
@@ -177,16 +185,26 @@ void PaintWords(const Painter& r, const WordRows& w, const SymbolInk& ink, int64
         span.firstKeep = static_cast<uint8_t>(~mask[0]);
         span.lastKeep = static_cast<uint8_t>(~mask[w.n - 1]);
     }
+    if (spans) {
+        // Only the light and dark pixels differ from row to row.
+        const ptrdiff_t stride = t.stride;
+        uint8_t* d = RowStart(t, top) + r.firstByte;
+        for (int k = 0; k < count; ++k) {
+            const int64_t rows = k == 0 || k == count - 1 ? kQuietModules * mh : mh;
+            uint64_t value = w.light ^ (w.change & (WidenModules<Mw>(bits[k]) >> pending));
+            if (w.lsbFirst) value = ReverseBitsOfBytes(value);
+            span.Store(BigEndianWord(value), d, stride, rows);
+            d += stride * rows;
+        }
+        return;
+    }
     int64_t y = top;
     for (int k = 0; k < count; ++k) {
         const bool quiet = k == 0 || k == count - 1;
         const int64_t rows = quiet ? kQuietModules * mh : mh;
         if (!(quiet && ink.noBackground)) {
             const WordLine line = MakeWordLine(w, WidenModules<Mw>(bits[k]) >> pending);
-            if (spans)
-                span.Store(line, RowStart(t, y) + r.firstByte, t.stride, rows);
-            else
-                StoreWordLine(w, t, r.firstByte, line, y, rows);
+            StoreWordLine(w, t, r.firstByte, line, y, rows);
         }
         y += rows;
     }
