@@ -197,9 +197,7 @@ void PaintWords(const Painter& r, const Src& s, int64_t top, const uint8_t* dark
     const int count = GatherWordRows(size, matrix, dark, bits);
     const ptrdiff_t stride = t.stride;
     uint8_t* row = RowStart(t, top) + r.x0 * (t.bitsPerPixel / 8);
-    for (int k = 0; k < count; ++k) {
-        const uint64_t v = bits[k];
-        int64_t rows = k == 0 || k == count - 1 ? kQuietModules * mh : mh;
+    auto paint = [&](uint64_t v, int64_t rows) {
         for (; rows >= 4; rows -= 4, row += 4 * stride) WordPass<4>(s, v, n, row, stride);
         if (rows >= 2) {
             WordPass<2>(s, v, n, row, stride);
@@ -210,7 +208,14 @@ void PaintWords(const Painter& r, const Src& s, int64_t top, const uint8_t* dark
             WordPass<1>(s, v, n, row, stride);
             row += stride;
         }
+    };
+    paint(bits[0], kQuietModules * mh);
+    if (mh == 2) {  // the usual module: one pass a module row
+        for (int k = 1; k < count - 1; ++k, row += 2 * stride) WordPass<2>(s, bits[k], n, row, stride);
+    } else {
+        for (int k = 1; k < count - 1; ++k) paint(bits[k], mh);
     }
+    paint(bits[count - 1], kQuietModules * mh);
 }
 
 template <typename Src>

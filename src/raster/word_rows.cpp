@@ -142,20 +142,21 @@ struct SpanStores {
         std::memcpy(&high, value + n - 4, 4);
         const uint8_t firstValue = static_cast<uint8_t>(value[0] & ~firstKeep);
         const uint8_t lastValue = static_cast<uint8_t>(value[n - 1] & ~lastKeep);
-        uint8_t* end = d + n - 1;
         if (firstKeep == 0) {  // a symbol from a byte's first pixel
-            auto put = [&](uint8_t* to, uint8_t* toEnd) {
+            const int lastByte = n - 1;
+            auto put = [&](uint8_t* to) {
+                uint8_t* const toEnd = to + lastByte;
                 const uint8_t last = static_cast<uint8_t>((*toEnd & lastKeep) | lastValue);
                 std::memcpy(to, &low, 4);
                 std::memcpy(toEnd - 3, &high, 4);
                 *toEnd = last;
             };
-            int64_t k = 0;
-            for (; k + 2 <= rows; k += 2, d += 2 * stride, end += 2 * stride) {
-                put(d, end);
-                put(d + stride, end + stride);
+            const ptrdiff_t two = 2 * stride;
+            for (uint8_t* const stop = d + (rows >> 1) * two; d != stop; d += two) {
+                put(d);
+                put(d + stride);
             }
-            if (k < rows) put(d, end);
+            if (rows & 1) put(d);
             return;
         }
         for (int64_t k = 0; k < rows; ++k, d += stride) {
@@ -189,13 +190,15 @@ void PaintWords(const Painter& r, const WordRows& w, const SymbolInk& ink, int64
         // Only the light and dark pixels differ from row to row.
         const ptrdiff_t stride = t.stride;
         uint8_t* d = RowStart(t, top) + r.firstByte;
-        for (int k = 0; k < count; ++k) {
-            const int64_t rows = k == 0 || k == count - 1 ? kQuietModules * mh : mh;
-            uint64_t value = w.light ^ (w.change & (WidenModules<Mw>(bits[k]) >> pending));
+        auto paint = [&](uint64_t modules, int64_t rows) {
+            uint64_t value = w.light ^ (w.change & (WidenModules<Mw>(modules) >> pending));
             if (w.lsbFirst) value = ReverseBitsOfBytes(value);
             span.Store(BigEndianWord(value), d, stride, rows);
             d += stride * rows;
-        }
+        };
+        paint(bits[0], kQuietModules * mh);
+        for (int k = 1; k < count - 1; ++k) paint(bits[k], mh);
+        paint(bits[count - 1], kQuietModules * mh);
         return;
     }
     int64_t y = top;
