@@ -26,11 +26,6 @@ int Gather(const SymbolSize& size, const int32_t* matrix, const uint8_t* dark, u
             for (int done = 0; done < sc; done += rc + 2) {
                 acc = acc * 2 + 1;  // the solid left column
                 int j = 0;
-                for (; j + 4 <= rc; j += 4, e += 4) {
-                    const uint64_t four =
-                        ((uint64_t{dark[e[0]]} * 2 + dark[e[1]]) * 2 + dark[e[2]]) * 2 + dark[e[3]];
-                    acc = acc * 16 + four;
-                }
                 for (; j < rc; j += 2, e += 2) acc = (acc * 2 + dark[e[0]]) * 2 + dark[e[1]];
                 acc = acc * 2 + right;
             }
