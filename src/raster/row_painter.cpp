@@ -27,10 +27,13 @@ void MakePatterns(Painter& r) {
         }
         return;
     }
-    for (int c = 0; c < 2; ++c) {
-        int i = 0;
-        for (; i + Bytes <= bytes; i += Bytes) std::memcpy(&r.pattern[c][i], &pixel[c], Bytes);
-        if (i < bytes) std::memcpy(&r.pattern[c][i], &pixel[c], static_cast<size_t>(bytes - i));
+    // Four bytes a pixel, the fourth overwritten by the next pixel or past
+    // the pixels (the pattern has room for it).
+    static_assert(sizeof(Painter::pattern[0]) >= kMostPatternBytes + 4,
+                  "a pattern has room for a pixel's fourth byte");
+    for (int i = 0; i < bytes; i += Bytes) {
+        std::memcpy(&r.pattern[0][i], &pixel[0], 4);
+        std::memcpy(&r.pattern[1][i], &pixel[1], 4);
     }
     for (int w = 0; w < r.runWords; ++w) {
         uint64_t light, dark;
