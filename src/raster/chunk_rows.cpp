@@ -137,6 +137,12 @@ inline void RowPass(const Src& s, const RowBits& b, int n, uint8_t* p, ptrdiff_t
 template <typename Src>
 inline void PaintRowsOf(const Src& s, const RowBits& b, int n, uint8_t* row, ptrdiff_t stride,
                         int64_t rows) {
+    const int64_t bytes = int64_t{n} * (Src::kStep / Src::kModules);
+    if (bytes >= kLongRowBytes && rows > 1) {  // one row stored, the others copied
+        RowPass<1>(s, b, n, row, stride);
+        for (int64_t k = 1; k < rows; ++k) CopyLongRow(row + k * stride, row, bytes);
+        return;
+    }
     for (; rows >= 4; rows -= 4, row += 4 * stride) RowPass<4>(s, b, n, row, stride);
     if (rows >= 2) {
         RowPass<2>(s, b, n, row, stride);
