@@ -137,12 +137,6 @@ inline void RowPass(const Src& s, const RowBits& b, int n, uint8_t* p, ptrdiff_t
 template <typename Src>
 inline void PaintRowsOf(const Src& s, const RowBits& b, int n, uint8_t* row, ptrdiff_t stride,
                         int64_t rows) {
-    const int64_t bytes = int64_t{n} * (Src::kStep / Src::kModules);
-    if (bytes >= kLongRowBytes && rows > 1) {  // one row stored, the others copied
-        RowPass<1>(s, b, n, row, stride);
-        for (int64_t k = 1; k < rows; ++k) CopyLongRow(row + k * stride, row, bytes);
-        return;
-    }
     for (; rows >= 4; rows -= 4, row += 4 * stride) RowPass<4>(s, b, n, row, stride);
     if (rows >= 2) {
         RowPass<2>(s, b, n, row, stride);
@@ -162,6 +156,8 @@ void PaintBits(const Painter& r, const Src& s, int64_t top, const uint8_t* dark,
     const FrameBits frame = MakeFrameBits(sc);
     const ptrdiff_t stride = t.stride;
     uint8_t* row = RowStart(t, top) + r.x0 * (t.bitsPerPixel / 8);
+    const int64_t bytes = int64_t{n} * (Src::kStep / Src::kModules);
+    const bool longRows = bytes >= kLongRowBytes;
     const int32_t* p = matrix;
     RowBits data;
     ForEachModuleRow(size.symbolRows, size.regionRows, [&](ModuleRowKind kind, int dataRow) {
@@ -176,7 +172,12 @@ void PaintBits(const Painter& r, const Src& s, int64_t top, const uint8_t* dark,
         case ModuleRowKind::Bottom: b = &frame.bottom; break;
         case ModuleRowKind::Data: DataRowBits(data, dataRow, sc, rc, p, dark); break;
         }
-        PaintRowsOf(s, *b, n, row, stride, rows);
+        if (longRows && rows > 1) {  // one row stored, the others copied
+            RowPass<1>(s, *b, n, row, stride);
+            for (int64_t k = 1; k < rows; ++k) CopyLongRow(row + k * stride, row, bytes);
+        } else {
+            PaintRowsOf(s, *b, n, row, stride, rows);
+        }
         row += stride * rows;
     });
 }
@@ -243,11 +244,13 @@ void PaintWithTable(const Painter& r, int64_t top, const uint8_t* dark, const in
 // data row's modules are stored a pair at a time as they are read, which
 // costs less than gathering their bits first; the frame and quiet rows are
 // painted from their bits.
-template <int R, int Bytes, int Wide>
+// Rc: the regions' data columns (rcAny when 0).
+template <int R, int Bytes, int Wide, int Rc>
 inline void PairDataRow(const TableModules<2, Bytes, Wide>& s, const int32_t*& e,
-                        const uint8_t* dark, int sc, int rc, unsigned right, uint8_t* q,
+                        const uint8_t* dark, int sc, int rcAny, unsigned right, uint8_t* q,
                         ptrdiff_t next) {
     constexpr int kStep = 2 * Bytes;
+    const int rc = Rc != 0 ? Rc : rcAny;
     static_assert(kQuietModules == 2, "a quiet zone is one pair");
     s.template Store<R>(q, next, 0);
     q += kStep;
@@ -293,11 +296,11 @@ void PaintPairRows(const Painter& r, int64_t top, const uint8_t* dark, const int
             // Data row i is region row i + 1: the right column is dark in odd ones.
             const unsigned right = ~i & 1u;
             if (mh == 1) {
-                PairDataRow<1>(s, e, dark, sc, rc, right, row, 0);
+                PairDataRow<1, Bytes, Wide, Rc>(s, e, dark, sc, rc, right, row, 0);
             } else {
                 // Rows beyond two are copies: reading the entries again
                 // would cost more.
-                PairDataRow<2>(s, e, dark, sc, rc, right, row, stride);
+                PairDataRow<2, Bytes, Wide, Rc>(s, e, dark, sc, rc, right, row, stride);
                 for (int64_t k = 2; k < mh; ++k) CopyBytes(row + k * stride, row, rowBytes);
             }
             row += stride * mh;
