@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Whole rows of modules at any depth, module width and bit order, with or
 // without the background: used for every unclipped symbol that neither the
-// small-symbol painter (word_rows.cpp) nor the direct stores
-// (direct_rows.cpp) take, e.g. 1 and 4 bits per pixel with wide symbols,
-// painting over the picture, or modules of more than 8 bytes. Each module
+// small-symbol painter (word_rows.cpp) nor the stores of a few modules
+// (chunk_rows.cpp) take, e.g. 1 and 4 bits per pixel with wide symbols,
+// painting over the picture, or modules of 9 to 15 bytes or over 64. Each module
 // row is built once, as the bytes of a pixel row (1 bit per pixel, modules
 // of up to 8 pixels, straight from the matrix), as bits (the same over the
 // picture) or as flags, and painted into each of its pixel rows or copied.

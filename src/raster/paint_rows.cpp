@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Chooses how an unclipped symbol is painted: the small-symbol words
-// (word_rows.cpp), the direct stores (direct_rows.cpp) or whole module rows
+// (word_rows.cpp), the stores of a few modules at a time (chunk_rows.cpp)
+// or whole module rows
 // at any depth (module_rows.cpp); 4-bit symbols that lie on whole bytes are
 // painted as 8-bit ones. Clipped symbols take PaintModules.
 #include "raster/paint_rows.h"
@@ -56,8 +57,8 @@ void PaintRows(const RasterTarget& target, const SymbolInk& ink, int64_t left, i
     SpreadCodewords(codewords, size.totalCodewords, dark);
     if (FitsOneWord(r))
         PaintWordRows(r, ink, top, dark, matrix, size, moduleHeight);
-    else if (DirectRows(r))
-        PaintDirectRows(r, top, dark, matrix, size, moduleHeight);
+    else if (ChunkRows(r))
+        PaintChunkRows(r, top, dark, matrix, size, moduleHeight);
     else
         PaintModuleRows(r, ink, top, dark, matrix, size, moduleHeight);
 }

@@ -12,10 +12,28 @@ void MakePatterns(Painter& r) {
     if (r.runBytes > kMostPatternBytes) return;
     r.runWords = static_cast<int>((r.runBytes + 7) / 8);
     const int bytes = 8 * r.runWords;  // pixels continue into the last word
-    for (int c = 0; c < 2; ++c) {
-        int i = 0;
-        for (; i + Bytes <= bytes; i += Bytes) std::memcpy(&r.pattern[c][i], &pixel[c], Bytes);
-        if (i < bytes) std::memcpy(&r.pattern[c][i], &pixel[c], static_cast<size_t>(bytes - i));
+    if constexpr (Bytes != 3) {
+        // Whole pixels to a word: every word is the pixel repeated.
+        constexpr uint64_t kRepeat = Bytes == 1   ? 0x0101010101010101ull
+                                     : Bytes == 2 ? 0x0001000100010001ull
+                                                  : 0x0000000100000001ull;
+        constexpr uint64_t kPixel = Bytes == 4 ? 0xFFFFFFFFull : (uint64_t{1} << (8 * Bytes)) - 1;
+        const uint64_t light = (pixel[0] & kPixel) * kRepeat, dark = (pixel[1] & kPixel) * kRepeat;
+        for (int w = 0; w < r.runWords; ++w) {
+            std::memcpy(&r.pattern[0][8 * w], &light, 8);
+            std::memcpy(&r.pattern[1][8 * w], &dark, 8);
+            r.lightWords[w] = light;
+            r.changeWords[w] = light ^ dark;
+        }
+        return;
+    }
+    // Four bytes a pixel, the fourth overwritten by the next pixel or past
+    // the pixels (the pattern has room for it).
+    static_assert(sizeof(Painter::pattern[0]) >= kMostPatternBytes + 4,
+                  "a pattern has room for a pixel's fourth byte");
+    for (int i = 0; i < bytes; i += Bytes) {
+        std::memcpy(&r.pattern[0][i], &pixel[0], 4);
+        std::memcpy(&r.pattern[1][i], &pixel[1], 4);
     }
     for (int w = 0; w < r.runWords; ++w) {
         uint64_t light, dark;

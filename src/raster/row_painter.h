@@ -52,8 +52,25 @@ inline void CopyShort(uint8_t* to, const uint8_t* from, int64_t n) {
     }
 }
 
+// Rows of at least this many bytes belong to large pictures, whose lines
+// are mostly not in the cache.
+constexpr int64_t kLongRowBytes = 2048;
+
+// A string move writes whole cache lines without reading them first, which
+// plain stores and the library's copy do here; elsewhere the copy it is.
+inline void CopyLongRow(uint8_t* to, const uint8_t* from, int64_t n) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    size_t count = static_cast<size_t>(n);
+    asm volatile("rep movsb" : "+D"(to), "+S"(from), "+c"(count) : : "memory");
+#else
+    std::memcpy(to, from, static_cast<size_t>(n));
+#endif
+}
+
 inline void CopyBytes(uint8_t* to, const uint8_t* from, int64_t n) {
-    if (n > 256)
+    if (n >= kLongRowBytes)
+        CopyLongRow(to, from, n);
+    else if (n > 256)
         std::memcpy(to, from, static_cast<size_t>(n));
     else
         CopyShort(to, from, n);
@@ -189,11 +206,12 @@ bool FitsOneWord(const Painter& r);
 void PaintWordRows(const Painter& r, const SymbolInk& ink, int64_t top, const uint8_t* dark,
                    const int32_t* matrix, const SymbolSize& size, int64_t mh);
 
-// 8 to 32 bits per pixel, modules of up to 8 bytes, background painted
-// (direct_rows.cpp).
-bool DirectRows(const Painter& r);
-void PaintDirectRows(const Painter& r, int64_t top, const uint8_t* dark, const int32_t* matrix,
-                     const SymbolSize& size, int64_t mh);
+// 8 to 32 bits per pixel, background painted, modules of up to 8 bytes or
+// of 16 to 64 that tile 16 (chunk_rows.cpp).
+bool ChunkRows(const Painter& r);
+void PaintChunkRows(const Painter& r, int64_t top, const uint8_t* dark, const int32_t* matrix,
+                    const SymbolSize& size, int64_t mh);
+
 
 // Everything else: any depth, module width and background (module_rows.cpp).
 void PaintModuleRows(const Painter& r, const SymbolInk& ink, int64_t top, const uint8_t* dark,

@@ -2,8 +2,9 @@
 // Small symbols at 1 bit per pixel, the most common request: used when a
 // pixel row of the symbol, with the pixels before it in its first byte,
 // fits one 64-bit word (modules of up to 4 pixels). Each module row is a
-// word of pixel bits built straight from the matrix, two modules at a time,
-// and every pixel row is written once from its bytes.
+// word of module bits (module_bits.h) widened to its pixel bits, and every
+// pixel row is written once from its bytes.
+#include "raster/module_bits.h"
 #include "raster/row_painter.h"
 
 namespace qx {
@@ -108,52 +109,108 @@ void StoreWordLine(const WordRows& w, const RasterTarget& t, int64_t firstByte,
     }
 }
 
-// Pixel bits of a row's modules, Mw a module, the first in the low bits
-// until the row is done: widened as they are read, so that a row is a few
-// shifts from its stores.
+// A row's modules (RowBits' word 0) widened to Mw pixel bits each, the
+// first pixel in bit 63; pixels past bit 0 are dropped.
 template <int Mw>
-struct WordWriter {
-    static constexpr unsigned kOnes = (1u << Mw) - 1;
-    uint64_t bits = 0;
-    void Put2(unsigned first, unsigned second) {
-        bits = (bits << (2 * Mw)) | (uint64_t{first * kOnes} << Mw) | (second * kOnes);
+inline uint64_t WidenModules(uint64_t v) {
+    if constexpr (Mw == 1) {
+        return v;
+    } else {
+        const uint64_t* spread = kSpread.bits[Mw - 1];
+        uint64_t px = 0;
+        for (int i = 0; 8 * Mw * i < 64; ++i) {
+            const uint64_t bits = spread[(v >> (56 - 8 * i)) & 0xFF];
+            const int shift = 64 - 8 * Mw * (i + 1);
+            px |= shift >= 0 ? bits << shift : bits >> -shift;
+        }
+        return px;
+    }
+}
+
+// The usual case, the background painted over at least four bytes a row:
+// only the end bytes can hold pixels of others, and which of their bits
+// are the symbol's is the same in every row.
+struct SpanStores {
+    int n;
+    uint8_t firstKeep, lastKeep;
+    // value: the row's bytes in memory order, as a word.
+    void Store(uint64_t line, uint8_t* d, ptrdiff_t stride, int64_t rows) const {
+        uint8_t value[8];
+        std::memcpy(value, &line, 8);
+        uint32_t low, high;
+        std::memcpy(&low, value, 4);
+        std::memcpy(&high, value + n - 4, 4);
+        const uint8_t firstValue = static_cast<uint8_t>(value[0] & ~firstKeep);
+        const uint8_t lastValue = static_cast<uint8_t>(value[n - 1] & ~lastKeep);
+        if (firstKeep == 0) {  // a symbol from a byte's first pixel
+            const int lastByte = n - 1;
+            auto put = [&](uint8_t* to) {
+                uint8_t* const toEnd = to + lastByte;
+                const uint8_t last = static_cast<uint8_t>((*toEnd & lastKeep) | lastValue);
+                std::memcpy(to, &low, 4);
+                std::memcpy(toEnd - 3, &high, 4);
+                *toEnd = last;
+            };
+            const ptrdiff_t two = 2 * stride;
+            for (uint8_t* const stop = d + (rows >> 1) * two; d != stop; d += two) {
+                put(d);
+                put(d + stride);
+            }
+            if (rows & 1) put(d);
+            return;
+        }
+        for (int64_t k = 0; k < rows; ++k, d += stride) {
+            const uint8_t first = static_cast<uint8_t>((d[0] & firstKeep) | firstValue);
+            const uint8_t last = static_cast<uint8_t>((d[n - 1] & lastKeep) | lastValue);
+            std::memcpy(d, &low, 4);
+            std::memcpy(d + n - 4, &high, 4);
+            d[0] = first;
+            d[n - 1] = last;
+        }
     }
 };
 
 template <int Mw>
 void PaintWords(const Painter& r, const WordRows& w, const SymbolInk& ink, int64_t top,
                 const uint8_t* dark, const int32_t* matrix, const SymbolSize& size, int64_t mh) {
-    const int sc = size.symbolColumns;
-    const int rc = size.regionColumns;
     const RasterTarget& t = *r.target;
-    // The symbol's pixels from bit 63 behind the left quiet zone and the
-    // pixels before x0.
-    const int shift = 64 - r.modules * Mw + kQuietModules * Mw;
+    uint64_t bits[kMostWordRows];
+    const int count = GatherWordRows(size, matrix, dark, bits);
     const int pending = static_cast<int>(r.x0 % 8);
-    auto line = [&](ModuleRowKind kind, int dataRow, const int32_t*& p) {
-        WordWriter<Mw> b;
-        PutModulePairs(b, kind, dataRow, sc, rc, p, dark);
-        return MakeWordLine(w, (b.bits << shift) >> pending);
-    };
-    const int32_t* none = nullptr;
-    const WordLine quietLine = line(ModuleRowKind::Quiet, 0, none);
-    const WordLine topLine = line(ModuleRowKind::Top, 0, none);
-    const WordLine bottomLine = line(ModuleRowKind::Bottom, 0, none);
-
+    const bool spans = !w.keepLight && w.n >= 4;
+    SpanStores span{w.n, 0, 0};
+    if (spans) {
+        const WordLine line = MakeWordLine(w, 0);
+        uint8_t mask[8];
+        std::memcpy(mask, &line.mask, 8);
+        span.firstKeep = static_cast<uint8_t>(~mask[0]);
+        span.lastKeep = static_cast<uint8_t>(~mask[w.n - 1]);
+    }
+    if (spans) {
+        // Only the light and dark pixels differ from row to row.
+        const ptrdiff_t stride = t.stride;
+        uint8_t* d = RowStart(t, top) + r.firstByte;
+        auto paint = [&](uint64_t modules, int64_t rows) {
+            uint64_t value = w.light ^ (w.change & (WidenModules<Mw>(modules) >> pending));
+            if (w.lsbFirst) value = ReverseBitsOfBytes(value);
+            span.Store(BigEndianWord(value), d, stride, rows);
+            d += stride * rows;
+        };
+        paint(bits[0], kQuietModules * mh);
+        for (int k = 1; k < count - 1; ++k) paint(bits[k], mh);
+        paint(bits[count - 1], kQuietModules * mh);
+        return;
+    }
     int64_t y = top;
-    const int32_t* p = matrix;
-    ForEachModuleRow(size.symbolRows, size.regionRows, [&](ModuleRowKind kind, int dataRow) {
-        switch (kind) {
-        case ModuleRowKind::Quiet:
-            if (!ink.noBackground) StoreWordLine(w, t, r.firstByte, quietLine, y, kQuietModules * mh);
-            y += kQuietModules * mh;
-            return;
-        case ModuleRowKind::Top: StoreWordLine(w, t, r.firstByte, topLine, y, mh); break;
-        case ModuleRowKind::Bottom: StoreWordLine(w, t, r.firstByte, bottomLine, y, mh); break;
-        case ModuleRowKind::Data: StoreWordLine(w, t, r.firstByte, line(kind, dataRow, p), y, mh); break;
+    for (int k = 0; k < count; ++k) {
+        const bool quiet = k == 0 || k == count - 1;
+        const int64_t rows = quiet ? kQuietModules * mh : mh;
+        if (!(quiet && ink.noBackground)) {
+            const WordLine line = MakeWordLine(w, WidenModules<Mw>(bits[k]) >> pending);
+            StoreWordLine(w, t, r.firstByte, line, y, rows);
         }
-        y += mh;
-    });
+        y += rows;
+    }
 }
 
 }  // namespace

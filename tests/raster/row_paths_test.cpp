@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The whole-row painters against one fill per module, over the cases that
 // choose between them: depth and bit order, module width (1 bit per pixel
-// rows of one word or more; byte rows of 1 to 64+ bytes a module, pairs of
+// rows of one word or more; byte rows of 1 to 64+ bytes a module, whole
+// modules of 16 to 64 bytes, stores of a few modules from a row of bits, pairs of
 // modules of every width up to 8 bytes), module height 1 (no second row)
 // to 3 (copied rows), the start pixel within a byte, and painting with and
 // without the background.
@@ -39,9 +40,10 @@ struct Case {
 // Symbol sizes: rows of one word at 1 bit per pixel with narrow modules
 // (10x10, 14x14, 8x18, and 8x48 with two regions across), rows of more
 // (26x26; 32x32 with four regions), 16x48 with two regions across, and of
-// the extension 26x40 and 8x144 with six regions across.
-const int kSizes[][2] = {{10, 10}, {14, 14}, {8, 18}, {26, 26}, {32, 32},
-                         {16, 48}, {8, 48},  {26, 40}, {8, 144}};
+// the extension 26x40 and 8x144 with six regions across; with 12x12, 20x20
+// and 22x22, every region width that has a painter of its own.
+const int kSizes[][2] = {{10, 10}, {12, 12}, {14, 14}, {8, 18},  {20, 20}, {22, 22},
+                         {26, 26}, {32, 32}, {16, 48}, {8, 48},  {26, 40}, {8, 144}};
 
 std::vector<Case> Cases() {
     std::vector<Case> cases;
@@ -49,7 +51,7 @@ std::vector<Case> Cases() {
                                                          {16, 0}, {24, 0}, {32, 0}};
     for (const auto& s : kSizes)
         for (const auto& d : depths)
-            for (int32_t mw : {1, 2, 3, 4, 5, 7, 8, 9, 17})
+            for (int32_t mw : {1, 2, 3, 4, 5, 7, 8, 9, 12, 16, 17})
                 for (int32_t mh : {1, 2, 3}) cases.push_back({s[0], s[1], d.bpp, d.lsb, mw, mh});
     return cases;
 }
