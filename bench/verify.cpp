@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "verify.h"
 
+#include <map>
+#include <mutex>
+#include <tuple>
+
 #include "support/decode.h"
 
 namespace qxbench {
+namespace {
 
-Reading ReadBack(const Grey& picture, const std::string& expected, bool gs1) {
+Reading ReadBackOnce(const Grey& picture, const std::string& expected, bool gs1) {
     Reading r;
     auto take = [&](const qxtest::Decoded& read, const char* name) {
         if (!read.ok) return;
@@ -22,6 +27,27 @@ Reading ReadBack(const Grey& picture, const std::string& expected, bool gs1) {
     take(gs1 ? qxtest::DecodeWithDmtxFnc1(picture.pixels, picture.width, picture.height, 29)
              : qxtest::DecodeWithDmtx(picture.pixels, picture.width, picture.height),
          "libdmtx");
+    return r;
+}
+
+}  // namespace
+
+// Most contestants draw the same picture of a message (every depth turns
+// into the same greys): each distinct one is read once, and its reading
+// stands for every contestant that drew it.
+Reading ReadBack(const Grey& picture, const std::string& expected, bool gs1) {
+    using Key = std::tuple<uint64_t, std::string, bool>;
+    static std::mutex lock;
+    static std::map<Key, Reading> seen;
+    const Key key{Digest(picture), expected, gs1};
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        const auto found = seen.find(key);
+        if (found != seen.end()) return found->second;
+    }
+    const Reading r = ReadBackOnce(picture, expected, gs1);
+    std::lock_guard<std::mutex> hold(lock);
+    seen.emplace(key, r);
     return r;
 }
 
