@@ -207,6 +207,9 @@ int32_t WriteUnlocked(const Target& target, const WriteParams& params, const Wri
 #endif
 constexpr uint64_t kReleaseFloorNanos = QXPY_RELEASE_NANOS;
 
+// The cores this process may run on.
+unsigned UsableCores();
+
 // Runs call(context), whose estimated time is `estimate` nanoseconds:
 // with the interpreter lock kept below the floor, released from 200 us,
 // and in between as the process's threads have been measured to draw

@@ -204,7 +204,6 @@ PyObject* Matrix(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyOb
 }  // namespace qxpy
 
 namespace qxpy {
-namespace {
 
 // The cores this process may run on (taskset, a container's CPU set), not
 // all the machine has: more threads than those only take turns.
@@ -217,6 +216,8 @@ unsigned UsableCores() {
 #endif
     return std::max(1u, std::thread::hardware_concurrency());
 }
+
+namespace {
 
 // One message of a batch, as the drawing threads read it.
 struct Item {

@@ -219,8 +219,13 @@ int32_t CallReleasing(uint64_t estimate, int32_t (*call)(void*), void* context) 
         if (now >= m.turnEnds.load(std::memory_order_relaxed)) NextTurn(m, now);
         m.busy.store(false, std::memory_order_release);
     }
-    const int32_t rc = m.release.load(std::memory_order_relaxed) ? CallReleased(estimate, call, context)
-                                                                  : call(context);
+    // With a drawing thread on most cores, the threads that let go and
+    // come back outnumber the cores left to serve them, and every turn
+    // measured loses (one per core: 0.6-0.9x one thread): keep the lock.
+    static const int cores = static_cast<int>(UsableCores());
+    const bool crowded = 3 * m.threads > 2 * cores;
+    const int32_t rc = m.release.load(std::memory_order_relaxed) && !crowded ? CallReleased(estimate, call, context)
+                                                                              : call(context);
     tSlot.Add(estimate);
     return rc;
 }
