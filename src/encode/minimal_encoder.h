@@ -117,6 +117,14 @@ int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int cap
 int ReplanMinimal(MinimalTable& table, const uint16_t* values, int length, int capacity,
                   int prefixLength);
 
+// The codewords of ASCII throughout, written as a bound stricter than
+// PlanMinimal's first shortcut proves it the shortest stream (each value at
+// its best excess over all modes at once): the stream that PlanMinimal and
+// WritePlanned give then, at every capacity, for a fraction of their cost
+// on short messages. Returns the count (at most room), or -1 when the bound
+// fails or more than room codewords are needed; output must hold room + 2.
+int MinimalAsciiCodewords(uint8_t* output, const uint16_t* values, int length, int room);
+
 // Writes the planned stream: prefix, then the codewords; output must hold
 // capacity + 8. Returns the codewords written.
 int WritePlanned(uint8_t* output, const MinimalTable& table, const uint16_t* values, int length,
