@@ -119,9 +119,19 @@ inline constexpr ValueCostTable kValueCosts = MakeValueCosts();
 
 // Cheapest Base 256 field starts: s with the least asciiCost[s] - s among the
 // starts of a field that ends here with a one-codeword length, kept as a
-// queue of increasing cost; and the cheapest start of a longer field.
+// queue of increasing cost; and the cheapest start of a longer field. An
+// entry holds its cost above its start, so that one comparison orders two
+// (the cost within -3,116..1,558, offset to stay positive).
+constexpr int kFieldKeyOffset = 4096;
+constexpr int32_t FieldEntry(int key, int start) { return int32_t(key + kFieldKeyOffset) << 16 | start; }
+constexpr int FieldEntryKey(int32_t entry) { return (entry >> 16) - kFieldKeyOffset; }
+constexpr int FieldEntryStart(int32_t entry) { return entry & 0xFFFF; }
+static_assert(kMinimalMaxValues < 0x10000 && kMinimalMaxValues < kFieldKeyOffset &&
+                  kMaxSquareCapacity + kFieldKeyOffset < 0x7FFF,
+              "a start and its offset cost fit an entry");
+
 struct FieldStarts {
-    int16_t* queue;
+    int32_t* queue;
     int head = 0;
     int tail = 0;
     int longKey = kUnreached;
@@ -138,7 +148,7 @@ struct FieldStarts {
         firstAllowed = from;
     }
     bool Empty() const { return head == tail; }
-    int Front() const { return queue[head & kMask]; }
+    int32_t Front() const { return queue[head & kMask]; }
 };
 
 // The ASCII shortcut. A stream is ASCII stretches and segments of one other
@@ -582,18 +592,21 @@ QX_OWN_FUNCTION uint16_t MemoStep(MinimalMemo& memo, int n, int kind) {
 // The cheapest Base 256 field that ends at position i (above 0), its start
 // in *fromOut (-1: none), after taking in the start i - 1. Taken twice at
 // one position it answers the same.
-inline int FieldEnd(FieldStarts& starts, const int16_t* ascii, const uint16_t* values, int i, int* fromOut) {
+// lastValue and lastCost: values[i - 1] and ascii[i - 1], which a caller
+// may hold already.
+inline int FieldEnd(FieldStarts& starts, const int16_t* ascii, int lastValue, int lastCost, int i,
+                    int* fromOut) {
     const int last = i - 1;
-    if (values[last] == kValueFnc1) {
+    if (lastValue == kValueFnc1) {
         starts.Clear(i);
-    } else if (ascii[last] != kUnreached) {
-        const int key = ascii[last] - last;
+    } else if (lastCost != kUnreached) {
+        const int32_t entry = FieldEntry(lastCost - last, last);
+        const int32_t cheaper = entry & ~0xFFFF;  // below it: a cost below this one
         while (!starts.Empty()) {
-            const int back = starts.queue[(starts.tail - 1) & FieldStarts::kMask];
-            if (ascii[back] - back < key) break;
+            if (starts.queue[(starts.tail - 1) & FieldStarts::kMask] < cheaper) break;
             --starts.tail;
         }
-        starts.queue[starts.tail++ & FieldStarts::kMask] = int16_t(last);
+        starts.queue[starts.tail++ & FieldStarts::kMask] = entry;
     }
     const int longest = i - kBase256LongField;  // the newest start of a long field
     if (longest >= starts.firstAllowed && ascii[longest] != kUnreached &&
@@ -601,11 +614,12 @@ inline int FieldEnd(FieldStarts& starts, const int16_t* ascii, const uint16_t* v
         starts.longKey = ascii[longest] - longest;
         starts.longStart = longest;
     }
-    while (!starts.Empty() && starts.Front() < i - kShortField) ++starts.head;
+    while (!starts.Empty() && FieldEntryStart(starts.Front()) < i - kShortField) ++starts.head;
     int best = kUnreached, from = -1;
     if (!starts.Empty()) {
-        best = ascii[starts.Front()] - starts.Front() + i + 2;
-        from = starts.Front();
+        const int32_t front = starts.Front();
+        best = FieldEntryKey(front) + i + 2;
+        from = FieldEntryStart(front);
     }
     if (starts.longStart >= 0 && starts.longKey + i + 3 < best) {
         best = starts.longKey + i + 3;
@@ -686,8 +700,7 @@ void MarkWorthLatching(const uint16_t* values, int length, uint8_t* worth, int16
         std::memcpy(extra[s], mp, sizeof mp);
     }
     int top0 = -0x7FFF, top1 = -0x7FFF, top2 = -0x7FFF;  // the largest P(e + 1) from here on
-    int after = 0;  // the mark of value s + 1, all but its neighbours' bit
-    for (int s = length - 1; s >= 0; --s) {
+    auto mark = [&](int s) {
         const int8_t* e = kWorth.excess[values[s]];
         top0 = p0 > top0 ? p0 : top0;  // p0, p1: P(s + 1)
         top1 = p1 > top1 ? p1 : top1;
@@ -702,12 +715,18 @@ void MarkWorthLatching(const uint16_t* values, int length, uint8_t* worth, int16
             top2 = mp[1] > top2 ? mp[1] : top2;
             hot2 = top2 - mp[0] >= kWorthLatching;
         }
-        const int w = (top0 - least0[s] >= kWorthLatching) | (top1 - least1[s] >= kWorthLatching) |
-                      hot2 | e[3];
-        if (s + 1 < length) worth[s + 1] = uint8_t(after | (w & 1) << 2);
+        return (top0 - least0[s] >= kWorthLatching) | (top1 - least1[s] >= kWorthLatching) | hot2 | e[3];
+    };
+    if (length == 0) return;
+    // The mark of value s + 1 but for the bit of its neighbour s, which
+    // goes in once s is marked.
+    int after = mark(length - 1);
+    for (int s = length - 2; s >= 0; --s) {
+        const int w = mark(s);
+        worth[s + 1] = uint8_t(after | (w & 1) << 2);
         after = w | (after & 1) << 2;
     }
-    if (length > 0) worth[0] = uint8_t(after);
+    worth[0] = uint8_t(after);
 }
 
 // The search, with everything it carries from one position to the next, so
@@ -763,7 +782,7 @@ inline void Search::InPlace(int i, int* cur, uint8_t* by) {
 
     if (fields && i > 0) {
         int from = -1;
-        const int best = FieldEnd(starts, table.asciiCost, values, i, &from);
+        const int best = FieldEnd(starts, table.asciiCost, values[i - 1], table.asciiCost[i - 1], i, &from);
         if (from >= 0 && best <= capacity && best < cur[kAsciiState]) {
             cur[kAsciiState] = best;
             by[kAsciiState] = kByField;
@@ -864,17 +883,20 @@ QX_OWN_FUNCTION int Search::AsciiAndFields(int i, int stop, int ascii, uint8_t w
     const uint16_t* const message = values;
     const int room = capacity;
     FieldStarts fieldStarts = starts;
+    int lastValue = message[i - 1], lastCost = costs[i - 1];
     for (int q = i; q < stop; ++q) {
         int from = -1;
-        const int best = FieldEnd(fieldStarts, costs, message, q, &from);
+        const int best = FieldEnd(fieldStarts, costs, lastValue, lastCost, q, &from);
         if (from >= 0 && best <= room && best < ascii) {
             ascii = best;
             way = kByField;
             fieldStart[q] = int16_t(from);
         }
-        costs[q] = ascii <= room ? int16_t(ascii) : kUnreached;
+        lastCost = ascii <= room ? ascii : kUnreached;
+        costs[q] = int16_t(lastCost);
         reachedBy[q][kAsciiState] = way;
-        ascii += kValueCosts.cost[message[q]].ascii;
+        lastValue = message[q];
+        ascii += kValueCosts.cost[lastValue].ascii;
         way = uint8_t(kByValue | kAsciiState);
     }
     starts = fieldStarts;

@@ -37,7 +37,7 @@ struct MinimalResume {
     bool fields;
     int32_t rows[3][kMinimalStates];
     uint8_t reachedBy[2][kMinimalStates];
-    int16_t queued[256];
+    int32_t queued[256];
     int head, tail, longKey, longStart, firstAllowed;
     int runStart, runEnd;
 };
@@ -67,14 +67,14 @@ struct MinimalMemo {
 
 // The working table of one search: the way each state was reached, for
 // every position, the Base 256 running minimum and the search as it stood
-// near the end: 60,488 bytes, and the steps kept between searches (above):
-// 130,124 in all. It lives in the thread's context (or, in tests, on the
+// near the end: 61,516 bytes, and the steps kept between searches (above):
+// 131,152 in all. It lives in the thread's context (or, in tests, on the
 // heap or the stack) and is never allocated by a call.
 struct MinimalTable {
     uint8_t reachedBy[kMinimalMaxValues + 1][kMinimalStates];
     int16_t asciiCost[kMinimalMaxValues + 1];   // ASCII state, after every exit
     int16_t fieldStart[kMinimalMaxValues + 1];  // best Base 256 field ending here
-    int16_t window[256];                        // Base 256 starts, cheapest first
+    int32_t window[256];                        // Base 256 starts, cheapest first
     uint8_t modeOf[kMinimalMaxValues];          // the mode each value is written in
     bool sameForEveryCapacity;                  // the last plan holds wherever it fits
     MinimalResume resume;                       // the last plan near its end

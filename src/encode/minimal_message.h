@@ -11,8 +11,8 @@
 
 namespace qx {
 
-// 130,124 bytes of table (69,636 of them the memo of steps) and 6,232 of
-// values: 136,356 in all, per thread.
+// 131,152 bytes of table (69,636 of them the memo of steps) and 6,232 of
+// values: 137,384 in all, per thread.
 struct MinimalWork {
     MinimalTable table;
     uint16_t values[kMinimalMaxValues];
