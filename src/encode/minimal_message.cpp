@@ -70,7 +70,8 @@ int ChooseMinimalSize(uint8_t* output, MinimalTable& table, const uint16_t* valu
                       int capacityCount, int* count) {
     if (capacityCount > 0) {
         // The room the output is sure to have: a size set's order ends with
-        // its largest (a list that does not only plans more often in full).
+        // its largest (in another order the pass may run out of room, and
+        // the message is planned in full).
         const int first = capacities[0], last = capacities[capacityCount - 1];
         const int largest = first > last ? first : last;
         const int total = AsciiThroughout(output, values, length, prefix, prefixLength, largest);
