@@ -54,6 +54,19 @@ constexpr StateModes MakeStateModes() {
 
 inline constexpr StateModes kModeOfState = MakeStateModes();
 
+// The first value from i on not written in mode m (or length), eight modes
+// at a time (or the first not marked m).
+int StretchEnd(const uint8_t* modeOf, int i, int length, int m) {
+    const uint64_t all = 0x0101010101010101ull * uint64_t(m);
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, modeOf + i, 8);
+        if (word != all) break;
+    }
+    while (i < length && modeOf[i] == m) ++i;
+    return i;
+}
+
 // How a state was reached (high nibble), and from which state (low nibble).
 enum : uint8_t {
     kByValue = 1 << 4,      // the state's mode wrote the previous value
@@ -106,9 +119,19 @@ inline constexpr ValueCostTable kValueCosts = MakeValueCosts();
 
 // Cheapest Base 256 field starts: s with the least asciiCost[s] - s among the
 // starts of a field that ends here with a one-codeword length, kept as a
-// queue of increasing cost; and the cheapest start of a longer field.
+// queue of increasing cost; and the cheapest start of a longer field. An
+// entry holds its cost above its start, so that one comparison orders two
+// (the cost within -3,116..1,558, offset to stay positive).
+constexpr int kFieldKeyOffset = 4096;
+constexpr int32_t FieldEntry(int key, int start) { return int32_t(key + kFieldKeyOffset) << 16 | start; }
+constexpr int FieldEntryKey(int32_t entry) { return (entry >> 16) - kFieldKeyOffset; }
+constexpr int FieldEntryStart(int32_t entry) { return entry & 0xFFFF; }
+static_assert(kMinimalMaxValues < 0x10000 && kMinimalMaxValues < kFieldKeyOffset &&
+                  kMaxSquareCapacity + kFieldKeyOffset < 0x7FFF,
+              "a start and its offset cost fit an entry");
+
 struct FieldStarts {
-    int16_t* queue;
+    int32_t* queue;
     int head = 0;
     int tail = 0;
     int longKey = kUnreached;
@@ -125,7 +148,7 @@ struct FieldStarts {
         firstAllowed = from;
     }
     bool Empty() const { return head == tail; }
-    int Front() const { return queue[head & kMask]; }
+    int32_t Front() const { return queue[head & kMask]; }
 };
 
 // The ASCII shortcut. A stream is ASCII stretches and segments of one other
@@ -228,6 +251,59 @@ bool AsciiIsShortest(const uint16_t* values, int length, int* codewords) {
     *codewords = count;
     return true;
 }
+
+// The same bound for every mode at once, in one pass that also writes the
+// codewords: each value counted at its best excess over all the modes that
+// hold it (C40 and Text hold every value), so a window's sum is at least its
+// excess in any one mode, and a sum that stays within the least of
+// kMostExcess proves what AsciiIsShortest proves. Digits go by the pairs
+// written: two more digits in a window add one codeword to its ASCII count
+// whatever its parity (excess 12 - 16), a window that starts at a pair's
+// second digit has 4, one that ends at its first digit at most the best
+// before plus 4, and a lone digit at a run's end is at most 4 too. So one
+// running best (windows ending here, the empty one included) bounds them
+// all. It fails on six capitals in a row, where C40 alone would not yet
+// pay, but part numbers and digits pass.
+constexpr int BestExcess(uint16_t v) {
+    const ScanValue& s = kScan.value[v];
+    int best = s.ascii - s.rate[0];
+    for (int m = 1; m < kScanModes; ++m)
+        if (s.rate[m] != kForbidden && s.ascii - s.rate[m] > best) best = s.ascii - s.rate[m];
+    return best;
+}
+
+struct AsciiBound {
+    int8_t excess[128];  // twelfths; a digit as the lone one at a run's end
+};
+
+constexpr int kDigitExcess = 4;  // a digit that opens a pair, C40, Text and X12 at their best
+constexpr int kPairExcess = -4;  // two digits: one codeword against 16 twelfths
+
+constexpr AsciiBound MakeAsciiBound() {
+    AsciiBound b{};
+    for (int v = 0; v < 128; ++v)
+        b.excess[v] = int8_t(IsDigitValue(uint16_t(v)) ? kDigitExcess : BestExcess(uint16_t(v)));
+    return b;
+}
+
+inline constexpr AsciiBound kAsciiBound = MakeAsciiBound();
+constexpr int kAsciiBoundMost = 23;  // the least of kMostExcess
+// Above 127: two ASCII codewords for one in Base 256, its best mode.
+constexpr int kHighExcess = 12;
+constexpr int kFnc1Excess = BestExcess(kValueFnc1);
+
+constexpr bool BoundsHold() {
+    for (int v = '0'; v <= '9'; ++v)
+        if (kScan.value[v].ascii - kScan.value[v].rate[0] != kDigitExcess ||
+            BestExcess(uint16_t(v)) != kDigitExcess || 2 * kScan.value[v].rate[0] != 12 - kPairExcess)
+            return false;
+    for (int v = 128; v < 256; ++v)
+        if (BestExcess(uint16_t(v)) > kHighExcess) return false;
+    for (int m = 0; m < kScanModes; ++m)
+        if (kMostExcess[m] < kAsciiBoundMost) return false;
+    return true;
+}
+static_assert(BoundsHold(), "each value's bound is its best excess in any mode");
 
 // The rows hold costs as 32-bit numbers with unreached states far above any
 // capacity, so that no sum needs a check: a cost above the capacity only
@@ -516,18 +592,21 @@ QX_OWN_FUNCTION uint16_t MemoStep(MinimalMemo& memo, int n, int kind) {
 // The cheapest Base 256 field that ends at position i (above 0), its start
 // in *fromOut (-1: none), after taking in the start i - 1. Taken twice at
 // one position it answers the same.
-inline int FieldEnd(FieldStarts& starts, const int16_t* ascii, const uint16_t* values, int i, int* fromOut) {
+// lastValue and lastCost: values[i - 1] and ascii[i - 1], which a caller
+// may hold already.
+inline int FieldEnd(FieldStarts& starts, const int16_t* ascii, int lastValue, int lastCost, int i,
+                    int* fromOut) {
     const int last = i - 1;
-    if (values[last] == kValueFnc1) {
+    if (lastValue == kValueFnc1) {
         starts.Clear(i);
-    } else if (ascii[last] != kUnreached) {
-        const int key = ascii[last] - last;
+    } else if (lastCost != kUnreached) {
+        const int32_t entry = FieldEntry(lastCost - last, last);
+        const int32_t cheaper = entry & ~0xFFFF;  // below it: a cost below this one
         while (!starts.Empty()) {
-            const int back = starts.queue[(starts.tail - 1) & FieldStarts::kMask];
-            if (ascii[back] - back < key) break;
+            if (starts.queue[(starts.tail - 1) & FieldStarts::kMask] < cheaper) break;
             --starts.tail;
         }
-        starts.queue[starts.tail++ & FieldStarts::kMask] = int16_t(last);
+        starts.queue[starts.tail++ & FieldStarts::kMask] = entry;
     }
     const int longest = i - kBase256LongField;  // the newest start of a long field
     if (longest >= starts.firstAllowed && ascii[longest] != kUnreached &&
@@ -535,11 +614,12 @@ inline int FieldEnd(FieldStarts& starts, const int16_t* ascii, const uint16_t* v
         starts.longKey = ascii[longest] - longest;
         starts.longStart = longest;
     }
-    while (!starts.Empty() && starts.Front() < i - kShortField) ++starts.head;
+    while (!starts.Empty() && FieldEntryStart(starts.Front()) < i - kShortField) ++starts.head;
     int best = kUnreached, from = -1;
     if (!starts.Empty()) {
-        best = ascii[starts.Front()] - starts.Front() + i + 2;
-        from = starts.Front();
+        const int32_t front = starts.Front();
+        best = FieldEntryKey(front) + i + 2;
+        from = FieldEntryStart(front);
     }
     if (starts.longStart >= 0 && starts.longKey + i + 3 < best) {
         best = starts.longKey + i + 3;
@@ -566,7 +646,7 @@ constexpr int kWorthModes = 3;  // C40 or X12, Text, EDIFACT
 constexpr int8_t kNoExcess = -128;
 
 struct WorthTable {
-    int8_t excess[kValueFnc1 + 1][4];  // twelfths, or kNoExcess where the mode has none
+    int8_t excess[kValueFnc1 + 1][4];  // twelfths, or kNoExcess where the mode has none; a digit's mark
 };
 
 constexpr WorthTable MakeWorthTable() {
@@ -579,6 +659,7 @@ constexpr WorthTable MakeWorthTable() {
         t.excess[v][0] = int8_t(c40);
         t.excess[v][1] = int8_t(ascii - sv.rate[1]);
         t.excess[v][2] = sv.rate[3] == kForbidden ? kNoExcess : int8_t(ascii - sv.rate[3]);
+        t.excess[v][3] = IsDigitValue(uint16_t(v)) ? 2 : 0;  // the mark of a digit
     }
     return t;
 }
@@ -586,7 +667,8 @@ constexpr WorthTable MakeWorthTable() {
 inline constexpr WorthTable kWorth = MakeWorthTable();
 constexpr int kWorthLatching = 12;
 // worth[p] bit 0 where value p is in such a stretch, bit 1 where it is a
-// digit. With P(s) the sum of excesses before value s (since the last value
+// digit, bit 2 where a value next to it is in such a stretch: 0 where only
+// ASCII and fields are followed. With P(s) the sum of excesses before value s (since the last value
 // the mode has none of), the best stretch through p is the largest P(e + 1)
 // for e >= p less the least P(s) for s <= p: a pass forward keeps the
 // least, one backward the largest. least0, least1 and extra: scratch of
@@ -618,9 +700,8 @@ void MarkWorthLatching(const uint16_t* values, int length, uint8_t* worth, int16
         std::memcpy(extra[s], mp, sizeof mp);
     }
     int top0 = -0x7FFF, top1 = -0x7FFF, top2 = -0x7FFF;  // the largest P(e + 1) from here on
-    for (int s = length - 1; s >= 0; --s) {
-        const uint16_t v = values[s];
-        const int8_t* e = kWorth.excess[v];
+    auto mark = [&](int s) {
+        const int8_t* e = kWorth.excess[values[s]];
         top0 = p0 > top0 ? p0 : top0;  // p0, p1: P(s + 1)
         top1 = p1 > top1 ? p1 : top1;
         p0 -= e[0];
@@ -634,9 +715,18 @@ void MarkWorthLatching(const uint16_t* values, int length, uint8_t* worth, int16
             top2 = mp[1] > top2 ? mp[1] : top2;
             hot2 = top2 - mp[0] >= kWorthLatching;
         }
-        worth[s] = uint8_t((top0 - least0[s] >= kWorthLatching) | (top1 - least1[s] >= kWorthLatching) |
-                           hot2 | (IsDigitValue(v) ? 2 : 0));
+        return (top0 - least0[s] >= kWorthLatching) | (top1 - least1[s] >= kWorthLatching) | hot2 | e[3];
+    };
+    if (length == 0) return;
+    // The mark of value s + 1 but for the bit of its neighbour s, which
+    // goes in once s is marked.
+    int after = mark(length - 1);
+    for (int s = length - 2; s >= 0; --s) {
+        const int w = mark(s);
+        worth[s + 1] = uint8_t(after | (w & 1) << 2);
+        after = w | (after & 1) << 2;
     }
+    worth[0] = uint8_t(after);
 }
 
 // The search, with everything it carries from one position to the next, so
@@ -692,7 +782,7 @@ inline void Search::InPlace(int i, int* cur, uint8_t* by) {
 
     if (fields && i > 0) {
         int from = -1;
-        const int best = FieldEnd(starts, table.asciiCost, values, i, &from);
+        const int best = FieldEnd(starts, table.asciiCost, values[i - 1], table.asciiCost[i - 1], i, &from);
         if (from >= 0 && best <= capacity && best < cur[kAsciiState]) {
             cur[kAsciiState] = best;
             by[kAsciiState] = kByField;
@@ -780,10 +870,7 @@ int Search::RunMemo(int i, int to, int (*row)[kMinimalStates], uint8_t (*way)[kW
 
 // Position q (above 0) is one where only ASCII and fields are followed:
 // no other mode worth following into it or out of it, and no digit.
-inline bool Search::Quiet(int q) const {
-    const uint8_t* worth = table.modeOf;
-    return worth[q] == 0 && ((worth[q - 1] | (q + 1 < length ? worth[q + 1] : 0)) & 1) == 0;
-}
+inline bool Search::Quiet(int q) const { return table.modeOf[q] == 0; }
 
 // Positions [i, stop), all quiet, with ASCII's cost at i before the field
 // and its way in: ASCII's cost at stop (its way in: by value).
@@ -796,17 +883,20 @@ QX_OWN_FUNCTION int Search::AsciiAndFields(int i, int stop, int ascii, uint8_t w
     const uint16_t* const message = values;
     const int room = capacity;
     FieldStarts fieldStarts = starts;
+    int lastValue = message[i - 1], lastCost = costs[i - 1];
     for (int q = i; q < stop; ++q) {
         int from = -1;
-        const int best = FieldEnd(fieldStarts, costs, message, q, &from);
+        const int best = FieldEnd(fieldStarts, costs, lastValue, lastCost, q, &from);
         if (from >= 0 && best <= room && best < ascii) {
             ascii = best;
             way = kByField;
             fieldStart[q] = int16_t(from);
         }
-        costs[q] = ascii <= room ? int16_t(ascii) : kUnreached;
+        lastCost = ascii <= room ? ascii : kUnreached;
+        costs[q] = int16_t(lastCost);
         reachedBy[q][kAsciiState] = way;
-        ascii += kValueCosts.cost[message[q]].ascii;
+        lastValue = message[q];
+        ascii += kValueCosts.cost[lastValue].ascii;
         way = uint8_t(kByValue | kAsciiState);
     }
     starts = fieldStarts;
@@ -843,8 +933,7 @@ bool Search::Run(int from, int to) {
         }
         if (!kNearEnd && prune) {
             if (i > 0 && Quiet(i)) {
-                int stop = i + 1;
-                while (stop < to && Quiet(stop)) ++stop;
+                const int stop = StretchEnd(table.modeOf, i + 1, to, 0);
                 const int ascii = AsciiAndFields(i, stop, row[r][kAsciiState], way[r][kAsciiState]);
                 afterDeep = false;
                 // No digit pair reaches stop or stop + 1 (no digit before them).
@@ -1047,30 +1136,38 @@ int Plan(MinimalTable& table, const uint16_t* values, int length, int capacity, 
     table.sameForEveryCapacity = false;
 
     Search search{table, values, length, capacity, shortcuts, {}, {}};
-    int high = 0;
-    unsigned most = 0;
-    for (int i = 0; i < length;) {
-        // Four values at a time while all are below 128.
-        uint64_t four;
-        if (i + 4 <= length) {
-            std::memcpy(&four, values + i, 8);
-            if ((four & 0xFF80FF80FF80FF80ull) == 0) {
-                i += 4;
-                continue;
-            }
+    int high = 0;       // bytes above 127
+    bool none = false;  // a value that is none, above FNC1
+    int i = 0;
+    for (; i + 8 <= length; i += 8) {
+        // Eight values at a time while all are below 128, and while all are
+        // below 256 their bytes above 127 counted four at a time.
+        uint64_t a, b;
+        std::memcpy(&a, values + i, 8);
+        std::memcpy(&b, values + i + 4, 8);
+        if (((a | b) & 0xFF80FF80FF80FF80ull) == 0) continue;
+        if (((a | b) & 0xFF00FF00FF00FF00ull) == 0) {
+            constexpr uint64_t kLanes = 0x0001000100010001ull;
+            high += int(((((a >> 7) & kLanes) + ((b >> 7) & kLanes)) * kLanes) >> 48);
+            continue;
         }
+        for (int k = i; k < i + 8; ++k) {
+            high += unsigned(values[k]) - 128u < 128u;
+            none = none || values[k] > kValueFnc1;
+        }
+    }
+    for (; i < length; ++i) {
         high += unsigned(values[i]) - 128u < 128u;
-        most = values[i] > most ? values[i] : most;
-        ++i;
+        none = none || values[i] > kValueFnc1;
     }
     search.fields = high >= 3;
     // The memo's walk takes every value for one (and leaves a value that is
     // none to the search, which refuses it).
-    search.memo = shortcuts && !search.fields && most <= kValueFnc1;
+    search.memo = shortcuts && !search.fields && !none;
     // Where fields are weighed, the other modes only where a stretch may pay
     // for them (MarkWorthLatching); exact where the stream ends three
     // codewords or more before the capacity, which PlanMinimal checks.
-    search.prune = prune && shortcuts && search.fields && most <= kValueFnc1;
+    search.prune = prune && shortcuts && search.fields && !none;
     if (search.prune)
         MarkWorthLatching(values, length, table.modeOf, table.fieldStart, table.asciiCost, table.reachedBy);
     *pruned = search.prune;
@@ -1114,6 +1211,56 @@ int ReplanMinimal(MinimalTable& table, const uint16_t* values, int length, int c
     search.fields = r.fields;
     if (!search.Run<true>(r.position, length)) return -1;
     return search.Finish();
+}
+
+namespace {
+
+// kRoomChecked: the room may run out (else every value fits, two codewords
+// each at most).
+template <bool kRoomChecked>
+int AsciiCodewordsBounded(uint8_t* output, const uint16_t* values, int length, int room) {
+    int best = 0;  // the bound of every window ending here
+    int n = 0;
+    for (int i = 0; i < length;) {
+        const uint16_t v = values[i];
+        if (v < 128) {
+            const unsigned digit = unsigned(v) - '0';
+            if (digit < 10 && i + 1 < length) {
+                const unsigned next = unsigned(values[i + 1]) - '0';
+                if (next < 10) {
+                    if (best + kDigitExcess > kAsciiBoundMost) return -1;
+                    best += kPairExcess;
+                    best = best > kDigitExcess ? best : kDigitExcess;
+                    output[n++] = uint8_t(kAsciiDigitPairBase + 10 * digit + next);
+                    i += 2;
+                    if (kRoomChecked && n > room) return -1;
+                    continue;
+                }
+            }
+            best += kAsciiBound.excess[v];
+            output[n++] = uint8_t(v + 1);
+        } else if (v < 256) {
+            best += kHighExcess;
+            n += EncodeAsciiByte(output + n, uint8_t(v));
+        } else if (v == kValueFnc1) {
+            best += kFnc1Excess;
+            output[n++] = kFnc1;
+        } else {
+            return -1;
+        }
+        best = best > 0 ? best : 0;
+        if (best > kAsciiBoundMost || (kRoomChecked && n > room)) return -1;
+        ++i;
+    }
+    return n;
+}
+
+}  // namespace
+
+int MinimalAsciiCodewords(uint8_t* output, const uint16_t* values, int length, int room) {
+    if (room < 0 || length > kMinimalMaxValues) return -1;
+    if (length <= room / 2) return AsciiCodewordsBounded<false>(output, values, length, room);
+    return AsciiCodewordsBounded<true>(output, values, length, room);
 }
 
 namespace {
@@ -1196,18 +1343,6 @@ constexpr BasicValues MakeBasicValues(const ValueSet& set) {
 inline constexpr BasicValues kBasicC40 = MakeBasicValues(kC40Set);
 inline constexpr BasicValues kBasicText = MakeBasicValues(kTextSet);
 
-// The first value from i on not written in mode m (or length), eight modes
-// at a time.
-int StretchEnd(const uint8_t* modeOf, int i, int length, int m) {
-    const uint64_t all = 0x0101010101010101ull * uint64_t(m);
-    for (; i + 8 <= length; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, modeOf + i, 8);
-        if (word != all) break;
-    }
-    while (i < length && modeOf[i] == m) ++i;
-    return i;
-}
 
 }  // namespace
 

@@ -37,7 +37,7 @@ struct MinimalResume {
     bool fields;
     int32_t rows[3][kMinimalStates];
     uint8_t reachedBy[2][kMinimalStates];
-    int16_t queued[256];
+    int32_t queued[256];
     int head, tail, longKey, longStart, firstAllowed;
     int runStart, runEnd;
 };
@@ -67,14 +67,14 @@ struct MinimalMemo {
 
 // The working table of one search: the way each state was reached, for
 // every position, the Base 256 running minimum and the search as it stood
-// near the end: 60,488 bytes, and the steps kept between searches (above):
-// 130,124 in all. It lives in the thread's context (or, in tests, on the
+// near the end: 61,516 bytes, and the steps kept between searches (above):
+// 131,152 in all. It lives in the thread's context (or, in tests, on the
 // heap or the stack) and is never allocated by a call.
 struct MinimalTable {
     uint8_t reachedBy[kMinimalMaxValues + 1][kMinimalStates];
     int16_t asciiCost[kMinimalMaxValues + 1];   // ASCII state, after every exit
     int16_t fieldStart[kMinimalMaxValues + 1];  // best Base 256 field ending here
-    int16_t window[256];                        // Base 256 starts, cheapest first
+    int32_t window[256];                        // Base 256 starts, cheapest first
     uint8_t modeOf[kMinimalMaxValues];          // the mode each value is written in
     bool sameForEveryCapacity;                  // the last plan holds wherever it fits
     MinimalResume resume;                       // the last plan near its end
@@ -116,6 +116,14 @@ int PlanMinimal(MinimalTable& table, const uint16_t* values, int length, int cap
 // before the end): the same plan as PlanMinimal, for a fraction of its cost.
 int ReplanMinimal(MinimalTable& table, const uint16_t* values, int length, int capacity,
                   int prefixLength);
+
+// The codewords of ASCII throughout, written as a bound stricter than
+// PlanMinimal's first shortcut proves it the shortest stream (each value at
+// its best excess over all modes at once): the stream that PlanMinimal and
+// WritePlanned give then, at every capacity, for a fraction of their cost
+// on short messages. Returns the count (at most room), or -1 when the bound
+// fails or more than room codewords are needed; output must hold room + 2.
+int MinimalAsciiCodewords(uint8_t* output, const uint16_t* values, int length, int room);
 
 // Writes the planned stream: prefix, then the codewords; output must hold
 // capacity + 8. Returns the codewords written.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "encode/minimal_message.h"
 
+#include <cstring>
+
 #include "encode/message_encoder.h"
 #include "encode/size_choice.h"
 #include "encode/stream_encoder.h"
@@ -47,9 +49,41 @@ StreamOutput MinimalEncoder::Encode(int capacity, uint8_t* output) {
     return {count, -1};
 }
 
+namespace {
+
+// ASCII throughout proved and written in one pass (MinimalAsciiCodewords),
+// after the prefix: the count, the same at every capacity up to largest, or
+// -1 to plan in full.
+int AsciiThroughout(uint8_t* output, const uint16_t* values, int length, const uint8_t* prefix,
+                    int prefixLength, int largest) {
+    const int written =
+        MinimalAsciiCodewords(output + prefixLength, values, length, largest - prefixLength);
+    if (written < 0) return -1;
+    if (prefixLength > 0) std::memcpy(output, prefix, size_t(prefixLength));
+    return prefixLength + written;
+}
+
+}  // namespace
+
 int ChooseMinimalSize(uint8_t* output, MinimalTable& table, const uint16_t* values, int length,
                       const uint8_t* prefix, int prefixLength, const int* capacities,
                       int capacityCount, int* count) {
+    if (capacityCount > 0) {
+        // The room the output is sure to have: a size set's order ends with
+        // its largest (in another order the pass may run out of room, and
+        // the message is planned in full).
+        const int first = capacities[0], last = capacities[capacityCount - 1];
+        const int largest = first > last ? first : last;
+        const int total = AsciiThroughout(output, values, length, prefix, prefixLength, largest);
+        if (total >= 0) {
+            // The first that holds it, as ChooseSmallestCapacity finds it.
+            for (int k = 0; k < capacityCount; ++k)
+                if (capacities[k] >= total) {
+                    *count = total;
+                    return k;
+                }
+        }
+    }
     StreamInput input;
     input.values = values;
     input.length = length;
@@ -62,6 +96,27 @@ int ChooseMinimalSize(uint8_t* output, MinimalTable& table, const uint16_t* valu
 int ChooseMinimalAndEncode(MinimalWork& work, int symbolIndex, int length, const Lead& lead,
                            uint8_t* buffer, int* usedCount) {
     if (length < 0 || length > kMinimalMaxValues) return -1;
+    if (symbolIndex < kAllSymbolCount) {
+        // ASCII throughout proved (part numbers, digits): the same stream at
+        // every size, so the fixed size if it holds it, or the first size of
+        // the set that does, as ChooseSize finds them.
+        const SizeList* list = symbolIndex < 0 ? &kSizeLists[SizeSetOf(symbolIndex)] : nullptr;
+        const int largest =
+            list != nullptr ? list->maxCapacity : SymbolSizeTable[symbolIndex].dataCodewords;
+        const int total = AsciiThroughout(buffer, work.values, length, lead.codewords, lead.count, largest);
+        int index = -1;
+        if (list == nullptr) {
+            if (total > 0) index = symbolIndex;  // a fixed size with nothing in it is refused
+        } else if (total >= 0) {
+            for (int k = 0; k < list->count && index < 0; ++k)
+                if (SymbolSizeTable[list->index[k]].dataCodewords >= total) index = list->index[k];
+        }
+        if (index >= 0) {
+            PadCodewords(SymbolSizeTable[index].dataCodewords, total, buffer);
+            if (usedCount != nullptr) *usedCount = total;
+            return index;
+        }
+    }
     StreamInput input;
     input.values = work.values;
     input.length = length;

@@ -11,8 +11,8 @@
 
 namespace qx {
 
-// 130,124 bytes of table (69,636 of them the memo of steps) and 6,232 of
-// values: 136,356 in all, per thread.
+// 131,152 bytes of table (69,636 of them the memo of steps) and 6,232 of
+// values: 137,384 in all, per thread.
 struct MinimalWork {
     MinimalTable table;
     uint16_t values[kMinimalMaxValues];
@@ -25,7 +25,8 @@ bool BytesToValues(MinimalWork& work, const uint8_t* bytes, int length);
 // As ChooseSymbolAndEncode, for the values already in work.values: a fixed
 // index (0 or more) is checked, an automatic selector's set is tried in its
 // order and the first size whose capacity holds the shortest stream written
-// for that capacity is taken. Returns the index with buffer[0..D-1] padded
+// for that capacity is taken. A message that MinimalAsciiCodewords proves
+// ASCII throughout is sized from its count, without planning. Returns the index with buffer[0..D-1] padded
 // and *usedCount the codewords before padding, or -1.
 int ChooseMinimalAndEncode(MinimalWork& work, int symbolIndex, int length, const Lead& lead,
                            uint8_t* buffer, int* usedCount);
@@ -41,8 +42,9 @@ int MinimalCodewordsNeeded(MinimalWork& work, int length, const Lead& lead);
 // end in sight bounds every size's: sizes below that count - 1 cannot hold
 // the message, sizes from that count + 3 take the same stream. Only the one
 // or two sizes in between are planned again, from kMinimalTail values
-// before the end. capacities: in the order to try them (a size set's
-// order). Returns the position of the first that holds the message, with
+// before the end. A message that MinimalAsciiCodewords proves ASCII
+// throughout within the first or last capacity is not planned at all.
+// capacities: in the order to try them (a size set's order). Returns the position of the first that holds the message, with
 // its stream in output and its length in *count, or -1.
 int ChooseMinimalSize(uint8_t* output, MinimalTable& table, const uint16_t* values, int length,
                       const uint8_t* prefix, int prefixLength, const int* capacities,

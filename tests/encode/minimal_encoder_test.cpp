@@ -19,6 +19,9 @@
 #include "encode/minimal_encoder.h"
 #include "encode/minimal_message.h"
 #include "encode/minimal_messages.h"
+#include "encode/modes.h"
+#include "encode/size_choice.h"
+#include "encode/stream_encoder.h"
 #include "encode/symbol_size_table.h"
 #include "encode/values.h"
 
@@ -491,6 +494,117 @@ TEST(MinimalEncoder, RememberedStepsStartAfreshWhenFull) {
         messages = k + 1;
     }
     EXPECT_GE(afresh, 3) << messages << " messages";
+}
+
+}  // namespace
+}  // namespace qx
+
+
+namespace qx {
+namespace {
+
+// Part numbers, digit runs and the odd high byte or FNC1: the messages that
+// the one-pass ASCII path takes, and some where its bound just fails.
+std::vector<uint16_t> AsciiLike(std::mt19937& rng) {
+    static const char* const kPools[] = {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "0123456789", "-/. ",
+                                         "abcdefghijklmnopqrstuvwxyz", "()*!#"};
+    std::vector<uint16_t> v;
+    for (int piece = 1 + int(rng() % 6); piece > 0; --piece) {
+        const int which = int(rng() % 10);
+        if (which == 9) {
+            v.push_back(rng() % 2 ? kValueFnc1 : uint16_t(128 + rng() % 128));
+            continue;
+        }
+        const std::string pool = kPools[which % 5];
+        const int run = which % 5 == 1 ? 1 + int(rng() % 30) : 1 + int(rng() % 7);
+        for (int k = 0; k < run; ++k) v.push_back(uint8_t(pool[rng() % pool.size()]));
+    }
+    return v;
+}
+
+// The one-pass ASCII path (MinimalAsciiCodewords, and the size choices
+// that take it) against the full search: where it answers, the full search
+// plans ASCII throughout with the same count and writes the same
+// codewords; every size choice, fixed or automatic, with a prefix or
+// without, gives the index, count and padded stream of the planned path.
+TEST(MinimalEncoder, AsciiWrittenInOnePassIsTheFullSearchsStream) {
+    std::mt19937 rng(2428);
+    const std::unique_ptr<MinimalTable> full(new MinimalTable);
+    const std::unique_ptr<MinimalWork> work(new MinimalWork);
+    const std::vector<uint16_t> kEdges[] = {
+        Values("ABCDE"), Values("ABCDEF"), Values("ABC123-4567"), Values("ABCD12EF"),
+        Values("12345678901"), Values("1A1A1A1A1A1A"), Values("!!!!!!!!"), {0x80, 'A', 0x80},
+        {0x80, 0x80}, {kValueFnc1, '0', '1', 'A', 'B', 'C', 'D', 'E'}, {}, {'9'},
+    };
+    int taken = 0, refused = 0;
+    for (int k = 0; k < 6000; ++k) {
+        const std::vector<uint16_t> v =
+            k < int(std::size(kEdges)) ? kEdges[k]
+            : k % 3 == 0               ? testing::RandomValues(rng, int(rng() % testing::kMessageClassCount), 40)
+                                       : AsciiLike(rng);
+        const int length = int(v.size());
+        const int p = k % 5 == 0 ? 4 : 0;
+        Buffer fast{}, planned{};
+        const int written = MinimalAsciiCodewords(fast.bytes, v.data(), length, kMaxSquareCapacity - p);
+        const int want = PlanMinimal(*full, v.data(), length, kMaxSquareCapacity, p, false);
+        if (written >= 0) {
+            ++taken;
+            ASSERT_EQ(written + p, want) << "message " << k;
+            for (int i = 0; i < length; ++i) ASSERT_EQ(full->modeOf[i], MODE_ASCII) << "message " << k;
+            ASSERT_EQ(WritePlanned(planned.bytes, *full, v.data(), length, kMaxSquareCapacity,
+                                   kPrefix.data(), p),
+                      want);
+            ASSERT_EQ(testing::Prefix(fast.bytes, written),
+                      testing::Codewords(planned.bytes + p, planned.bytes + want))
+                << "message " << k;
+        } else {
+            ++refused;
+        }
+
+        // Every way a request sizes it, against the planned path.
+        for (int i = 0; i < length; ++i) work->values[i] = v[size_t(i)];
+        Lead lead;
+        lead.codewords = kPrefix.data();
+        lead.count = p;
+        StreamInput input;
+        input.values = v.data();
+        input.length = length;
+        input.lead = lead;
+        const int fixed = want < 0 ? 0 : SmallestSizeInSet(want, kSizesSquare);
+        for (int selector : {kAutoSquare, kAutoRectangular, kAutoRectangularDmre, kAutoAll, 0,
+                             fixed < 0 ? 0 : fixed, fixed > 0 ? fixed - 1 : 0}) {
+            int usedFast = -1, usedPlanned = -1;
+            const int got = ChooseMinimalAndEncode(*work, selector, length, lead, fast.bytes, &usedFast);
+            MinimalEncoder encoder(*full, input);
+            const int expected = ChooseSize(encoder, selector, true, planned.bytes, &usedPlanned);
+            ASSERT_EQ(got, expected) << "selector " << selector << ", message " << k;
+            if (got < 0) continue;
+            ASSERT_EQ(usedFast, usedPlanned) << "selector " << selector << ", message " << k;
+            const int d = SymbolSizeTable[got].dataCodewords;
+            ASSERT_EQ(testing::Prefix(fast.bytes, d), testing::Prefix(planned.bytes, d))
+                << "selector " << selector << ", message " << k;
+        }
+        // A list of capacities in a size set's order, and one whose largest
+        // is in its middle (planned in full where the room is unsure).
+        int capacities[kSquareCount];
+        for (int i = 0; i < kSquareCount; ++i) capacities[i] = SymbolSizeTable[i].dataCodewords;
+        for (bool middle : {false, true}) {
+            if (middle) std::swap(capacities[kSquareCount / 2], capacities[kSquareCount - 1]);
+            int countFast = -1, countPlanned = -1;
+            const int got = ChooseMinimalSize(fast.bytes, Table(), v.data(), length, kPrefix.data(), p,
+                                              capacities, kSquareCount, &countFast);
+            MinimalEncoder encoder(*full, input);
+            const int expected =
+                ChooseSmallestCapacity(encoder, capacities, kSquareCount, planned.bytes, &countPlanned);
+            ASSERT_EQ(got, expected) << "message " << k;
+            if (got < 0) continue;
+            ASSERT_EQ(countFast, countPlanned) << "message " << k;
+            ASSERT_EQ(testing::Prefix(fast.bytes, countFast), testing::Prefix(planned.bytes, countFast))
+                << "message " << k;
+        }
+    }
+    EXPECT_GT(taken, 1500);  // both ways really taken
+    EXPECT_GT(refused, 1500);
 }
 
 }  // namespace
