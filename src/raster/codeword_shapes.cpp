@@ -53,6 +53,8 @@ constexpr bool RegionRowsPairUp() {
         if (HasWordRows(s) && s.regionRows % 2 != 0) return false;
     return true;
 }
+static_assert(kRowApart * (kRowsAbove + kMostWordMappingRows) <= 255, "rows are named in a byte");
+
 static_assert(RegionRowsPairUp(), "every region has an even number of data rows");
 
 struct Counts {
@@ -118,7 +120,7 @@ constexpr Counts Derive(int i, UsualCodeword* usual, CodewordRun* runs, LeftColu
             }
             if (usual != nullptr)
                 usual[c.usual] = {static_cast<uint16_t>(w - 1),
-                                  static_cast<uint8_t>(r - 2 + kRowsAbove),
+                                  static_cast<uint8_t>(kRowApart * (r - 2 + kRowsAbove)),
                                   static_cast<uint8_t>(kFirstDataBit - col)};
             ++c.usual;
             coveredBits += 8;
@@ -141,7 +143,7 @@ constexpr Counts Derive(int i, UsualCodeword* usual, CodewordRun* runs, LeftColu
                 // Bit 7 - first lands on the run's first column.
                 const int shift = kFirstDataBit - cells[first] % nc - (7 - first);
                 runs[c.runs] = {static_cast<uint16_t>(w - 1),
-                                static_cast<uint8_t>(cells[first] / nc + kRowsAbove),
+                                static_cast<uint8_t>(kRowApart * (cells[first] / nc + kRowsAbove)),
                                 static_cast<uint8_t>(shift), static_cast<uint8_t>(mask)};
             }
             ++c.runs;
@@ -151,8 +153,8 @@ constexpr Counts Derive(int i, UsualCodeword* usual, CodewordRun* runs, LeftColu
     for (int from = 0; from < nr; ++from) {
         if (moveTo[from] < 0) continue;
         if (moves != nullptr)
-            moves[c.moves] = {static_cast<uint8_t>(from + kRowsAbove),
-                              static_cast<uint8_t>(moveTo[from] + kRowsAbove)};
+            moves[c.moves] = {static_cast<uint8_t>(kRowApart * (from + kRowsAbove)),
+                              static_cast<uint8_t>(kRowApart * (moveTo[from] + kRowsAbove))};
         ++c.moves;
     }
     c.consistent = coveredBits == placedBits && (fixed == 0 || c.fixedCorner) && movesAgree;

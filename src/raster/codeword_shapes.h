@@ -35,10 +35,16 @@ constexpr int kMostWordMappingRows = MostWordMappingRows();
 // columns on the left of a row to the last two columns of another row.
 constexpr int kRowsAbove = 2;
 
+// The gather keeps mapping row j (from the first row above) in word
+// kRowApart * j of its working rows, and the tables name rows by that word:
+// rows side by side in memory lead the compiler to pair a codeword's three
+// stores into vector ones, which cost more than the plain ones.
+constexpr int kRowApart = 2;
+
 // Most codewords lie in the usual shape over three mapping rows: bits 7 and
-// 6 at the right of row `row` (counted from the first row above), then 5,
-// 4, 3 and 2, 1, 0 in the next two, the shape's right column at bit `shift`
-// of each.
+// 6 at the right of row `row` (the word of the row, above), then 5, 4, 3
+// and 2, 1, 0 in the next two, the shape's right column at bit `shift` of
+// each.
 struct UsualCodeword {
     uint16_t codeword;  // from 0
     uint8_t row;

@@ -36,22 +36,19 @@ inline constexpr GroupTable kGroups = MakeGroups();
 int GatherWordRows(const SymbolSize& size, const uint8_t* codewords, uint64_t* rows) {
     const CodewordShapes& shapes = ShapesOfWordRows(size);
     const int mr = size.mappingRows, mc = size.mappingColumns;
-    // Mapping row j in m[2 * (j + kRowsAbove)]: rows that lie side by side
-    // in memory lead the compiler to pair a codeword's stores into vector
-    // ones, which cost more than the three plain ones.
-    constexpr int kApart = 2;
+    constexpr int kApart = kRowApart;
     uint64_t m[kApart * (kRowsAbove + kMostWordMappingRows)];
-    for (int j = 0; j < kRowsAbove + mr; ++j) m[kApart * j] = 0;
+    for (int j = 0; j < kApart * (kRowsAbove + mr); ++j) m[j] = 0;
     for (const UsualCodeword *u = shapes.usual, *end = u + shapes.usualCount; u != end; ++u) {
         const GroupBytes& g = kGroups.g[codewords[u->codeword]];
-        uint64_t* const row = m + kApart * size_t{u->row};
+        uint64_t* const row = m + u->row;
         const int s = u->shift;
         row[0] |= uint64_t{g.top} << s;
         row[kApart] |= uint64_t{g.middle} << s;
         row[2 * kApart] |= uint64_t{g.low} << s;
     }
     for (const CodewordRun *r = shapes.runs, *end = r + shapes.runCount; r != end; ++r)
-        m[kApart * r->row] |= static_cast<uint64_t>(codewords[r->codeword] & r->mask) << r->shift;
+        m[r->row] |= static_cast<uint64_t>(codewords[r->codeword] & r->mask) << r->shift;
     uint64_t* const last = m + kApart * (kRowsAbove + mr - 1);
     if (shapes.fixedCorner) {
         last[0] |= uint64_t{1} << (kFirstDataBit - (mc - 1));
@@ -63,22 +60,23 @@ int GatherWordRows(const SymbolSize& size, const uint8_t* codewords, uint64_t* r
     last[0] |= (m[kApart] >> shapes.aboveRight) << shapes.aboveLeft;
     constexpr uint64_t kLeftColumns = uint64_t{3} << (kFirstDataBit + 1);
     for (const LeftColumnsMove *v = shapes.moves, *end = v + shapes.moveCount; v != end; ++v)
-        m[kApart * v->to] |= (m[kApart * v->from] & kLeftColumns) >> mc;
-    int count = 0;
+        m[v->to] |= (m[v->from] & kLeftColumns) >> mc;
     const uint64_t* x = m + kApart * kRowsAbove;
     const uint64_t kept = shapes.kept, moved = shapes.moved;
-    rows[count++] = 0;
+    uint64_t* out = rows;
+    *out++ = 0;
     for (int rowPos = 0; rowPos < size.symbolRows; rowPos += size.regionRows + 2) {
-        rows[count++] = shapes.topRow;
+        *out++ = shapes.topRow;
         // Data row i is region row i + 1: the right column is dark in odd
         // ones, and every region has an even number of them.
-        for (int i = 0; i < size.regionRows; i += 2, x += 2 * kApart) {
-            rows[count++] = shapes.frameEven | (x[0] & kept) | ((x[0] & moved) >> 2);
-            rows[count++] = shapes.frameOdd | (x[kApart] & kept) | ((x[kApart] & moved) >> 2);
+        for (uint64_t* const end = out + size.regionRows; out != end; out += 2, x += 2 * kApart) {
+            out[0] = shapes.frameEven | (x[0] & kept) | ((x[0] & moved) >> 2);
+            out[1] = shapes.frameOdd | (x[kApart] & kept) | ((x[kApart] & moved) >> 2);
         }
-        rows[count++] = shapes.bottomRow;
+        *out++ = shapes.bottomRow;
     }
-    rows[count++] = 0;
+    *out++ = 0;
+    const int count = static_cast<int>(out - rows);
     return count;
 }
 
