@@ -39,6 +39,7 @@ int GatherWordRows(const SymbolSize& size, const uint8_t* codewords, uint64_t* r
     constexpr int kApart = kRowApart;
     uint64_t m[kApart * (kRowsAbove + kMostWordMappingRows)];
     for (int j = 0; j < kApart * (kRowsAbove + mr); ++j) m[j] = 0;
+#pragma GCC unroll 4
     for (const UsualCodeword *u = shapes.usual, *end = u + shapes.usualCount; u != end; ++u) {
         const GroupBytes& g = kGroups.g[codewords[u->codeword]];
         uint64_t* const row = m + u->row;
