@@ -147,8 +147,10 @@ inline void PaintRowsOf(const Src& s, const RowBits& b, int n, uint8_t* row, ptr
 }
 
 template <typename Src>
-void PaintBits(const Painter& r, const Src& s, int64_t top, const uint8_t* dark,
+void PaintBits(const Painter& r, const Src& s, int64_t top, const uint8_t* codewords,
                const int32_t* matrix, const SymbolSize& size, int64_t mh) {
+    uint8_t dark[kMostEntryFlags];
+    SpreadCodewords(codewords, size.totalCodewords, dark);
     const RasterTarget& t = *r.target;
     const int sc = size.symbolColumns;
     const int rc = size.regionColumns;
@@ -196,12 +198,12 @@ inline void WordPass(const Src& s, uint64_t v, int n, uint8_t* p, ptrdiff_t next
 }
 
 template <typename Src>
-void PaintWords(const Painter& r, const Src& s, int64_t top, const uint8_t* dark,
-                const int32_t* matrix, const SymbolSize& size, int64_t mh) {
+void PaintWords(const Painter& r, const Src& s, int64_t top, const uint8_t* codewords,
+                const SymbolSize& size, int64_t mh) {
     const RasterTarget& t = *r.target;
     const int n = r.modules;
     uint64_t bits[kMostWordRows];
-    const int count = GatherWordRows(size, matrix, dark, bits);
+    const int count = GatherWordRows(size, codewords, bits);
     const ptrdiff_t stride = t.stride;
     uint8_t* row = RowStart(t, top) + r.x0 * (t.bitsPerPixel / 8);
     auto paint = [&](uint64_t v, int64_t rows) {
@@ -226,19 +228,19 @@ void PaintWords(const Painter& r, const Src& s, int64_t top, const uint8_t* dark
 }
 
 template <typename Src>
-void Paint(const Painter& r, const Src& s, int64_t top, const uint8_t* dark,
+void Paint(const Painter& r, const Src& s, int64_t top, const uint8_t* codewords,
            const int32_t* matrix, const SymbolSize& size, int64_t mh) {
     if (RowIsAWord(size.symbolColumns))
-        PaintWords(r, s, top, dark, matrix, size, mh);
+        PaintWords(r, s, top, codewords, size, mh);
     else
-        PaintBits(r, s, top, dark, matrix, size, mh);
+        PaintBits(r, s, top, codewords, matrix, size, mh);
 }
 
 template <int G, int Bytes, int Wide>
-void PaintWithTable(const Painter& r, int64_t top, const uint8_t* dark, const int32_t* matrix,
+void PaintWithTable(const Painter& r, int64_t top, const uint8_t* codewords, const int32_t* matrix,
                     const SymbolSize& size, int64_t mh) {
     const TableModules<G, Bytes, Wide> s(r);
-    Paint(r, s, top, dark, matrix, size, mh);
+    Paint(r, s, top, codewords, matrix, size, mh);
 }
 // Modules of 3 and of 5 to 8 bytes (24 and 32 bits at 2-pixel modules): a
 // data row's modules are stored a pair at a time as they are read, which
@@ -273,8 +275,10 @@ inline void PairDataRow(const TableModules<2, Bytes, Wide>& s, const int32_t*& e
 
 // Rc: the regions' data columns, or 0 for any.
 template <int Bytes, int Wide, int Rc = 0>
-void PaintPairRows(const Painter& r, int64_t top, const uint8_t* dark, const int32_t* matrix,
+void PaintPairRows(const Painter& r, int64_t top, const uint8_t* codewords, const int32_t* matrix,
                    const SymbolSize& size, int64_t mh) {
+    uint8_t dark[kMostEntryFlags];
+    SpreadCodewords(codewords, size.totalCodewords, dark);
     const TableModules<2, Bytes, Wide> s(r);
     const RasterTarget& t = *r.target;
     const int sc = size.symbolColumns;
@@ -314,19 +318,19 @@ void PaintPairRows(const Painter& r, int64_t top, const uint8_t* dark, const int
 // region widths each have their own painter, whose data rows are read
 // without a loop.
 template <int Bytes>
-void PaintUsualPairRows(const Painter& r, int64_t top, const uint8_t* dark,
+void PaintUsualPairRows(const Painter& r, int64_t top, const uint8_t* codewords,
                         const int32_t* matrix, const SymbolSize& size, int64_t mh) {
     switch (size.regionColumns) {
-    case 8: PaintPairRows<Bytes, 16, 8>(r, top, dark, matrix, size, mh); break;
-    case 10: PaintPairRows<Bytes, 16, 10>(r, top, dark, matrix, size, mh); break;
-    case 12: PaintPairRows<Bytes, 16, 12>(r, top, dark, matrix, size, mh); break;
-    case 14: PaintPairRows<Bytes, 16, 14>(r, top, dark, matrix, size, mh); break;
-    case 16: PaintPairRows<Bytes, 16, 16>(r, top, dark, matrix, size, mh); break;
-    case 18: PaintPairRows<Bytes, 16, 18>(r, top, dark, matrix, size, mh); break;
-    case 20: PaintPairRows<Bytes, 16, 20>(r, top, dark, matrix, size, mh); break;
-    case 22: PaintPairRows<Bytes, 16, 22>(r, top, dark, matrix, size, mh); break;
-    case 24: PaintPairRows<Bytes, 16, 24>(r, top, dark, matrix, size, mh); break;
-    default: PaintPairRows<Bytes, 16>(r, top, dark, matrix, size, mh); break;
+    case 8: PaintPairRows<Bytes, 16, 8>(r, top, codewords, matrix, size, mh); break;
+    case 10: PaintPairRows<Bytes, 16, 10>(r, top, codewords, matrix, size, mh); break;
+    case 12: PaintPairRows<Bytes, 16, 12>(r, top, codewords, matrix, size, mh); break;
+    case 14: PaintPairRows<Bytes, 16, 14>(r, top, codewords, matrix, size, mh); break;
+    case 16: PaintPairRows<Bytes, 16, 16>(r, top, codewords, matrix, size, mh); break;
+    case 18: PaintPairRows<Bytes, 16, 18>(r, top, codewords, matrix, size, mh); break;
+    case 20: PaintPairRows<Bytes, 16, 20>(r, top, codewords, matrix, size, mh); break;
+    case 22: PaintPairRows<Bytes, 16, 22>(r, top, codewords, matrix, size, mh); break;
+    case 24: PaintPairRows<Bytes, 16, 24>(r, top, codewords, matrix, size, mh); break;
+    default: PaintPairRows<Bytes, 16>(r, top, codewords, matrix, size, mh); break;
     }
 }
 
@@ -342,21 +346,21 @@ bool ChunkRows(const Painter& r) {
            (r.runBytes <= 8 || WholeWideModules(r));
 }
 
-void PaintChunkRows(const Painter& r, int64_t top, const uint8_t* dark, const int32_t* matrix,
-                    const SymbolSize& size, int64_t mh) {
+void PaintChunkRows(const Painter& r, int64_t top, const uint8_t* codewords,
+                    const int32_t* matrix, const SymbolSize& size, int64_t mh) {
     switch (r.runBytes) {
-    case 1: Paint(r, ByteModules(r), top, dark, matrix, size, mh); break;
-    case 2: PaintWithTable<4, 2, 8>(r, top, dark, matrix, size, mh); break;
-    case 3: PaintPairRows<3, 8>(r, top, dark, matrix, size, mh); break;
-    case 4: PaintWithTable<4, 4, 16>(r, top, dark, matrix, size, mh); break;
-    case 5: PaintPairRows<5, 16>(r, top, dark, matrix, size, mh); break;
-    case 6: PaintUsualPairRows<6>(r, top, dark, matrix, size, mh); break;
-    case 7: PaintPairRows<7, 16>(r, top, dark, matrix, size, mh); break;
-    case 8: PaintUsualPairRows<8>(r, top, dark, matrix, size, mh); break;
-    case 16: PaintWithTable<1, 16, 16>(r, top, dark, matrix, size, mh); break;
-    case 32: PaintWithTable<1, 32, 32>(r, top, dark, matrix, size, mh); break;
-    case 48: PaintWithTable<1, 48, 48>(r, top, dark, matrix, size, mh); break;
-    default: PaintWithTable<1, 64, 64>(r, top, dark, matrix, size, mh); break;
+    case 1: Paint(r, ByteModules(r), top, codewords, matrix, size, mh); break;
+    case 2: PaintWithTable<4, 2, 8>(r, top, codewords, matrix, size, mh); break;
+    case 3: PaintPairRows<3, 8>(r, top, codewords, matrix, size, mh); break;
+    case 4: PaintWithTable<4, 4, 16>(r, top, codewords, matrix, size, mh); break;
+    case 5: PaintPairRows<5, 16>(r, top, codewords, matrix, size, mh); break;
+    case 6: PaintUsualPairRows<6>(r, top, codewords, matrix, size, mh); break;
+    case 7: PaintPairRows<7, 16>(r, top, codewords, matrix, size, mh); break;
+    case 8: PaintUsualPairRows<8>(r, top, codewords, matrix, size, mh); break;
+    case 16: PaintWithTable<1, 16, 16>(r, top, codewords, matrix, size, mh); break;
+    case 32: PaintWithTable<1, 32, 32>(r, top, codewords, matrix, size, mh); break;
+    case 48: PaintWithTable<1, 48, 48>(r, top, codewords, matrix, size, mh); break;
+    default: PaintWithTable<1, 64, 64>(r, top, codewords, matrix, size, mh); break;
     }
 }
 

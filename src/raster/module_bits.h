@@ -125,11 +125,8 @@ constexpr int kMostWordRows = TallestSymbol() + 2;
 
 inline bool RowIsAWord(int symbolColumns) { return WithQuietZone(symbolColumns) <= 64; }
 
-static_assert(RegionsPairUp(), "a region's data modules are gathered two at a time");
-
-// Fills rows (kMostWordRows words) from the placement matrix and the
-// data modules' dark flags, and returns how many it holds (module_bits.cpp).
-int GatherWordRows(const SymbolSize& size, const int32_t* matrix, const uint8_t* dark,
-                   uint64_t* rows);
+// Fills rows (kMostWordRows words) from the codewords of a size whose rows
+// are a word (RowIsAWord), and returns how many it holds (module_bits.cpp).
+int GatherWordRows(const SymbolSize& size, const uint8_t* codewords, uint64_t* rows);
 
 }  // namespace qx

@@ -370,8 +370,11 @@ void PaintModuleRow(const Painter& r, int64_t y, int64_t rows, const ModuleRow& 
 
 }  // namespace
 
-void PaintModuleRows(const Painter& r, const SymbolInk& ink, int64_t top, const uint8_t* dark,
-                     const int32_t* matrix, const SymbolSize& size, int64_t mh) {
+void PaintModuleRows(const Painter& r, const SymbolInk& ink, int64_t top,
+                     const uint8_t* codewords, const int32_t* matrix, const SymbolSize& size,
+                     int64_t mh) {
+    uint8_t dark[kMostEntryFlags];
+    SpreadCodewords(codewords, size.totalCodewords, dark);
     const int sc = size.symbolColumns;
     const int rc = size.regionColumns;
     // Rows painted over what was there before cannot be copied: what shows

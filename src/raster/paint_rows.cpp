@@ -53,14 +53,12 @@ void PaintRows(const RasterTarget& target, const SymbolInk& ink, int64_t left, i
     }
     const Painter r =
         MakePainter(target, ink, left, WithQuietZone(size.symbolColumns), moduleWidth);
-    uint8_t dark[kMostEntryFlags];
-    SpreadCodewords(codewords, size.totalCodewords, dark);
     if (FitsOneWord(r))
-        PaintWordRows(r, ink, top, dark, matrix, size, moduleHeight);
+        PaintWordRows(r, ink, top, codewords, size, moduleHeight);
     else if (ChunkRows(r))
-        PaintChunkRows(r, top, dark, matrix, size, moduleHeight);
+        PaintChunkRows(r, top, codewords, matrix, size, moduleHeight);
     else
-        PaintModuleRows(r, ink, top, dark, matrix, size, moduleHeight);
+        PaintModuleRows(r, ink, top, codewords, matrix, size, moduleHeight);
 }
 
 }  // namespace qx

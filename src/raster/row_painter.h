@@ -198,23 +198,26 @@ Painter MakePainter(const RasterTarget& target, const SymbolInk& ink, int64_t le
                     int32_t moduleWidth);
 
 // The painters, each for the rows of a whole symbol whose quiet zone starts
-// at (x0 of r, top) and whose data-module flags are dark (SpreadCodewords).
-// matrix: the mapping matrix, as placed into working memory or kept.
+// at (x0 of r, top), from its finished codewords. matrix: the mapping
+// matrix, as placed into working memory or kept; the painters that read a
+// module at a time through it spread the codewords into flags first
+// (SpreadCodewords), the others gather rows from the codewords themselves.
 
 // Small symbols at 1 bit per pixel (word_rows.cpp).
 bool FitsOneWord(const Painter& r);
-void PaintWordRows(const Painter& r, const SymbolInk& ink, int64_t top, const uint8_t* dark,
-                   const int32_t* matrix, const SymbolSize& size, int64_t mh);
+void PaintWordRows(const Painter& r, const SymbolInk& ink, int64_t top, const uint8_t* codewords,
+                   const SymbolSize& size, int64_t mh);
 
 // 8 to 32 bits per pixel, background painted, modules of up to 8 bytes or
 // of 16 to 64 that tile 16 (chunk_rows.cpp).
 bool ChunkRows(const Painter& r);
-void PaintChunkRows(const Painter& r, int64_t top, const uint8_t* dark, const int32_t* matrix,
-                    const SymbolSize& size, int64_t mh);
+void PaintChunkRows(const Painter& r, int64_t top, const uint8_t* codewords,
+                    const int32_t* matrix, const SymbolSize& size, int64_t mh);
 
 
 // Everything else: any depth, module width and background (module_rows.cpp).
-void PaintModuleRows(const Painter& r, const SymbolInk& ink, int64_t top, const uint8_t* dark,
-                     const int32_t* matrix, const SymbolSize& size, int64_t mh);
+void PaintModuleRows(const Painter& r, const SymbolInk& ink, int64_t top,
+                     const uint8_t* codewords, const int32_t* matrix, const SymbolSize& size,
+                     int64_t mh);
 
 }  // namespace qx

@@ -172,10 +172,10 @@ struct SpanStores {
 
 template <int Mw>
 void PaintWords(const Painter& r, const WordRows& w, const SymbolInk& ink, int64_t top,
-                const uint8_t* dark, const int32_t* matrix, const SymbolSize& size, int64_t mh) {
+                const uint8_t* codewords, const SymbolSize& size, int64_t mh) {
     const RasterTarget& t = *r.target;
     uint64_t bits[kMostWordRows];
-    const int count = GatherWordRows(size, matrix, dark, bits);
+    const int count = GatherWordRows(size, codewords, bits);
     const int pending = static_cast<int>(r.x0 % 8);
     const bool spans = !w.keepLight && w.n >= 4;
     SpanStores span{w.n, 0, 0};
@@ -220,14 +220,14 @@ bool FitsOneWord(const Painter& r) {
            r.x0 % 8 + int64_t{r.modules} * r.moduleWidth <= 64;
 }
 
-void PaintWordRows(const Painter& r, const SymbolInk& ink, int64_t top, const uint8_t* dark,
-                   const int32_t* matrix, const SymbolSize& size, int64_t mh) {
+void PaintWordRows(const Painter& r, const SymbolInk& ink, int64_t top, const uint8_t* codewords,
+                   const SymbolSize& size, int64_t mh) {
     const WordRows w = MakeWordRows(r);
     switch (r.moduleWidth) {
-    case 1: PaintWords<1>(r, w, ink, top, dark, matrix, size, mh); break;
-    case 2: PaintWords<2>(r, w, ink, top, dark, matrix, size, mh); break;
-    case 3: PaintWords<3>(r, w, ink, top, dark, matrix, size, mh); break;
-    default: PaintWords<4>(r, w, ink, top, dark, matrix, size, mh); break;
+    case 1: PaintWords<1>(r, w, ink, top, codewords, size, mh); break;
+    case 2: PaintWords<2>(r, w, ink, top, codewords, size, mh); break;
+    case 3: PaintWords<3>(r, w, ink, top, codewords, size, mh); break;
+    default: PaintWords<4>(r, w, ink, top, codewords, size, mh); break;
     }
 }
 
