@@ -53,6 +53,7 @@ struct alignas(64) Slot {
 };
 constexpr int kSlots = 64;  // threads beyond that follow the mode uncounted
 Slot gSlots[kSlots];
+std::atomic<int> gDrawingThreads{0};  // live threads that have drawn, counted at once
 
 // A thread's slot, given back when the thread ends.
 struct OwnSlot {
@@ -61,10 +62,12 @@ struct OwnSlot {
     bool tried = false;
     ~OwnSlot() {
         if (slot) slot->used.store(false, std::memory_order_release);
+        if (tried) gDrawingThreads.fetch_sub(1, std::memory_order_relaxed);
     }
     void Add(uint64_t nanos) {
         if (!tried) {
             tried = true;
+            gDrawingThreads.fetch_add(1, std::memory_order_relaxed);
             for (Slot& s : gSlots) {
                 bool free = false;
                 if (!s.used.load(std::memory_order_relaxed) &&
@@ -199,6 +202,7 @@ void AfterFork() {
         if (&slot != tSlot.slot) slot.used.store(false);
     }
     gMode.busy.store(false);
+    gDrawingThreads.store(tSlot.tried ? 1 : 0);
 }
 const int gAtFork = pthread_atfork(nullptr, nullptr, AfterFork);
 
@@ -223,7 +227,7 @@ int32_t CallReleasing(uint64_t estimate, int32_t (*call)(void*), void* context) 
     // come back outnumber the cores left to serve them, and every turn
     // measured loses (one per core: 0.6-0.9x one thread): keep the lock.
     static const int cores = static_cast<int>(UsableCores());
-    const bool crowded = 3 * m.threads > 2 * cores;
+    const bool crowded = 3 * gDrawingThreads.load(std::memory_order_relaxed) > 2 * cores;
     const int32_t rc = m.release.load(std::memory_order_relaxed) && !crowded ? CallReleased(estimate, call, context)
                                                                               : call(context);
     tSlot.Add(estimate);
