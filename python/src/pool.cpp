@@ -20,12 +20,6 @@
 namespace qxpy {
 namespace {
 
-uint64_t Now() {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count());
-}
-
 // A batch that follows closely on the last (a loop over chunks of a long
 // list) finds the helpers awake. Longer waits awake were tried and lost on
 // a busy machine, where they take cores from the threads that draw.

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstdint>
@@ -15,6 +16,13 @@
 #include <vector>
 
 namespace qxpy {
+
+// Steady-clock nanoseconds, for the pool's and the lock policy's waits.
+inline uint64_t Now() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
 
 // A moment's wait in a loop that waits awake.
 inline void Pause() {

@@ -38,12 +38,6 @@
 namespace qxpy {
 namespace {
 
-uint64_t Now() {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count());
-}
-
 // ---- what the threads draw -------------------------------------------------
 
 // A thread's estimated nanoseconds drawn, on a cache line of its own.
