@@ -69,64 +69,6 @@ inline WordLine MakeWordLine(const WordRows& w, uint64_t dark) {
     return WordLine{BigEndianWord(value), BigEndianWord(mask)};
 }
 
-void StoreWordLine(const WordRows& w, const RasterTarget& t, int64_t firstByte,
-                   const WordLine& line, int64_t y, int64_t rows) {
-    const int n = w.n;
-    const int32_t stride = t.stride;
-    uint8_t* d = RowStart(t, y) + firstByte;
-    uint8_t value[8], mask[8];
-    std::memcpy(value, &line.value, 8);
-    std::memcpy(mask, &line.mask, 8);
-    if (w.keepLight || n < 4) {
-        for (int64_t k = 0; k < rows; ++k, d += stride)
-            for (int i = 0; i < n; ++i) d[i] = Merge(d[i], value[i], mask[i]);
-        return;
-    }
-    // Only the end bytes can hold pixels of others; two overlapping words
-    // write the rest.
-    uint32_t low, high;
-    std::memcpy(&low, value, 4);
-    std::memcpy(&high, value + n - 4, 4);
-    const uint8_t firstValue = value[0] & mask[0], lastValue = value[n - 1] & mask[n - 1];
-    const uint8_t firstKeep = static_cast<uint8_t>(~mask[0]);
-    const uint8_t lastKeep = static_cast<uint8_t>(~mask[n - 1]);
-    if (firstKeep == 0) {  // a symbol from a byte's first pixel: the usual case
-        for (int64_t k = 0; k < rows; ++k, d += stride) {
-            const uint8_t last = static_cast<uint8_t>((d[n - 1] & lastKeep) | lastValue);
-            std::memcpy(d, &low, 4);
-            std::memcpy(d + n - 4, &high, 4);
-            d[n - 1] = last;
-        }
-        return;
-    }
-    for (int64_t k = 0; k < rows; ++k, d += stride) {
-        const uint8_t first = static_cast<uint8_t>((d[0] & firstKeep) | firstValue);
-        const uint8_t last = static_cast<uint8_t>((d[n - 1] & lastKeep) | lastValue);
-        std::memcpy(d, &low, 4);
-        std::memcpy(d + n - 4, &high, 4);
-        d[0] = first;
-        d[n - 1] = last;
-    }
-}
-
-// A row's modules (RowBits' word 0) widened to Mw pixel bits each, the
-// first pixel in bit 63; pixels past bit 0 are dropped.
-template <int Mw>
-inline uint64_t WidenModules(uint64_t v) {
-    if constexpr (Mw == 1) {
-        return v;
-    } else {
-        const uint64_t* spread = kSpread.bits[Mw - 1];
-        uint64_t px = 0;
-        for (int i = 0; 8 * Mw * i < 64; ++i) {
-            const uint64_t bits = spread[(v >> (56 - 8 * i)) & 0xFF];
-            const int shift = 64 - 8 * Mw * (i + 1);
-            px |= shift >= 0 ? bits << shift : bits >> -shift;
-        }
-        return px;
-    }
-}
-
 // The usual case, the background painted over at least four bytes a row:
 // only the end bytes can hold pixels of others, and which of their bits
 // are the symbol's is the same in every row.
@@ -169,6 +111,43 @@ struct SpanStores {
         }
     }
 };
+
+void StoreWordLine(const WordRows& w, const RasterTarget& t, int64_t firstByte,
+                   const WordLine& line, int64_t y, int64_t rows) {
+    const int n = w.n;
+    const int32_t stride = t.stride;
+    uint8_t* d = RowStart(t, y) + firstByte;
+    uint8_t value[8], mask[8];
+    std::memcpy(value, &line.value, 8);
+    std::memcpy(mask, &line.mask, 8);
+    if (w.keepLight || n < 4) {
+        for (int64_t k = 0; k < rows; ++k, d += stride)
+            for (int i = 0; i < n; ++i) d[i] = Merge(d[i], value[i], mask[i]);
+        return;
+    }
+    const uint8_t firstKeep = static_cast<uint8_t>(~mask[0]);
+    const uint8_t lastKeep = static_cast<uint8_t>(~mask[n - 1]);
+    SpanStores{n, firstKeep, lastKeep}.Store(line.value, d, stride, rows);
+}
+
+// A row's modules (RowBits' word 0) widened to Mw pixel bits each, the
+// first pixel in bit 63; pixels past bit 0 are dropped.
+template <int Mw>
+inline uint64_t WidenModules(uint64_t v) {
+    if constexpr (Mw == 1) {
+        return v;
+    } else {
+        const uint64_t* spread = kSpread.bits[Mw - 1];
+        uint64_t px = 0;
+        for (int i = 0; 8 * Mw * i < 64; ++i) {
+            const uint64_t bits = spread[(v >> (56 - 8 * i)) & 0xFF];
+            const int shift = 64 - 8 * Mw * (i + 1);
+            px |= shift >= 0 ? bits << shift : bits >> -shift;
+        }
+        return px;
+    }
+}
+
 
 template <int Mw>
 void PaintWords(const Painter& r, const WordRows& w, const SymbolInk& ink, int64_t top,
