@@ -86,12 +86,11 @@ int32_t DrawGrey(const Options& o, const WriteParams& base, const ImageDesc& res
 }
 
 // 1 bit per pixel, leftmost pixel in the high bit, as PNG and PBM store
-// it, into rows of stride bytes at bits (bytes of them, filled with the
-// background first); oneIsLight picks which of the two meanings of a 1-bit
+// it, into rows of stride bytes at bits (bytes of them, the background
+// already there); oneIsLight picks which of the two meanings of a 1-bit
 // they use.
 int32_t DrawBilevelAt(const Options& o, const WriteParams& base, const ImageDesc& resolution, const Canvas& canvas,
                       bool oneIsLight, uint8_t* bits, size_t stride, size_t bytes) {
-    std::memset(bits, oneIsLight ? 0xFF : 0x00, bytes);
     ImageDesc image = resolution;
     image.width = static_cast<uint32_t>(canvas.width);
     image.height = static_cast<uint32_t>(canvas.height);
@@ -108,7 +107,9 @@ int32_t DrawBilevelAt(const Options& o, const WriteParams& base, const ImageDesc
 int32_t DrawBilevel(const Options& o, const WriteParams& base, const ImageDesc& resolution, const Canvas& canvas,
                     bool oneIsLight, std::vector<uint8_t>& pixels, uint32_t& rowBytes) {
     rowBytes = (static_cast<uint32_t>(canvas.width) + 7) / 8;
-    if (!Allocate(pixels, rowBytes, static_cast<uint32_t>(canvas.height), 0)) return RC_NO_MEMORY;
+    if (!Allocate(pixels, rowBytes, static_cast<uint32_t>(canvas.height), oneIsLight ? 0xFF : 0x00)) {
+        return RC_NO_MEMORY;
+    }
     return DrawBilevelAt(o, base, resolution, canvas, oneIsLight, pixels.data(), rowBytes, pixels.size());
 }
 
@@ -132,6 +133,7 @@ int32_t DrawPng(const Options& o, const WriteParams& params, const ImageDesc& re
         // Drawn where the compressor reads its rows: no picture of its own, no copy.
         size_t stride = 0;
         uint8_t* rows = BilevelRows(width, height, stride);
+        std::memset(rows, 0xFF, stride * height);  // light: a canvas beyond the symbol stays so
         int32_t rc = DrawBilevelAt(o, params, resolution, canvas, true, rows, stride, stride * height);
         if (rc != RC_SUCCESS) return rc;
         return EncodeBilevelRows(width, height, o.dpi, file) ? RC_SUCCESS : RC_NO_MEMORY;
