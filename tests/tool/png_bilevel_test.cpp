@@ -2,16 +2,20 @@
 // The tool's own 1-bit PNG writer against libpng's, byte for byte: the
 // window it narrows for small pictures, IDAT chunks past 8192 bytes, rows
 // whose last byte is partly padding, with and without a resolution, and
-// pictures of modules.
+// pictures of modules; and the tool's own PNGs, drawn in place where zlib
+// reads its rows, against libpng's file of the tool's PBM of the symbol.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <random>
 #include <thread>
 #include <vector>
 
 #include "png_bilevel.h"
 #include "png_encode.h"
+#include "tool/tool_support.h"
 
 namespace {
 
@@ -105,6 +109,59 @@ TEST(PngBilevel, ReusedCompressorsKeepTheBytes) {
     }
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(wrong, std::vector<int>(4, 0));
+}
+
+// The PBM's rows (1 black) as PNG's (1 white), in libpng's file: what the
+// PNG drawn in place must be, byte for byte. Stale rows or filter bytes
+// from an earlier picture of the thread, or a row drawn off by its filter
+// byte, show here.
+std::vector<uint8_t> LibpngOfPbm(const std::string& pbm, int dpi) {
+    unsigned width = 0, height = 0;
+    int used = 0;
+    if (std::sscanf(pbm.c_str(), "P4 %u %u%n", &width, &height, &used) != 2) return {};
+    size_t stride = (width + 7) / 8;
+    size_t at = static_cast<size_t>(used) + 1;  // one whitespace byte before the rows
+    if (pbm.size() != at + stride * height) return {};
+    std::vector<uint8_t> rows(pbm.begin() + static_cast<long>(at), pbm.end());
+    for (uint8_t& b : rows) b = static_cast<uint8_t>(~b);
+    return ByLibpng(rows, stride, width, height, dpi);
+}
+
+TEST(PngBilevel, ToolsPngsAreLibpngsOfItsPbms) {
+    const std::string tool = QXBARW_PATH;
+    struct Case {
+        std::vector<std::string> args;
+        int dpi;
+    };
+    const Case cases[] = {
+        {{"-m", "3px"}, 300},  // rows end in padding bits
+        {{"-m", "2px", "--canvas", "97x61", "--align", "bottom-right"}, 300},
+        {{"-m", "5px", "--rectangular", "--rotate", "90", "--dpi", "600"}, 600},
+        {{"-m", "9px", "--size", "144x144"}, 300},  // past 16,000 bytes of rows: the widest window, two IDATs
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        qxtool::TempDir dir;
+        // Lines of other sizes in turn on one thread: each picture reuses the rows of the last.
+        std::string lines = "A\nThe quick brown fox jumps over the lazy dog, 0123456789\nB\n";
+        for (const char* format : {"png", "pbm"}) {
+            std::vector<std::string> args = c.args;
+            for (const char* more : {"--batch", "-", "-j", "1", "-o"}) args.push_back(more);
+            args.push_back(dir.File(std::string("s-%n.") + format));
+            qxtool::RunResult r = qxtool::RunProgram(tool, args, lines);
+            ASSERT_EQ(r.status, 0) << r.err;
+        }
+        for (int line = 1; line <= 3; ++line) {
+            std::string png, pbm;
+            ASSERT_TRUE(qxtool::ReadFile(dir.File("s-" + std::to_string(line) + ".png"), png));
+            ASSERT_TRUE(qxtool::ReadFile(dir.File("s-" + std::to_string(line) + ".pbm"), pbm));
+            std::vector<uint8_t> expected = LibpngOfPbm(pbm, c.dpi);
+            ASSERT_FALSE(expected.empty()) << "line " << line << ": not a PBM";
+            EXPECT_TRUE(std::vector<uint8_t>(png.begin(), png.end()) == expected) << "line " << line;
+        }
+    }
 }
 
 }  // namespace

@@ -86,18 +86,31 @@ int32_t DrawGrey(const Options& o, const WriteParams& base, const ImageDesc& res
 }
 
 // 1 bit per pixel, leftmost pixel in the high bit, as PNG and PBM store
-// it; oneIsLight picks which of the two meanings of a 1-bit they use.
+// it, into rows of stride bytes at bits (bytes of them, the background
+// already there); oneIsLight picks which of the two meanings of a 1-bit
+// they use.
+int32_t DrawBilevelAt(const Options& o, const WriteParams& base, const ImageDesc& resolution, const Canvas& canvas,
+                      bool oneIsLight, uint8_t* bits, size_t stride, size_t bytes) {
+    ImageDesc image = resolution;
+    image.width = static_cast<uint32_t>(canvas.width);
+    image.height = static_cast<uint32_t>(canvas.height);
+    image.stride = static_cast<int32_t>(stride);
+    image.planes = 1;
+    image.bitsPerPixel = 1;
+    image.bits = bits;
+    image.lsbFirst = 0;
+    image.oneIsLight = oneIsLight ? 1 : 0;
+    WriteOptions options = BaseOptions(o);
+    return QX7WriteEx(&image, &base, &options, bytes);
+}
+
 int32_t DrawBilevel(const Options& o, const WriteParams& base, const ImageDesc& resolution, const Canvas& canvas,
                     bool oneIsLight, std::vector<uint8_t>& pixels, uint32_t& rowBytes) {
     rowBytes = (static_cast<uint32_t>(canvas.width) + 7) / 8;
     if (!Allocate(pixels, rowBytes, static_cast<uint32_t>(canvas.height), oneIsLight ? 0xFF : 0x00)) {
         return RC_NO_MEMORY;
     }
-    ImageDesc image = CanvasImage(resolution, canvas, rowBytes, 1, pixels);
-    image.lsbFirst = 0;
-    image.oneIsLight = oneIsLight ? 1 : 0;
-    WriteOptions options = BaseOptions(o);
-    return QX7WriteEx(&image, &base, &options, pixels.size());
+    return DrawBilevelAt(o, base, resolution, canvas, oneIsLight, pixels.data(), rowBytes, pixels.size());
 }
 
 void Append(std::vector<uint8_t>& file, const char* text) {
@@ -117,10 +130,13 @@ int32_t DrawPng(const Options& o, const WriteParams& params, const ImageDesc& re
     uint32_t width = static_cast<uint32_t>(canvas.width);
     uint32_t height = static_cast<uint32_t>(canvas.height);
     if (!o.haveColors && !o.transparent) {
-        uint32_t rowBytes = 0;
-        int32_t rc = DrawBilevel(o, params, resolution, canvas, true, pixels, rowBytes);
+        // Drawn where the compressor reads its rows: no picture of its own, no copy.
+        size_t stride = 0;
+        uint8_t* rows = BilevelRows(width, height, stride);
+        std::memset(rows, 0xFF, stride * height);  // light: a canvas beyond the symbol stays so
+        int32_t rc = DrawBilevelAt(o, params, resolution, canvas, true, rows, stride, stride * height);
         if (rc != RC_SUCCESS) return rc;
-        return EncodeBilevelPng(pixels.data(), rowBytes, width, height, o.dpi, file) ? RC_SUCCESS : RC_NO_MEMORY;
+        return EncodeBilevelRows(width, height, o.dpi, file) ? RC_SUCCESS : RC_NO_MEMORY;
     }
     int32_t rc = DrawRgba(o, params, resolution, canvas, o.transparent, pixels);
     if (rc != RC_SUCCESS) return rc;

@@ -238,9 +238,16 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mod
             fd = -1;
         }
     }
-    auto drop = [&fd] {
+    // The old file, held open across the rename when a batch replaces it.
+    int old = -1;
+    auto letGo = [&old, state] {
+        if (old >= 0) state->oldFiles->Drop(old);
+        old = -1;
+    };
+    auto drop = [&fd, &letGo] {
         if (fd >= 0) ::close(fd);
         fd = -1;
+        letGo();
     };
     std::string target = path;
     if (followLinks && !FollowLinks(path, target)) {
@@ -253,10 +260,19 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mod
     // A file that exists keeps its permissions; a new one gets those any
     // new file would.
     mode_t mode = newFileMode;
-    bool exists = false;
     struct stat st;
-    if (::lstat(target.c_str(), &st) == 0) {
-        exists = true;
+    bool looked = false;
+    if (state != nullptr && state->oldFiles != nullptr && !followLinks) {
+        // One lookup of the name does for what it is and for holding it.
+        old = state->oldFiles->Hold(target);
+        if (old >= 0) {
+            looked = ::fstat(old, &st) == 0;
+            if (!looked) letGo();
+        } else {
+            looked = errno == ENOENT;  // no such name: a new file
+        }
+    }
+    if (looked ? old >= 0 : ::lstat(target.c_str(), &st) == 0) {
         if (S_ISLNK(st.st_mode)) {
             drop();
             // Only batch names get here (FollowLinks leaves no link): they come
@@ -310,6 +326,7 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mod
         if (fd < 0) {
             error = "cannot write '" + path + "': " + std::strerror(errno) + " (in directory '" + dir +
                     "'). Choose an output path in an existing directory that you may write to.";
+            letGo();
             return false;
         }
         ok = WriteAll(fd, bytes.data(), bytes.size()) && ((mode & newFileMode) == mode || ::fchmod(fd, mode) == 0);
@@ -320,15 +337,14 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mod
         }
     }
     if (!ok) {
+        letGo();
         DiscardTemporary(name);
     } else {
-        int old = -1;
-        if (exists && state != nullptr && state->oldFiles != nullptr) {
+        if (old >= 0) {
             try {
                 state->replaced.reserve(kReplacedAtOnce);  // room first: nothing can fail after the rename
-                old = state->oldFiles->Hold(target);
             } catch (const std::bad_alloc&) {
-                // No room: the rename lets the old file go here.
+                letGo();  // no room: the rename lets the old file go here
             }
         }
         if (RenameTemporary(name, target)) {
@@ -340,7 +356,7 @@ bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, mod
         } else {
             ok = false;
             savedErrno = errno;
-            if (old >= 0) state->oldFiles->Drop(old);
+            letGo();
         }
     }
     if (!ok) {

@@ -98,20 +98,37 @@ void Chunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, siz
     Put32(out, static_cast<uint32_t>(crc));
 }
 
+// One per thread, with the rows drawn for it.
+Compressor& ThreadCompressor() {
+    thread_local Compressor c;
+    return c;
+}
+
 }  // namespace
+
+uint8_t* BilevelRows(uint32_t width, uint32_t height, size_t& stride) {
+    Compressor& c = ThreadCompressor();
+    stride = (size_t{width} + 7) / 8 + 1;
+    // A drawer may write up to a whole stride from the last row on: one byte
+    // past the filtered rows.
+    c.raw.resize(stride * height + 1);
+    return c.raw.data() + 1;
+}
 
 bool EncodeBilevelPng(const uint8_t* pixels, size_t stride, uint32_t width, uint32_t height, int dpi,
                       std::vector<uint8_t>& file) {
-    thread_local Compressor c;
+    size_t rowBytes = (size_t{width} + 7) / 8;
+    size_t rowsStride = 0;
+    uint8_t* at = BilevelRows(width, height, rowsStride);
+    for (uint32_t y = 0; y < height; ++y, at += rowsStride) std::memcpy(at, pixels + size_t{y} * stride, rowBytes);
+    return EncodeBilevelRows(width, height, dpi, file);
+}
+
+bool EncodeBilevelRows(uint32_t width, uint32_t height, int dpi, std::vector<uint8_t>& file) {
+    Compressor& c = ThreadCompressor();
     size_t rowBytes = (size_t{width} + 7) / 8;
     size_t dataBytes = (rowBytes + 1) * height;
-    c.raw.resize(dataBytes);
-    uint8_t* at = c.raw.data();
-    for (uint32_t y = 0; y < height; ++y) {
-        *at++ = 0;  // filter: none
-        std::memcpy(at, pixels + size_t{y} * stride, rowBytes);
-        at += rowBytes;
-    }
+    for (size_t at = 0; at < dataBytes; at += rowBytes + 1) c.raw[at] = 0;  // filter: none
     size_t out = 0;
     if (!Deflate(c, dataBytes, out)) return false;
     NarrowHeader(c.packed.data(), dataBytes);

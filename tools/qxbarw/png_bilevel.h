@@ -16,6 +16,14 @@ namespace qx::tool {
 bool EncodeBilevelPng(const uint8_t* pixels, size_t stride, uint32_t width, uint32_t height, int dpi,
                       std::vector<uint8_t>& file);
 
+// The same, drawn in place: the calling thread's rows for a picture of
+// width x height, row y at the result + y * stride, each right behind the
+// byte PNG keeps for its filter, with stride * height bytes to write from
+// the result on. EncodeBilevelRows then writes the file of what was drawn
+// there (the filter bytes set again). Throws std::bad_alloc without memory.
+uint8_t* BilevelRows(uint32_t width, uint32_t height, size_t& stride);
+bool EncodeBilevelRows(uint32_t width, uint32_t height, int dpi, std::vector<uint8_t>& file);
+
 }  // namespace qx::tool
 
 #endif

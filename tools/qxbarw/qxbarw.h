@@ -288,8 +288,9 @@ private:
 };
 
 // Old files a batch replaces, held open across the rename and closed by
-// threads of their own (release.cpp). Hold gives -1 when the worker is to
-// let go itself.
+// threads of their own (release.cpp). Hold opens the name itself, not a
+// link it may be (O_PATH), or gives -1 with errno: EAGAIN when no more may
+// be held and the worker is to let go itself, else open's reason.
 class OldFiles {
 public:
     OldFiles() = default;

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <exception>
 
 #include "qxbarw.h"
@@ -25,6 +26,7 @@ OldFiles::~OldFiles() { Finish(); }
 int OldFiles::Hold(const std::string& path) {
     if (open_.fetch_add(1, std::memory_order_relaxed) >= kMaxHeld) {
         open_.fetch_sub(1, std::memory_order_relaxed);
+        errno = EAGAIN;  // none held; the name itself is unknown
         return -1;
     }
     int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
