@@ -111,9 +111,23 @@ int DescribeTooLong(ThreadContext& c, const LeadAndData& d, int requested) {
 
 int EncodeMessage(ThreadContext& c) {
     if (c.options.content != QX7_CONTENT_BYTES) return EncodeGs1Message(c);
+    const RequestOptions& o = c.options;
+    int used = 0;
+    if (!c.structuredAppend && !(o.readerInit || o.macro || o.eci || o.utf8Eci) && !o.minimal &&
+        !o.smallest) {
+        // Most requests: nothing in front of the data, sized as the
+        // original records size it. A refusal is described below.
+        const int index = ChooseSymbolAndEncode(c.symbolIndex, c.base256Only != 0, c.dataLength,
+                                                c.codewords, c.data, Lead{}, &used);
+        if (index >= 0) {
+            c.symbolIndex = index;
+            c.usedCodewords = used;
+            return RC_SUCCESS;
+        }
+        if (!o.extended) return RC_DATA_TOO_LONG;
+    }
     LeadAndData d;
     PlanLead(c, d);
-    int used = 0;
     const int index =
         UsesMinimal(c) ? EncodeMinimalMessage(c, d, &used)
         : c.options.smallest
