@@ -330,8 +330,8 @@ inline bool WholeGroup(Encoder<V>& e, const ValueSet& set) {
 template <typename V>
 int StayingRunEnd(const Encoder<V>& e) {
     if (!e.shortcuts || !FourInStayingRun(e.mode, e.bytes + e.pos, e.length - e.pos)) return e.pos;
-    const int run = LookAheadStayingRun(e.mode, e.bytes + e.pos, RunWindow(e));
-    return run >= 4 ? e.pos + run : e.pos;
+    // The window holds four at least, and those four are in the run.
+    return e.pos + LookAheadStayingRunPastFour(e.mode, e.bytes + e.pos, RunWindow(e));
 }
 
 // True when the look-ahead would be asked here and is proved to answer the
