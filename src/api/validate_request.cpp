@@ -14,8 +14,11 @@ namespace qx {
 
 namespace {
 
+// Copied whole, which takes fewer stores than setting each member.
+const RequestOptions kOriginalOptions{};
+
 void BeginRequest(ThreadContext& c, RequestKind kind) {
-    if (kind == RequestKind::Original) c.options = RequestOptions{};
+    if (kind == RequestKind::Original) c.options = kOriginalOptions;
     c.bitsHandle = nullptr;
     c.dataHandle = nullptr;
 }
