@@ -375,6 +375,25 @@ void C40OrTextStep(Encoder<V>& e) {
         if (!StaysAtFourth(e) && ConsultLookAhead(e)) return;
         if (WholeGroup(e, set)) return;
     }
+    if constexpr (!Encoder<V>::kValues) {
+        if (e.shortcuts) {
+            // The same loop as below on locals, as the stores to out could
+            // alias the encoder's fields.
+            const V* bytes = e.bytes;
+            uint8_t* out = e.out;
+            uint8_t* pending = e.pending;
+            const int length = e.length, capacity = e.capacity;
+            int pos = e.pos, n = e.n, count = e.pendingCount;
+            do {
+                count = AddSetValues(out, &n, pending, count, set, bytes[pos]);
+                ++pos;
+            } while (count != 0 && pos < length && n < capacity);
+            e.pos = pos;
+            e.n = n;
+            e.pendingCount = count;
+            return;
+        }
+    }
     e.pendingCount = AddValue(e, set, e.bytes[e.pos]);
     ++e.pos;
     // Within a group no decision is made: its values are added here, as the
