@@ -359,11 +359,19 @@ template <typename V>
 bool StayingSetGroups(Encoder<V>& e, const ValueSet& set) {
     const int end = StayingRunEnd(e);
     if (end == e.pos) return false;
-    while (e.pos + 4 <= end && e.n < e.capacity) {
-        const V* b = e.bytes + e.pos;
-        WritePair(e, set.entry[b[0]].first, set.entry[b[1]].first, set.entry[b[2]].first);
-        e.pos += 3;
+    // Locals: the stores to out could alias the encoder's fields.
+    const V* bytes = e.bytes;
+    uint8_t* out = e.out;
+    const int capacity = e.capacity;
+    int pos = e.pos, n = e.n;
+    while (pos + 4 <= end && n < capacity) {
+        const V* b = bytes + pos;
+        PackSetTriple(out + n, set.entry[b[0]].first, set.entry[b[1]].first, set.entry[b[2]].first);
+        n += 2;
+        pos += 3;
     }
+    e.pos = pos;
+    e.n = n;
     return true;
 }
 
@@ -431,12 +439,19 @@ template <typename V>
 bool StayingEdifactGroups(Encoder<V>& e) {
     const int end = StayingRunEnd(e);
     if (end == e.pos) return false;
-    while (e.pos + 4 <= end && e.n < e.capacity) {
-        const V* b = e.bytes + e.pos;
-        PackEdifactGroup(e.out + e.n, b[0] & 0x3F, b[1] & 0x3F, b[2] & 0x3F, b[3] & 0x3F);
-        e.n += 3;
-        e.pos += 4;
+    // Locals: the stores to out could alias the encoder's fields.
+    const V* bytes = e.bytes;
+    uint8_t* out = e.out;
+    const int capacity = e.capacity;
+    int pos = e.pos, n = e.n;
+    while (pos + 4 <= end && n < capacity) {
+        const V* b = bytes + pos;
+        PackEdifactGroup(out + n, b[0] & 0x3F, b[1] & 0x3F, b[2] & 0x3F, b[3] & 0x3F);
+        n += 3;
+        pos += 4;
     }
+    e.pos = pos;
+    e.n = n;
     return true;
 }
 
