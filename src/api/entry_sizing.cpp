@@ -22,8 +22,7 @@ namespace {
 // The rectangle of params is checked as if against a large image.
 int Measure(ThreadContext& c, const ImageDesc* image, WriteParams* params, RequestKind kind,
             SymbolInfo* info) {
-    const ImageDesc placeholder = VirtualImage(*image);
-    int rc = ValidateRequest(c, params, &placeholder, kind);
+    int rc = ValidateMeasureRequest(c, params, *image, kind);
     if (rc == RC_SUCCESS) rc = RunSymbolPass(c, SymbolPass::Measure);
     if (rc == RC_SUCCESS) {
         params->rectWidth = FromPixels(c.rectWidth, params->units, c.xResolution);

@@ -47,11 +47,6 @@ ThreadContext* FetchThreadContext() {
     return CreateContext(slot);
 }
 
-void ReleaseLockedHandles(ThreadContext& context) {
-    if (context.bitsHandle != nullptr) platform::GlobalMemUnlock(context.bitsHandle);
-    if (context.dataHandle != nullptr) platform::GlobalMemUnlock(context.dataHandle);
-}
-
 bool LibraryProcessAttach() {
     platform::TlsSlot slot = EnsureSlot();
     if (slot == platform::kNoSlot) return false;

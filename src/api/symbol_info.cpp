@@ -11,13 +11,13 @@ namespace qx {
 ImageDesc VirtualImage(const ImageDesc& image) {
     static const uint8_t kNothing = 0;
     ImageDesc placeholder{};
-    placeholder.width = 65535;
-    placeholder.height = 65535;
-    placeholder.stride = 8192;
+    placeholder.width = kVirtualImageSide;
+    placeholder.height = kVirtualImageSide;
+    placeholder.stride = kVirtualImageStride;
     placeholder.planes = 1;
     placeholder.bitsPerPixel = 1;
     placeholder.bits = const_cast<uint8_t*>(&kNothing);
-    placeholder.defaultHeight = 65535;
+    placeholder.defaultHeight = kVirtualImageSide;
     placeholder.xResolution = image.xResolution;
     placeholder.yResolution = EffectiveYResolution(image.yResolution, image.xResolution);
     placeholder.size = 46;

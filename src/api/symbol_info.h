@@ -10,6 +10,8 @@ namespace qx {
 
 // A 1-bit image of 65535 by 65535 pixels that only the resolutions tie to
 // the caller's; nothing is ever written through its bits.
+constexpr uint32_t kVirtualImageSide = 65535;
+constexpr int32_t kVirtualImageStride = 8192;
 ImageDesc VirtualImage(const ImageDesc& image);
 
 // RC_BAD_OPTIONS unless info is null (when allowed) or its cbSize is known.

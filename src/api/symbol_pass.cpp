@@ -107,13 +107,12 @@ int DescribeTooLong(ThreadContext& c, const LeadAndData& d, int requested) {
                 Grouped(SymbolSizeTable[index].dataCodewords).text);
 }
 
-}  // namespace
-
-int EncodeMessage(ThreadContext& c) {
+// Everything but the plain request, out of its way: its frame is larger.
+__attribute__((noinline)) int EncodeMessageInFull(ThreadContext& c) {
     if (c.options.content != QX7_CONTENT_BYTES) return EncodeGs1Message(c);
+    int used = 0;
     LeadAndData d;
     PlanLead(c, d);
-    int used = 0;
     const int index =
         UsesMinimal(c) ? EncodeMinimalMessage(c, d, &used)
         : c.options.smallest
@@ -126,6 +125,27 @@ int EncodeMessage(ThreadContext& c) {
     c.symbolIndex = index;
     c.usedCodewords = used;
     return RC_SUCCESS;
+}
+
+}  // namespace
+
+int EncodeMessage(ThreadContext& c) {
+    const RequestOptions& o = c.options;
+    if (o.content == QX7_CONTENT_BYTES && !c.structuredAppend &&
+        !(o.readerInit || o.macro || o.eci || o.utf8Eci) && !o.minimal && !o.smallest) {
+        // Most requests: nothing in front of the data, sized as the
+        // original records size it. A refusal is described in full.
+        int used = 0;
+        const int index = ChooseSymbolAndEncode(c.symbolIndex, c.base256Only != 0, c.dataLength,
+                                                c.codewords, c.data, Lead{}, &used);
+        if (index >= 0) {
+            c.symbolIndex = index;
+            c.usedCodewords = used;
+            return RC_SUCCESS;
+        }
+        if (!o.extended) return RC_DATA_TOO_LONG;
+    }
+    return EncodeMessageInFull(c);
 }
 
 int FitSymbol(int32_t moduleWidth, int32_t moduleHeight, int symbolIndex, uint32_t flags,
@@ -195,14 +215,11 @@ int BuildMatrix(ThreadContext& c, uint8_t* modules) {
     return BuildModuleMatrix(c.codewords, c.symbolIndex, c.options.rotation, modules);
 }
 
-int RunSymbolPass(ThreadContext& c, SymbolPass pass) {
-    int rc = EncodeMessage(c);
-    if (rc != RC_SUCCESS) return rc;
-    rc = c.options.extended ? FitTurned(c)
-                            : FitSymbol(c.moduleWidth, c.moduleHeight, c.symbolIndex, c.flags,
-                                        c.rectLeft, c.rectTop, c.rectWidth, c.rectHeight);
-    if (rc != RC_SUCCESS || pass == SymbolPass::Measure) return rc;
+namespace {
 
+// The drawing half, apart, so that measuring does not set up its frame.
+__attribute__((noinline)) int DrawSymbol(ThreadContext& c) {
+    int rc = RC_SUCCESS;
     if (c.symbolIndex < 0 || c.symbolIndex >= kAllSymbolCount) return RC_DATA_TOO_LONG;
     RasterTarget target{c.bits, c.stride, c.imageHeight, c.bitsPerPixel, c.lsbFirst};
     SymbolInk ink{c.forePixel, c.backPixel, c.noBackground != 0};
@@ -243,6 +260,18 @@ int RunSymbolPass(ThreadContext& c, SymbolPass pass) {
                           c.options.quietZone, c.moduleWidth, c.moduleHeight);
     platform::WorkMemFree(modules);
     return rc;
+}
+
+}  // namespace
+
+int RunSymbolPass(ThreadContext& c, SymbolPass pass) {
+    int rc = EncodeMessage(c);
+    if (rc != RC_SUCCESS) return rc;
+    rc = c.options.extended ? FitTurned(c)
+                            : FitSymbol(c.moduleWidth, c.moduleHeight, c.symbolIndex, c.flags,
+                                        c.rectLeft, c.rectTop, c.rectWidth, c.rectHeight);
+    if (rc != RC_SUCCESS || pass == SymbolPass::Measure) return rc;
+    return DrawSymbol(c);
 }
 
 }  // namespace qx

@@ -80,6 +80,10 @@ struct ThreadContext {
 ThreadContext* FetchThreadContext();
 
 // Unlocks the handles that validation locked; neither clears nor frees them.
-void ReleaseLockedHandles(ThreadContext& context);
+// Inline: most calls have none.
+inline void ReleaseLockedHandles(ThreadContext& context) {
+    if (context.bitsHandle != nullptr) platform::GlobalMemUnlock(context.bitsHandle);
+    if (context.dataHandle != nullptr) platform::GlobalMemUnlock(context.dataHandle);
+}
 
 }  // namespace qx

@@ -6,19 +6,24 @@
 #include "raster/pixel_depths.h"
 #include "api/detail_text.h"
 #include "api/request_options.h"
+#include "api/symbol_info.h"
 #include "api/units.h"
 #include "encode/symbol_size_table.h"
 
 namespace qx {
 
-int ValidateRequest(ThreadContext& c, const WriteParams* params, const ImageDesc* image,
-                    RequestKind kind) {
-    if (kind == RequestKind::Original) c.options = RequestOptions{};
+namespace {
+
+// Copied whole, which takes fewer stores than setting each member.
+const RequestOptions kOriginalOptions{};
+
+void BeginRequest(ThreadContext& c, RequestKind kind) {
+    if (kind == RequestKind::Original) c.options = kOriginalOptions;
     c.bitsHandle = nullptr;
     c.dataHandle = nullptr;
-    if (image == nullptr) return RC_NO_IMAGE;
-    if (params == nullptr) return RC_NO_PARAMS;
+}
 
+int TakeImage(ThreadContext& c, const ImageDesc* image) {
     c.imageWidth = image->width;
     c.imageHeight = image->height != 0 ? image->height : image->defaultHeight;
     c.stride = image->stride;
@@ -43,7 +48,10 @@ int ValidateRequest(ThreadContext& c, const WriteParams* params, const ImageDesc
     if (!IsSupportedDepth(c.bitsPerPixel)) return RC_BAD_BITS_PER_PIXEL;
     if (c.planes != 1) return RC_BAD_PLANES;
     if (c.lsbFirst > 1) c.lsbFirst = 0;
+    return RC_SUCCESS;
+}
 
+int TakeParams(ThreadContext& c, const WriteParams* params) {
     int32_t left = params->rectLeft;
     int32_t top = params->rectTop;
     int32_t width = params->rectWidth;
@@ -126,6 +134,35 @@ int ValidateRequest(ThreadContext& c, const WriteParams* params, const ImageDesc
         c.symbolIndex = (c.flags & WF_RECTANGULAR) ? kAutoRectangular : kAutoSquare;
     }
     return c.options.extended ? SettleOptions(c) : RC_SUCCESS;
+}
+
+}  // namespace
+
+int ValidateRequest(ThreadContext& c, const WriteParams* params, const ImageDesc* image,
+                    RequestKind kind) {
+    BeginRequest(c, kind);
+    if (image == nullptr) return RC_NO_IMAGE;
+    if (params == nullptr) return RC_NO_PARAMS;
+    const int rc = TakeImage(c, image);
+    return rc != RC_SUCCESS ? rc : TakeParams(c, params);
+}
+
+int ValidateMeasureRequest(ThreadContext& c, const WriteParams* params, const ImageDesc& image,
+                           RequestKind kind) {
+    BeginRequest(c, kind);
+    if (params == nullptr) return RC_NO_PARAMS;
+    // VirtualImage's fields, which pass every image check, set directly.
+    static const uint8_t kNothing = 0;
+    c.imageWidth = kVirtualImageSide;
+    c.imageHeight = kVirtualImageSide;
+    c.stride = kVirtualImageStride;
+    c.bits = const_cast<uint8_t*>(&kNothing);
+    c.xResolution = EffectiveXResolution(image.xResolution);
+    c.yResolution = EffectiveYResolution(image.yResolution, image.xResolution);
+    c.bitsPerPixel = 1;
+    c.planes = 1;
+    c.lsbFirst = 0;
+    return TakeParams(c, params);
 }
 
 }  // namespace qx

@@ -18,4 +18,9 @@ enum class RequestKind { Original, Extended };
 int ValidateRequest(ThreadContext& context, const WriteParams* params, const ImageDesc* image,
                     RequestKind kind = RequestKind::Original);
 
+// The same for a measuring request, in VirtualImage(image) without building
+// it: the same fields and results.
+int ValidateMeasureRequest(ThreadContext& context, const WriteParams* params,
+                           const ImageDesc& image, RequestKind kind);
+
 }  // namespace qx

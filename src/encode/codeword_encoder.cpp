@@ -330,8 +330,8 @@ inline bool WholeGroup(Encoder<V>& e, const ValueSet& set) {
 template <typename V>
 int StayingRunEnd(const Encoder<V>& e) {
     if (!e.shortcuts || !FourInStayingRun(e.mode, e.bytes + e.pos, e.length - e.pos)) return e.pos;
-    const int run = LookAheadStayingRun(e.mode, e.bytes + e.pos, RunWindow(e));
-    return run >= 4 ? e.pos + run : e.pos;
+    // The window holds four at least, and those four are in the run.
+    return e.pos + LookAheadStayingRunPastFour(e.mode, e.bytes + e.pos, RunWindow(e));
 }
 
 // True when the look-ahead would be asked here and is proved to answer the
@@ -359,11 +359,19 @@ template <typename V>
 bool StayingSetGroups(Encoder<V>& e, const ValueSet& set) {
     const int end = StayingRunEnd(e);
     if (end == e.pos) return false;
-    while (e.pos + 4 <= end && e.n < e.capacity) {
-        const V* b = e.bytes + e.pos;
-        WritePair(e, set.entry[b[0]].first, set.entry[b[1]].first, set.entry[b[2]].first);
-        e.pos += 3;
+    // Locals: the stores to out could alias the encoder's fields.
+    const V* bytes = e.bytes;
+    uint8_t* out = e.out;
+    const int capacity = e.capacity;
+    int pos = e.pos, n = e.n;
+    while (pos + 4 <= end && n < capacity) {
+        const V* b = bytes + pos;
+        PackSetTriple(out + n, set.entry[b[0]].first, set.entry[b[1]].first, set.entry[b[2]].first);
+        n += 2;
+        pos += 3;
     }
+    e.pos = pos;
+    e.n = n;
     return true;
 }
 
@@ -374,6 +382,25 @@ void C40OrTextStep(Encoder<V>& e) {
         if (StayingRunAhead(e) && StayingSetGroups(e, set)) return;
         if (!StaysAtFourth(e) && ConsultLookAhead(e)) return;
         if (WholeGroup(e, set)) return;
+    }
+    if constexpr (!Encoder<V>::kValues) {
+        if (e.shortcuts) {
+            // The same loop as below on locals, as the stores to out could
+            // alias the encoder's fields.
+            const V* bytes = e.bytes;
+            uint8_t* out = e.out;
+            uint8_t* pending = e.pending;
+            const int length = e.length, capacity = e.capacity;
+            int pos = e.pos, n = e.n, count = e.pendingCount;
+            do {
+                count = AddSetValues(out, &n, pending, count, set, bytes[pos]);
+                ++pos;
+            } while (count != 0 && pos < length && n < capacity);
+            e.pos = pos;
+            e.n = n;
+            e.pendingCount = count;
+            return;
+        }
     }
     e.pendingCount = AddValue(e, set, e.bytes[e.pos]);
     ++e.pos;
@@ -412,12 +439,19 @@ template <typename V>
 bool StayingEdifactGroups(Encoder<V>& e) {
     const int end = StayingRunEnd(e);
     if (end == e.pos) return false;
-    while (e.pos + 4 <= end && e.n < e.capacity) {
-        const V* b = e.bytes + e.pos;
-        PackEdifactGroup(e.out + e.n, b[0] & 0x3F, b[1] & 0x3F, b[2] & 0x3F, b[3] & 0x3F);
-        e.n += 3;
-        e.pos += 4;
+    // Locals: the stores to out could alias the encoder's fields.
+    const V* bytes = e.bytes;
+    uint8_t* out = e.out;
+    const int capacity = e.capacity;
+    int pos = e.pos, n = e.n;
+    while (pos + 4 <= end && n < capacity) {
+        const V* b = bytes + pos;
+        PackEdifactGroup(out + n, b[0] & 0x3F, b[1] & 0x3F, b[2] & 0x3F, b[3] & 0x3F);
+        n += 3;
+        pos += 4;
     }
+    e.pos = pos;
+    e.n = n;
     return true;
 }
 

@@ -447,12 +447,24 @@ constexpr bool StayingRunsHold() {
 static_assert(StayingRunsHold(), "four values of a staying run must settle its mode");
 
 template <typename V>
+int StayingRunPastFourOf(int mode, const V* values, int count);
+
+template <typename V>
 int StayingRunOf(int mode, const V* values, int count) {
     const uint8_t* modes = kStayingRuns.modes;
     const int bit = 1 << mode;
     int k = 0;
     while (k < count && k < 4 && (modes[values[k]] & bit)) ++k;
     if (k < 4) return k;  // most runs outside long texts end here
+    return StayingRunPastFourOf(mode, values, count);
+}
+
+// The first four in the run: the rest four at a time, then one by one.
+template <typename V>
+int StayingRunPastFourOf(int mode, const V* values, int count) {
+    const uint8_t* modes = kStayingRuns.modes;
+    const int bit = 1 << mode;
+    int k = 4;
     for (; k + 4 <= count; k += 4)
         if (!(modes[values[k]] & modes[values[k + 1]] & modes[values[k + 2]] & modes[values[k + 3]] &
               bit))
@@ -664,6 +676,13 @@ int LookAheadStayingRun(int mode, const uint8_t* bytes, int count) {
 }
 int LookAheadStayingRun(int mode, const uint16_t* values, int count) {
     return StayingRunOf(mode, values, count);
+}
+
+int LookAheadStayingRunPastFour(int mode, const uint8_t* bytes, int count) {
+    return StayingRunPastFourOf(mode, bytes, count);
+}
+int LookAheadStayingRunPastFour(int mode, const uint16_t* values, int count) {
+    return StayingRunPastFourOf(mode, values, count);
 }
 
 int LookAheadModeStepwise(int currentMode, const uint8_t* bytes, int count) {

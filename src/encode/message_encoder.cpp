@@ -114,20 +114,13 @@ StreamOutput LookAheadEncoder::Encode(int capacity, uint8_t* output) {
     return {count, count < 0 ? -1 : exit.unlatchIndex};
 }
 
-int ChooseSymbolAndEncode(int symbolIndex, bool base256Only, int length, uint8_t* buffer,
-                          const uint8_t* bytes, const Lead& lead, int* usedCount) {
-    if (!base256Only && symbolIndex < 0 && lead.count == 0) {
-        // A short message that the look-ahead is proved to keep in ASCII:
-        // what ChooseSize would find, without encoding against the largest
-        // size first (the stream is the same for every capacity).
-        const int written = LookAheadAsciiCodewords(buffer, bytes, length);
-        const int index = written >= 0 ? SmallestSizeInSet(written, SizeSetOf(symbolIndex)) : -1;
-        if (index >= 0) {
-            PadCodewords(Capacity(index), written, buffer);
-            if (usedCount != nullptr) *usedCount = written;
-            return index;
-        }
-    }
+namespace {
+
+// All but the short ASCII message, out of its way: its frame is larger.
+__attribute__((noinline)) int ChooseSymbolAndEncodeInFull(int symbolIndex, bool base256Only,
+                                                          int length, uint8_t* buffer,
+                                                          const uint8_t* bytes, const Lead& lead,
+                                                          int* usedCount) {
     if (!base256Only) {
         LookAheadEncoder encoder = BytesEncoder(bytes, length, lead);
         return ChooseSize(encoder, symbolIndex, false, buffer, usedCount);
@@ -149,6 +142,26 @@ int ChooseSymbolAndEncode(int symbolIndex, bool base256Only, int length, uint8_t
     PadCodewords(Capacity(index), count, buffer);
     if (usedCount != nullptr) *usedCount = count;
     return index;
+}
+
+}  // namespace
+
+int ChooseSymbolAndEncode(int symbolIndex, bool base256Only, int length, uint8_t* buffer,
+                          const uint8_t* bytes, const Lead& lead, int* usedCount) {
+    if (!base256Only && symbolIndex < 0 && lead.count == 0) {
+        // A short message that the look-ahead is proved to keep in ASCII:
+        // what ChooseSize would find, without encoding against the largest
+        // size first (the stream is the same for every capacity).
+        const int written = LookAheadAsciiCodewords(buffer, bytes, length);
+        const int index = written >= 0 ? SmallestSizeInSet(written, SizeSetOf(symbolIndex)) : -1;
+        if (index >= 0) {
+            PadCodewords(Capacity(index), written, buffer);
+            if (usedCount != nullptr) *usedCount = written;
+            return index;
+        }
+    }
+    return ChooseSymbolAndEncodeInFull(symbolIndex, base256Only, length, buffer, bytes, lead,
+                                       usedCount);
 }
 
 int ChooseSymbolAndEncode(int symbolIndex, bool base256Only, int length, uint8_t* buffer,

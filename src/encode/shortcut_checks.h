@@ -59,6 +59,9 @@ int LookAheadAsciiRun(const uint16_t* values, int count);
 // with four of the run's values ahead, LookAheadMode answers mode.
 int LookAheadStayingRun(int mode, const uint8_t* bytes, int count);
 int LookAheadStayingRun(int mode, const uint16_t* values, int count);
+// The same where the first four are known to be in the run (count >= 4).
+int LookAheadStayingRunPastFour(int mode, const uint8_t* bytes, int count);
+int LookAheadStayingRunPastFour(int mode, const uint16_t* values, int count);
 
 // LookAheadMode without trying LookAheadStaysAtFourth first, nor from ASCII
 // the ASCII count's proof (LookAheadProvesAscii): for an encoder that has

@@ -89,14 +89,37 @@ inline constexpr SizeList kSizeLists[kSizeSetCount] = {
     SizeList{}, BuildSizeList(kSizesSquare), BuildSizeList(kSizesRectangular),
     BuildSizeList(kSizesRectangularDmre), BuildSizeList(kSizesAll)};
 
-// The first size of the set's list that holds required codewords: the index
-// (0..47), or -1 when required is negative, the set unknown, or none holds them.
-constexpr int SmallestSizeInSet(int required, int set) {
-    if (required < 0 || set < kSizesSquare || set > kSizesAll) return -1;
+constexpr int SmallestSizeInListOrder(int required, int set) {
     const SizeList& list = kSizeLists[set];
     for (int k = 0; k < list.count; ++k)
         if (SymbolSizeTable[list.index[k]].dataCodewords >= required) return list.index[k];
     return -1;
+}
+
+// The answers for the short streams most requests make, looked up instead
+// of walked to.
+constexpr int kQuickRequired = 255;
+
+struct QuickSizeTable {
+    int8_t index[kSizeSetCount][kQuickRequired + 1];
+};
+
+constexpr QuickSizeTable MakeQuickSizes() {
+    QuickSizeTable t{};
+    for (int set = kSizesSquare; set <= kSizesAll; ++set)
+        for (int r = 0; r <= kQuickRequired; ++r)
+            t.index[set][r] = static_cast<int8_t>(SmallestSizeInListOrder(r, set));
+    return t;
+}
+
+inline constexpr QuickSizeTable kQuickSizes = MakeQuickSizes();
+
+// The first size of the set's list that holds required codewords: the index
+// (0..47), or -1 when required is negative, the set unknown, or none holds them.
+constexpr int SmallestSizeInSet(int required, int set) {
+    if (required < 0 || set < kSizesSquare || set > kSizesAll) return -1;
+    if (required <= kQuickRequired) return kQuickSizes.index[set][required];
+    return SmallestSizeInListOrder(required, set);
 }
 
 // The size with these outer dimensions (any of the 48), or -1.

@@ -74,9 +74,12 @@ constexpr int SetValueCount(const ValueSet& set, uint8_t byte) {
 }
 
 // Appends the values of byte to pending[0..count-1] (pending holds at least
-// six), writes a codeword pair at output[*n] for every complete group of
-// three and keeps the rest pending. Returns the new pending count (0..2).
-// Inline: it runs once per byte of every C40, Text and X12 stretch.
+// six, set when made), writes a codeword pair at output[*n] for every
+// complete group of three and keeps the rest pending. Returns the new
+// pending count (0..2). Inline: it runs once per byte of every C40, Text
+// and X12 stretch. Shifted and basic values come in no order a branch could
+// learn, so both are stored and counted instead, and the values left after
+// a triple moved whether there are any.
 inline int AddSetValues(uint8_t* output, int* n, uint8_t* pending, int count, const ValueSet& set,
                  uint8_t byte) {
     if (byte >= 128) {
@@ -85,8 +88,9 @@ inline int AddSetValues(uint8_t* output, int* n, uint8_t* pending, int count, co
         byte = uint8_t(byte - 128);
     }
     const SetEntry entry = set.entry[byte];
-    pending[count++] = entry.first;
-    if (entry.second != kNoValue) pending[count++] = entry.second;
+    pending[count] = entry.first;
+    pending[count + 1] = entry.second;  // past the values when there is none
+    count += entry.second != kNoValue ? 2 : 1;
 
     // At most two were pending and four are added: one triple, or two.
     if (count < 3) return count;  // most values: nothing to write yet
@@ -97,8 +101,8 @@ inline int AddSetValues(uint8_t* output, int* n, uint8_t* pending, int count, co
         *n += 2;
         return 0;
     }
-    if (count >= 4) pending[0] = pending[3];
-    if (count == 5) pending[1] = pending[4];
+    pending[0] = pending[3];
+    pending[1] = pending[4];
     return count - 3;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "api/symbol_info.h"
 #include "api/thread_context.h"
 #include "api/units.h"
 #include "api/validate_request.h"
@@ -341,6 +342,68 @@ TEST(ValidateRequest, HandlesLockedAreReleased) {
     freed.image.bitsHandle = image;
     EXPECT_EQ(ValidateRequest(Context(), &freed.params, &freed.image), RC_NO_MEMORY);
     ReleaseLockedHandles(Context());
+}
+
+// A measuring request is checked in VirtualImage's image without building
+// it: every field and result as when that image is passed.
+TEST(ValidateRequest, MeasuringAsInTheVirtualImage) {
+    const CheckCase cases[] = {
+        {"defaults", [](Request&) {}, RC_SUCCESS},
+        {"no resolution, millimetres", [](Request& r) { r.image.xResolution = 0; r.params.units = UNITS_MILLIMETRES; }, RC_NO_RESOLUTION},
+        {"flag bits in the resolution", [](Request& r) { r.image.xResolution = 0x60000000 | 600; r.image.yResolution = 0; }, RC_SUCCESS},
+        {"own Y resolution, hundredths", [](Request& r) { r.image.yResolution = 150; r.params.units = UNITS_HUNDREDTHS_OF_INCH; r.params.rectWidth = 100; r.params.rectHeight = 80; r.params.rectTop = 10; }, RC_SUCCESS},
+        {"left beyond", [](Request& r) { r.params.rectLeft = 65535; }, RC_TOO_WIDE},
+        {"top beyond", [](Request& r) { r.params.rectTop = 70000; }, RC_TOO_HIGH},
+        {"negative width", [](Request& r) { r.params.rectWidth = -5; r.params.rectLeft = 100; }, RC_SUCCESS},
+        {"image fields ignored", [](Request& r) { r.image.width = 0; r.image.bitsPerPixel = 7; r.image.bits = nullptr; r.image.planes = 3; }, RC_SUCCESS},
+        {"no data", [](Request& r) { r.params.data = nullptr; }, RC_NO_DATA},
+        {"bad append", [](Request& r) { r.params.flags = WF_STRUCTURED_APPEND; }, RC_BAD_STRUCTURED_APPEND},
+        {"colours, rectangular, size", [](Request& r) { r.params.flags = WF_COLORS | WF_RECTANGULAR | WF_TRANSPARENT; r.params.symbolNumber = 3; r.params.moduleSize = 40; }, RC_SUCCESS},
+    };
+    for (const CheckCase& c : cases) {
+        Request r;
+        c.change(r);
+        ThreadContext& ctx = Context();
+        const ImageDesc virtualImage = VirtualImage(r.image);
+        const int expected = ValidateRequest(ctx, &r.params, &virtualImage);
+        ASSERT_EQ(expected, c.expected) << c.name;
+        const ThreadContext seen = ctx;
+        ReleaseLockedHandles(ctx);
+        // What the first call left must not stand in for what this one sets.
+        ctx.imageWidth = ctx.imageHeight = 7;
+        ctx.stride = 7;
+        ctx.bits = nullptr;
+        ctx.bitsPerPixel = ctx.planes = 7;
+        ctx.lsbFirst = 7;
+        ctx.xResolution = ctx.yResolution = 7;
+        ASSERT_EQ(ValidateMeasureRequest(ctx, &r.params, r.image, RequestKind::Original), expected)
+            << c.name;
+        ReleaseLockedHandles(ctx);
+        if (expected != RC_SUCCESS) continue;
+        EXPECT_EQ(ctx.imageWidth, seen.imageWidth) << c.name;
+        EXPECT_EQ(ctx.imageHeight, seen.imageHeight) << c.name;
+        EXPECT_EQ(ctx.stride, seen.stride) << c.name;
+        EXPECT_NE(ctx.bits, nullptr) << c.name;
+        EXPECT_EQ(ctx.bitsPerPixel, seen.bitsPerPixel) << c.name;
+        EXPECT_EQ(ctx.planes, seen.planes) << c.name;
+        EXPECT_EQ(ctx.lsbFirst, seen.lsbFirst) << c.name;
+        EXPECT_EQ(ctx.xResolution, seen.xResolution) << c.name;
+        EXPECT_EQ(ctx.yResolution, seen.yResolution) << c.name;
+        EXPECT_EQ(ctx.rectLeft, seen.rectLeft) << c.name;
+        EXPECT_EQ(ctx.rectTop, seen.rectTop) << c.name;
+        EXPECT_EQ(ctx.rectWidth, seen.rectWidth) << c.name;
+        EXPECT_EQ(ctx.rectHeight, seen.rectHeight) << c.name;
+        EXPECT_EQ(ctx.moduleWidth, seen.moduleWidth) << c.name;
+        EXPECT_EQ(ctx.moduleHeight, seen.moduleHeight) << c.name;
+        EXPECT_EQ(ctx.symbolIndex, seen.symbolIndex) << c.name;
+        EXPECT_EQ(ctx.flags, seen.flags) << c.name;
+        EXPECT_EQ(ctx.foreColor, seen.foreColor) << c.name;
+        EXPECT_EQ(ctx.backColor, seen.backColor) << c.name;
+        EXPECT_EQ(ctx.noBackground, seen.noBackground) << c.name;
+        EXPECT_EQ(ctx.dataLength, seen.dataLength) << c.name;
+        EXPECT_EQ(ctx.data, seen.data) << c.name;
+        EXPECT_EQ(ctx.bitsHandle, nullptr) << c.name;
+    }
 }
 
 }  // namespace

@@ -143,6 +143,20 @@ TEST(EncoderShortcuts, LookAheadAnswersAsAStepAValue) {
             const int run = LookAheadStayingRun(mode, bytes, n);
             for (int p = 0; p + 4 <= run; ++p)
                 ASSERT_EQ(LookAheadModeStepwise(mode, bytes + p, n - p), mode) << m;
+            // Past four known in the run, in every window from four values.
+            const int valueRun = LookAheadStayingRun(mode, values.data(), n);
+            for (int w = 4; w <= n; ++w) {
+                if (run >= 4) {
+                    ASSERT_EQ(LookAheadStayingRunPastFour(mode, bytes, w),
+                              LookAheadStayingRun(mode, bytes, w))
+                        << m << " in " << w;
+                }
+                if (valueRun >= 4) {
+                    ASSERT_EQ(LookAheadStayingRunPastFour(mode, values.data(), w),
+                              LookAheadStayingRun(mode, values.data(), w))
+                        << m << " in " << w;
+                }
+            }
         }
     }
 }
