@@ -106,6 +106,47 @@ def test_the_interpreter_lock_is_released_while_drawing():
         sys.setswitchinterval(old)
 
 
+def test_threads_waiting_for_the_lock_do_not_wait_for_one_that_went_elsewhere():
+    # The last thread to take the lock back is the one the others wait
+    # for, until it lets go in its next call. Here it never calls again
+    # while they draw: it waits on an event (lock released, but not by
+    # us), and later it draws beside them. Every thread must get through,
+    # each picture whole. The calls are long enough to be always let go.
+    message = "Z" * 2000
+    w, h = qxbar7wu.measure(message, module=17)
+    alone = qxbar7wu.draw(message, module=17)
+    drew, go_on = threading.Event(), threading.Event()
+    done = []
+
+    def elsewhere():
+        target = np.zeros((h, w), np.uint8)
+        qxbar7wu.draw_into(target, message, module=17)
+        drew.set()
+        go_on.wait()
+        qxbar7wu.draw_into(target, message, module=17)
+        done.append(np.array_equal(target, alone))
+
+    def drawing():
+        target = np.zeros((h, w), np.uint8)
+        for _ in range(10):
+            qxbar7wu.draw_into(target, message, module=17)
+        done.append(np.array_equal(target, alone))
+
+    first = threading.Thread(target=elsewhere)
+    first.start()
+    drew.wait()
+    others = [threading.Thread(target=drawing) for _ in range(4)]
+    for t in others:
+        t.start()
+    for t in others:
+        t.join(60)
+    stuck = sum(t.is_alive() for t in others)
+    go_on.set()
+    first.join(60)
+    assert stuck == 0 and not first.is_alive()
+    assert done == [True] * 5
+
+
 def test_batches_from_several_threads_at_once():
     # One batch has the pool; the others, drawn by their callers meanwhile,
     # come out the same. A refused message fails its own batch only.
