@@ -111,7 +111,9 @@ def test_threads_waiting_for_the_lock_do_not_wait_for_one_that_went_elsewhere():
     # for, until it lets go in its next call. Here it never calls again
     # while they draw: it waits on an event (lock released, but not by
     # us), and later it draws beside them. Every thread must get through,
-    # each picture whole. The calls are long enough to be always let go.
+    # each picture whole; there are more of them than wait awake, so some
+    # wait asleep. The calls are long enough to be always let go.
+    import time
     message = "Z" * 2000
     w, h = qxbar7wu.measure(message, module=17)
     alone = qxbar7wu.draw(message, module=17)
@@ -132,19 +134,22 @@ def test_threads_waiting_for_the_lock_do_not_wait_for_one_that_went_elsewhere():
             qxbar7wu.draw_into(target, message, module=17)
         done.append(np.array_equal(target, alone))
 
-    first = threading.Thread(target=elsewhere)
+    # Daemons, and every wait bounded, so that a fault fails the test
+    # rather than hanging the run.
+    deadline = time.monotonic() + 60
+    first = threading.Thread(target=elsewhere, daemon=True)
     first.start()
-    drew.wait()
-    others = [threading.Thread(target=drawing) for _ in range(4)]
+    assert drew.wait(60), "the first thread never came back from its call"
+    others = [threading.Thread(target=drawing, daemon=True) for _ in range(16)]
     for t in others:
         t.start()
     for t in others:
-        t.join(60)
+        t.join(max(0.0, deadline - time.monotonic()))
     stuck = sum(t.is_alive() for t in others)
     go_on.set()
-    first.join(60)
+    first.join(max(0.0, deadline - time.monotonic()))
     assert stuck == 0 and not first.is_alive()
-    assert done == [True] * 5
+    assert done == [True] * 17
 
 
 def test_batches_from_several_threads_at_once():
