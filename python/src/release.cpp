@@ -173,7 +173,7 @@ Handover gHandover;
 thread_local char tMe;  // its address names this thread
 constexpr int kSpinners = 3;                   // more only take cores from the threads drawing
 constexpr uint64_t kStillNanos = 200000;      // the token unmoved this long: ask CPython
-constexpr uint64_t kLongestWaitNanos = 5000000;  // nor wait here longer than CPython's switch interval
+constexpr uint64_t kLongestWaitNanos = 5000000;  // nor wait here longer than CPython's default switch interval
 std::mutex gNapMutex;
 std::condition_variable gNap;
 
