@@ -332,7 +332,8 @@ def threads_and_batches(messages, reps, counts=None, seconds=0.2, python_too=Fal
     messages and its own array, at each count of threads (up to one per
     core); and draw_many on `batch` of them at once. Symbols per second, the
     median of `reps` rounds, each round measuring every count and the batch
-    in turn, so that the machine's load changes them alike. With
+    in turn, and one thread again at its end, so that the machine's load
+    changes them alike. With
     `python_too`, the same threads running python_work instead."""
     import threading
 
@@ -393,6 +394,13 @@ def threads_and_batches(messages, reps, counts=None, seconds=0.2, python_too=Fal
             if python_too:
                 python[n].append(rate(n, python=True))
         batches.append(batch_rate())
+        # One thread once more at the round's end, so that the machine's
+        # drift during the round moves the one-thread rate as it moves the
+        # others: the mean of the two is the round's.
+        if 1 in rates:
+            rates[1][-1] = (rates[1][-1] + rate(1)) / 2
+            if python_too:
+                python[1][-1] = (python[1][-1] + rate(1, python=True)) / 2
     median = statistics.median
     return ({n: median(v) for n, v in rates.items()}, median(batches), batch,
             {n: median(v) for n, v in python.items()} if python_too else None)

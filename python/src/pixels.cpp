@@ -238,9 +238,22 @@ uint64_t EstimatedNanos(const WriteParams& p, const WriteOptions& o, uint64_t pi
     const uint64_t fixed = kCallNanos + pixels / kPixelsPerNano;  // the call and its painting
     const uint64_t most = bytes * cost.high + fixed;
     if (most < kReleaseFloorNanos || !p.data) return most;
+    // Counted eight bytes a word: this runs under the interpreter lock,
+    // where every other thread waits for it.
     const auto* data = static_cast<const uint8_t*>(p.data);
-    uint64_t digits = 0, high = 0;
-    for (uint64_t i = 0; i < bytes; ++i) {
+    constexpr uint64_t kOnes = 0x0101010101010101u, kTops = 0x8080808080808080u;
+    const auto count = [](uint64_t tops) { return ((tops >> 7) * kOnes) >> 56; };  // bytes with the top bit
+    uint64_t digits = 0, high = 0, i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        const uint64_t low = word & ~kTops;                        // no carry leaves a byte
+        const uint64_t fromZero = low + (0x80 - '0') * kOnes;        // top bit: at least '0'
+        const uint64_t beyondNine = low + (0x80 - '9' - 1) * kOnes;  // top bit: above '9'
+        digits += count(fromZero & ~beyondNine & ~word & kTops);
+        high += count(word & kTops);
+    }
+    for (; i < bytes; ++i) {
         digits += static_cast<uint8_t>(data[i] - '0') < 10;
         high += data[i] >> 7;
     }

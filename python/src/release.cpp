@@ -4,9 +4,10 @@
 //
 // Letting go pays while taking the lock back costs less than what other
 // threads draw meanwhile, and that depends on how many threads draw, on
-// how long their calls are and on the machine: on this one, class c (500
-// bytes, 20 us a call) drew 1.75x one thread's symbols with 2 threads that
-// let go and 0.69x with 8. So the process measures instead of guessing: all
+// how long their calls are and on the machine: a lone thread only loses by
+// it, class c (500 bytes, 15 us a call) draws 4-5x one thread's symbols
+// with 8 or 15 threads that let go. So the process measures instead of
+// guessing: all
 // threads either let go or keep the lock (one mode for all: a thread that
 // keeps it while others let go makes them wait for it and lose too), and
 // the drawing done per second, summed over the threads, is measured in
@@ -17,17 +18,28 @@
 //
 // Taking the lock back sleeps in CPython until the holder lets go, and
 // waking a sleeping thread costs 10-30 us here, more than a call of 500
-// bytes; many such waits also start CPython's forced switches, which make
-// the holder wait for the sleeper too. So a thread coming back first
-// waits awake (a few at a time) until the last of our threads to take the
-// lock lets go of it again, and only then asks CPython for it, which it
-// then gets without sleeping; after a bounded wait it asks anyway.
+// bytes. Worse, once one of our threads sleeps there, every later hand-over
+// wakes it, the thread that means to take the lock races it, and the loser
+// sleeps in turn: at 8-15 threads that cascade cost most of the hand-overs
+// (a 30-150 us wait a call on average, class c at 15 threads 0.5x one
+// thread). So our threads queue here instead: the last of them to take the
+// lock holds a token until it lets go again; a few of the threads coming
+// back wait awake for the token, the others asleep on a condition variable
+// of ours, woken one at a time by the threads letting go (as they start
+// drawing, so no hand-over waits for the wake). Only with the token, and
+// with none of ours still in CPython's own wait, does a thread ask CPython
+// for the lock, which it then gets without sleeping. While the token moves
+// they wait on; when it has not moved for a while (its holder is running
+// other Python code, or waits for something else) they ask CPython anyway.
 //
 // There is one interpreter lock in the process, so all this is the
 // process's, not the module's.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <new>
 #include <thread>
 
 #include <pthread.h>
@@ -47,7 +59,6 @@ struct alignas(64) Slot {
 };
 constexpr int kSlots = 64;  // threads beyond that follow the mode uncounted
 Slot gSlots[kSlots];
-std::atomic<int> gDrawingThreads{0};  // live threads that have drawn, counted at once
 
 // A thread's slot, given back when the thread ends.
 struct OwnSlot {
@@ -56,12 +67,10 @@ struct OwnSlot {
     bool tried = false;
     ~OwnSlot() {
         if (slot) slot->used.store(false, std::memory_order_release);
-        if (tried) gDrawingThreads.fetch_sub(1, std::memory_order_relaxed);
     }
     void Add(uint64_t nanos) {
         if (!tried) {
             tried = true;
-            gDrawingThreads.fetch_add(1, std::memory_order_relaxed);
             for (Slot& s : gSlots) {
                 bool free = false;
                 if (!s.used.load(std::memory_order_relaxed) &&
@@ -151,52 +160,101 @@ void NextTurn(Mode& m, uint64_t now) {
 
 // ---- taking the lock back ------------------------------------------------------------
 
-// The thread of ours that took the lock last, until it lets go of it again.
-std::atomic<const void*> gHolder{nullptr};
-thread_local char tMe;          // its address names this thread
-std::atomic<int> gSpinning{0};  // threads waiting for it awake
-constexpr int kSpinners = 4;    // more only take cores from the threads drawing
+// Where our threads meet when they take the lock back: one cache line,
+// written by each thread as it takes the lock.
+struct alignas(64) Handover {
+    std::atomic<const void*> holder{nullptr};  // the token: ours that took the lock last, until it lets go
+    std::atomic<int> inCPython{0};             // ours asking CPython for the lock now
+    std::atomic<int> spinning{0};              // ours waiting for the token awake
+    std::atomic<int> asleep{0};                // ours waiting for it asleep
+    std::atomic<uint64_t> taken{0};            // how often ours took the lock: whether the token moves
+};
+Handover gHandover;
+thread_local char tMe;  // its address names this thread
+constexpr int kSpinners = 3;                   // more only take cores from the threads drawing
+constexpr uint64_t kStillNanos = 200000;      // the token unmoved this long: ask CPython
+constexpr uint64_t kLongestWaitNanos = 5000000;  // nor wait here longer than CPython's default switch interval
+std::mutex gNapMutex;
+std::condition_variable gNap;
 
-int32_t CallReleased(uint64_t estimate, int32_t (*call)(void*), void* context) {
+bool TakeToken(Handover& h, const void* me) {
+    const void* none = nullptr;
+    return h.holder.load(std::memory_order_relaxed) == nullptr &&
+           h.inCPython.load(std::memory_order_relaxed) == 0 &&
+           h.holder.compare_exchange_weak(none, me, std::memory_order_acquire, std::memory_order_relaxed);
+}
+
+// Waits until this thread holds the token, or until the token stands still.
+void AwaitToken(Handover& h, const void* me) {
+    const uint64_t start = Now();
+    uint64_t seen = h.taken.load(std::memory_order_relaxed), moved = start;
+    const auto waitOn = [&](uint64_t now) {
+        const uint64_t taken = h.taken.load(std::memory_order_relaxed);
+        if (taken != seen) seen = taken, moved = now;
+        return now - moved < kStillNanos && now - start < kLongestWaitNanos;
+    };
+    for (;;) {
+        if (h.spinning.fetch_add(1, std::memory_order_relaxed) < kSpinners) {
+            for (unsigned i = 1;; ++i) {
+                if (TakeToken(h, me)) break;
+                if ((i & 63) == 0) {
+                    if (!waitOn(Now())) break;
+                    if ((i & 1023) == 0) std::this_thread::yield();  // the holder may wait for this core
+                }
+                Pause();
+            }
+            h.spinning.fetch_sub(1, std::memory_order_relaxed);
+            return;
+        }
+        h.spinning.fetch_sub(1, std::memory_order_relaxed);
+        if (!waitOn(Now())) return;
+        std::unique_lock<std::mutex> lock(gNapMutex);
+        h.asleep.fetch_add(1, std::memory_order_seq_cst);
+        if (h.holder.load(std::memory_order_seq_cst) != nullptr || h.inCPython.load(std::memory_order_relaxed) != 0) {
+            gNap.wait_for(lock, std::chrono::nanoseconds(kStillNanos));
+        }
+        h.asleep.fetch_sub(1, std::memory_order_relaxed);
+    }
+}
+
+int32_t CallReleased(int32_t (*call)(void*), void* context) {
+    Handover& h = gHandover;
     const void* me = &tMe;
     PyThreadState* thread = PyEval_SaveThread();
     const void* mine = me;
-    gHolder.compare_exchange_strong(mine, nullptr, std::memory_order_release, std::memory_order_relaxed);
-    const int32_t rc = call(context);
-    // Awake while one of ours holds the lock, at most about two calls long.
-    if (gSpinning.fetch_add(1, std::memory_order_relaxed) < kSpinners) {
-        const uint64_t start = Now();
-        const uint64_t patience = std::min<uint64_t>(2 * estimate + 10000, 200000);
-        for (unsigned i = 1;; ++i) {
-            const void* none = nullptr;
-            if (gHolder.load(std::memory_order_relaxed) == nullptr &&
-                gHolder.compare_exchange_weak(none, me, std::memory_order_acquire, std::memory_order_relaxed)) {
-                break;
-            }
-            if ((i & 63) == 0) {
-                if (Now() - start > patience) break;
-                if ((i & 1023) == 0) std::this_thread::yield();  // the holder may wait for this core
-            }
-            Pause();
-        }
+    // Lets go of the token and wakes a sleeper to wait awake for it, when
+    // there are too few awake.
+    if (h.holder.compare_exchange_strong(mine, nullptr, std::memory_order_seq_cst, std::memory_order_relaxed) &&
+        h.asleep.load(std::memory_order_seq_cst) > 0 && h.spinning.load(std::memory_order_relaxed) < kSpinners) {
+        { std::lock_guard<std::mutex> lock(gNapMutex); }  // a sleeper is in its wait or sees the token free
+        gNap.notify_one();
     }
-    gSpinning.fetch_sub(1, std::memory_order_relaxed);
+    const int32_t rc = call(context);
+    AwaitToken(h, me);
+    h.inCPython.fetch_add(1, std::memory_order_relaxed);
     PyEval_RestoreThread(thread);
-    gHolder.store(me, std::memory_order_relaxed);
+    h.inCPython.fetch_sub(1, std::memory_order_relaxed);
+    h.taken.fetch_add(1, std::memory_order_relaxed);
+    h.holder.store(me, std::memory_order_relaxed);  // also when it came through CPython without the token
     return rc;
 }
 
 // A forked child has only the thread that forked: what the others held
-// (the turn, a place among the waiters, their slots, the turns' mover) is
-// let go, so that the child measures and waits as a fresh process would.
+// (the turn, a place among the waiters, their slots, the turns' mover, the
+// sleepers' mutex) is let go, so that the child measures and waits as a
+// fresh process would.
 void AfterFork() {
-    gHolder.store(nullptr);
-    gSpinning.store(0);
+    Handover& h = gHandover;
+    h.holder.store(nullptr);
+    h.inCPython.store(0);
+    h.spinning.store(0);
+    h.asleep.store(0);
+    new (&gNapMutex) std::mutex();
+    new (&gNap) std::condition_variable();
     for (Slot& slot : gSlots) {
         if (&slot != tSlot.slot) slot.used.store(false);
     }
     gMode.busy.store(false);
-    gDrawingThreads.store(tSlot.tried ? 1 : 0);
 }
 const int gAtFork = pthread_atfork(nullptr, nullptr, AfterFork);
 
@@ -209,7 +267,7 @@ constexpr uint64_t kAlwaysNanos = 200000;
 
 int32_t CallReleasing(uint64_t estimate, int32_t (*call)(void*), void* context) {
     if (estimate < kReleaseFloorNanos) return call(context);
-    if (estimate >= kAlwaysNanos) return CallReleased(estimate, call, context);
+    if (estimate >= kAlwaysNanos) return CallReleased(call, context);
     Mode& m = gMode;
     if (Now() >= m.turnEnds.load(std::memory_order_relaxed) && !m.busy.load(std::memory_order_relaxed) &&
         !m.busy.exchange(true, std::memory_order_acquire)) {
@@ -217,13 +275,7 @@ int32_t CallReleasing(uint64_t estimate, int32_t (*call)(void*), void* context) 
         if (now >= m.turnEnds.load(std::memory_order_relaxed)) NextTurn(m, now);
         m.busy.store(false, std::memory_order_release);
     }
-    // With a drawing thread on most cores, the threads that let go and
-    // come back outnumber the cores left to serve them, and every turn
-    // measured loses (one per core: 0.6-0.9x one thread): keep the lock.
-    static const int cores = static_cast<int>(UsableCores());
-    const bool crowded = 3 * gDrawingThreads.load(std::memory_order_relaxed) > 2 * cores;
-    const int32_t rc = m.release.load(std::memory_order_relaxed) && !crowded ? CallReleased(estimate, call, context)
-                                                                              : call(context);
+    const int32_t rc = m.release.load(std::memory_order_relaxed) ? CallReleased(call, context) : call(context);
     tSlot.Add(estimate);
     return rc;
 }

@@ -106,6 +106,52 @@ def test_the_interpreter_lock_is_released_while_drawing():
         sys.setswitchinterval(old)
 
 
+def test_threads_waiting_for_the_lock_do_not_wait_for_one_that_went_elsewhere():
+    # The last thread to take the lock back is the one the others wait
+    # for, until it lets go in its next call. Here it never calls again
+    # while they draw: it waits on an event (lock released, but not by
+    # us), and later it draws beside them. Every thread must get through,
+    # each picture whole; there are more of them than wait awake, so some
+    # wait asleep. The calls are long enough to be always let go.
+    import time
+    message = "Z" * 2000
+    w, h = qxbar7wu.measure(message, module=17)
+    alone = qxbar7wu.draw(message, module=17)
+    drew, go_on = threading.Event(), threading.Event()
+    done = []
+
+    def elsewhere():
+        target = np.zeros((h, w), np.uint8)
+        qxbar7wu.draw_into(target, message, module=17)
+        drew.set()
+        go_on.wait()
+        qxbar7wu.draw_into(target, message, module=17)
+        done.append(np.array_equal(target, alone))
+
+    def drawing():
+        target = np.zeros((h, w), np.uint8)
+        for _ in range(10):
+            qxbar7wu.draw_into(target, message, module=17)
+        done.append(np.array_equal(target, alone))
+
+    # Daemons, and every wait bounded, so that a fault fails the test
+    # rather than hanging the run.
+    deadline = time.monotonic() + 60
+    first = threading.Thread(target=elsewhere, daemon=True)
+    first.start()
+    assert drew.wait(60), "the first thread never came back from its call"
+    others = [threading.Thread(target=drawing, daemon=True) for _ in range(16)]
+    for t in others:
+        t.start()
+    for t in others:
+        t.join(max(0.0, deadline - time.monotonic()))
+    stuck = sum(t.is_alive() for t in others)
+    go_on.set()
+    first.join(max(0.0, deadline - time.monotonic()))
+    assert stuck == 0 and not first.is_alive()
+    assert done == [True] * 17
+
+
 def test_batches_from_several_threads_at_once():
     # One batch has the pool; the others, drawn by their callers meanwhile,
     # come out the same. A refused message fails its own batch only.
