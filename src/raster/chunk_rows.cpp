@@ -12,6 +12,10 @@
 #include "raster/module_bits.h"
 #include "raster/row_painter.h"
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 namespace qx {
 namespace {
 
@@ -57,6 +61,43 @@ struct ByteModules {
     }
 };
 
+#if defined(__wasm_simd128__)
+// N bytes held in registers from their load to their stores: copied
+// through a byte array, they would be kept in the module's stack memory and
+// read back before every store. Pieces of 4, 8 or 16 bytes; the last one
+// ends at the N-th byte and may overlap the one before.
+template <int N>
+struct Held {
+    static constexpr int kPiece = N >= 16 ? 16 : N >= 8 ? 8 : 4;
+    static constexpr int kPieces = (N + kPiece - 1) / kPiece;
+    static_assert(N >= 4 && (N <= 16 || N % 16 == 0), "whole pieces");
+    static constexpr int At(int k) { return k + 1 < kPieces ? k * kPiece : N - kPiece; }
+    v128_t v[kPieces];
+    void Load(const uint8_t* from) {
+        for (int k = 0; k < kPieces; ++k) {
+            const uint8_t* p = from + At(k);
+            if constexpr (kPiece == 16)
+                v[k] = wasm_v128_load(p);
+            else if constexpr (kPiece == 8)
+                v[k] = wasm_v128_load64_zero(p);
+            else
+                v[k] = wasm_v128_load32_zero(p);
+        }
+    }
+    void Put(uint8_t* to) const {
+        for (int k = 0; k < kPieces; ++k) {
+            uint8_t* p = to + At(k);
+            if constexpr (kPiece == 16)
+                wasm_v128_store(p, v[k]);
+            else if constexpr (kPiece == 8)
+                wasm_v128_store64_lane(p, v[k], 0);
+            else
+                wasm_v128_store32_lane(p, v[k], 0);
+        }
+    }
+};
+#endif
+
 // G modules of Bytes bytes a store of Wide >= G * Bytes bytes, from a table
 // of every combination of G modules.
 template <int G, int Bytes, int Wide>
@@ -94,15 +135,27 @@ struct TableModules {
     }
     template <int R>
     void Store(uint8_t* q, ptrdiff_t next, unsigned modules) const {
+#if defined(__wasm_simd128__)
+        Held<Wide> v;
+        v.Load(t[modules]);
+        for (int i = 0; i < R; ++i) v.Put(q + i * next);
+#else
         uint8_t v[Wide];
         std::memcpy(v, t[modules], Wide);
         for (int i = 0; i < R; ++i) std::memcpy(q + i * next, v, Wide);
+#endif
     }
     template <int R>
     void StoreLast(uint8_t* q, ptrdiff_t next, unsigned modules) const {
+#if defined(__wasm_simd128__)
+        Held<kStep> v;
+        v.Load(t[modules]);
+        for (int i = 0; i < R; ++i) v.Put(q + i * next);
+#else
         uint8_t v[kStep];
         std::memcpy(v, t[modules], kStep);
         for (int i = 0; i < R; ++i) std::memcpy(q + i * next, v, kStep);
+#endif
     }
 };
 

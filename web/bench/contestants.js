@@ -8,7 +8,7 @@ import { createRequire } from 'node:module';
 import bwipjs from 'bwip-js';
 import { prepareZXingModule, writeBarcode } from 'zxing-wasm/writer';
 import { draw, drawInto, measure, toSVG } from '../src/index.js';
-import { lib, views } from '../src/module.js';
+import { lib, views, region } from '../src/module.js';
 import { parseOptions } from '../src/options.js';
 import { readsBack, readHri } from '../test/support/reader.js';
 
@@ -147,6 +147,21 @@ export const CONTESTANTS = [
     prepare(c) {
       const options = oursFor(c);
       return { run: (i) => draw(c.bytes[i], options), check: (i) => holds(draw(c.bytes[i], options), c, i, 'draw') };
+    },
+  },
+  {
+    // What draw pays beside drawInto, alone: its result's own memory and the
+    // copy into it, as draw makes it (the bytes of the class's picture,
+    // sliced out of the module's memory), nothing drawn.
+    name: 'owned copy', output: 'a new Uint8ClampedArray of the picture\'s bytes copied out of the module (draw\'s result alone, nothing drawn)', ours: true, floor: true,
+    prepare(c) {
+      const options = oursFor(c);
+      const bytes = c.bytes.map((m) => { const { width, height } = measure(m, options); return width * height * 4; });
+      const run = (i) => views().clamped.slice(region.pixels, region.pixels + bytes[i]);
+      return {
+        run,
+        check: async (i) => { const copy = run(i); if (copy.length !== bytes[i] || copy.buffer.byteLength !== bytes[i]) throw new Error('owned copy: not the picture\'s bytes in a buffer of their own'); },
+      };
     },
   },
   {

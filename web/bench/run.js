@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Web benchmark: this package against bwip-js and zxing-wasm's writer in
 // one Node process, interleaved, on the classes a-g of bench/ and its GS1
-// class p. Every contestant's output is read back before timing.
+// class p. Every contestant's output is read back before timing, but for
+// the owned copy: draw's result alone, which holds no picture (its length
+// is checked).
 //   node bench/run.js [--reps N] [--slice-ms MS] [--classes abcdefgp] [--module-size PX] [--native]
 // --module-size: the package's calls at PX-pixel modules (default 4, the
 // package's default, passed as no options at all); the module's own
@@ -150,4 +152,19 @@ for (const k of classes) {
   console.log(line);
 }
 console.log('  goals: drawInto >= 300x and draw >= 200x bwip-js raw, both >= 100x zxing-wasm, toSVG >= 50x bwip-js toSVG');
+
+// draw is drawInto and a result of its own; the owned copy alone is that
+// result's part. The best draw/zxing any such draw reaches: zxing-wasm's
+// time over drawInto's and the copy's together, within each repetition.
+console.log('\nThe floor of draw: its result\'s own memory (the owned copy row: a fresh Uint8ClampedArray of the picture, copied out of the module)');
+console.log('    ' + ['owned copy', 'draw - drawInto', '(drawInto+copy)/draw', 'zxing/(drawInto+copy)'].map((n) => pad(n, 23)).join(''));
+const us = (ms) => `${(ms * 1000).toFixed(2)} us`;
+for (const k of classes) {
+  const r = results[k.id];
+  const [into, drawn, copy, zx] = ['qx drawInto', 'qx draw', 'owned copy', 'zxing-wasm write'].map((n) => r.times[idx[n]]);
+  const reps = copy.map((_, i) => i);
+  const cells = [us(median(copy)), us(median(reps.map((i) => drawn[i] - into[i]))),
+    median(reps.map((i) => (into[i] + copy[i]) / drawn[i])).toFixed(2), `${median(reps.map((i) => zx[i] / (into[i] + copy[i]))).toFixed(0)}x`];
+  console.log(`${k.id}   ` + cells.map((v) => pad(v, 23)).join(''));
+}
 if (native) console.log('  native/wasm time: how many times longer the module\'s QX7Write takes than the native one, in alternating rounds (goal <= 1.3)');

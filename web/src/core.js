@@ -160,7 +160,10 @@ export function draw(message, options) {
     paintSymbol(request, message, false, false, 0, 0, null);
     const w = painted.width, h = painted.height;
     // Rows moved together, then one copy into a buffer of the result's own
-    // (slice: no zero-filling of a buffer about to be overwritten).
+    // (slice: one allocation and one copy). The engine clears the new
+    // buffer first; Node's uncleared Buffer.allocUnsafeSlow was measured no
+    // faster, as the copy's first writes to the fresh memory then cost what
+    // the clearing did.
     const rowBytes = w * 4, from = painted.stride, p = region.pixels;
     const { clamped } = views();
     if (from !== rowBytes) {

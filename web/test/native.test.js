@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { draw, drawInto, measure } from '../src/index.js';
 import { parseOptions } from '../src/options.js';
 import { CORPUS, pattern } from './support/corpus.js';
+import { lib, views } from '../src/module.js';
 import { nativeHelper, runNative, optionFields } from './support/native.js';
 
 const RC = { RC_SUCCESS: 0, RC_TOO_WIDE: 44, RC_TOO_HIGH: 45, RC_DATA_TOO_LONG: 47, RC_BAD_STRUCTURED_APPEND: 53, RC_BAD_VALUE: 62, RC_BAD_GS1: 70, RC_CONFLICTING_OPTIONS: 71 };
@@ -87,4 +88,69 @@ test('drawInto draws what draw draws, where measure says', () => {
       assert.deepEqual(row, data.subarray(y * width * 4, (y + 1) * width * 4), `${c.name}: row ${y}`);
     }
   }
+});
+
+// The package draws RGBA only; the module's painters for the other depths
+// and module widths (some of them only in the WebAssembly build) are held
+// to the native ones through the original QX7Write: one small symbol for
+// each painter's row shape (one word a row, regions 8 to 18 wide, 2x2
+// regions, rows wider than a word), at every depth, at module sizes of 2
+// to 16 pixels, on a byte boundary and off it.
+test('the module\'s QX7Write paints at every depth what the native one paints', { skip: helper.reason }, () => {
+  const messages = ['1234', 'ABC123-4567', '1'.repeat(34), '2'.repeat(58), '3'.repeat(120), 'aA1!'.repeat(60)];
+  const WF_COLORS = 0x200;
+  const cases = [];
+  for (const message of messages) {
+    for (const bpp of [1, 4, 8, 16, 24, 32]) {
+      for (const moduleSize of [2, 3, 4, 5, 6, 7, 8, 12, 16]) {
+        for (const left of [0, 3]) cases.push({ message, bpp, moduleSize, left });
+      }
+    }
+  }
+  const lines = [], sizes = [];
+  for (const c of cases) {
+    // Room for the largest symbol here (64x64 with its quiet zone) and a
+    // margin that must stay as it was.
+    c.width = c.height = Math.min(68 * c.moduleSize + c.left + 2, 400);
+    c.stride = Math.ceil((c.width * c.bpp) / 32) * 4 + 4;
+    c.flags = c.bpp >= 16 ? WF_COLORS : 0;
+    lines.push(['write', c.width, c.height, c.bpp, c.stride, c.left, 1, c.moduleSize, c.flags, 0x123456, 0xfedcba, hex(c.message)].join(' '));
+    sizes.push(c.stride * c.height);
+  }
+  const native = runNative(helper.program, lines, sizes);
+  const bytes = new TextEncoder();
+  let drawn = 0;
+  cases.forEach((c, i) => {
+    const m = bytes.encode(c.message), n = c.stride * c.height;
+    const data = lib.malloc(m.length + 1), params = lib.malloc(56), image = lib.malloc(48), pixels = lib.malloc(n);
+    try {
+      const { u8, i32, i16 } = views();
+      u8.set(m, data);
+      u8[data + m.length] = 0;
+      u8.fill(0, params, params + 56);
+      u8.fill(0, image, image + 48);
+      u8.fill(0x5a, pixels, pixels + n);
+      i32.set([56, 0, c.left, 1, 0, 0, c.flags, data, 0, m.length], params >> 2);
+      i16[(params + 44) >> 1] = -1;
+      i16[(params + 46) >> 1] = c.moduleSize;
+      i32.set([0x123456, 0xfedcba], (params + 48) >> 2);
+      i32.set([0, c.width, c.height, c.stride], image >> 2);
+      i16[(image + 16) >> 1] = 1;
+      i16[(image + 18) >> 1] = c.bpp;
+      i32.set([pixels, c.height, 1000, 0, 46], (image + 20) >> 2);
+      const rc = lib.QX7Write(image, params);
+      const what = `${JSON.stringify(c.message.slice(0, 12))} (${c.message.length} B) at ${c.bpp} bits, ${c.moduleSize}-pixel modules, left ${c.left}`;
+      assert.equal(rc, native[i].rc, `${what}: result`);
+      const ours = views().u8.subarray(pixels, pixels + n);
+      if (Buffer.compare(ours, native[i].pixels) !== 0) {
+        const at = ours.findIndex((v, k) => v !== native[i].pixels[k]);
+        assert.fail(`${what}: pixels differ first at byte ${at} (row ${Math.floor(at / c.stride)})`);
+      }
+      if (rc === 0) drawn++;
+    } finally {
+      views().u8.fill(0, pixels, pixels + n);
+      for (const p of [data, params, image, pixels]) lib.free(p);
+    }
+  });
+  assert.ok(drawn > cases.length / 2, `${drawn} of ${cases.length} pictures drawn`);
 });
