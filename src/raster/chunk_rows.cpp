@@ -384,8 +384,18 @@ static_assert(WideRowsAreWholeFours(), "a row of more than a word is whole store
 template <int R, typename Src>
 inline void GroupRow(const Src& s, ModuleRowKind kind, int dataRow, const SymbolSize& size,
                      const int32_t*& e, const uint8_t* dark, uint8_t* q, ptrdiff_t next) {
-    GroupWriter<R, Src> w{s, q, next};
     static_assert(kQuietModules == 2, "a quiet zone is one pair");
+    if (kind != ModuleRowKind::Data) {
+        // One pair repeated between the quiet zone's (as SamePairsRow): the
+        // stores are the quiet pair with it, it twice, and it with the quiet pair.
+        const unsigned pair = kind == ModuleRowKind::Top ? 2 : kind == ModuleRowKind::Bottom ? 3 : 0;
+        const int middle = size.symbolColumns / 4 - 1;
+        s.template Store<R>(q, next, pair);
+        s.template StoreRun<R>(q + Src::kStep, next, 5 * pair, middle);
+        s.template Store<R>(q + int64_t{middle + 1} * Src::kStep, next, 4 * pair);
+        return;
+    }
+    GroupWriter<R, Src> w{s, q, next};
     w.Put2(0, 0);
     PutModulePairs(w, kind, dataRow, size.symbolColumns, size.regionColumns, e, dark);
     w.Put2(0, 0);
