@@ -395,9 +395,31 @@ inline void GroupRow(const Src& s, ModuleRowKind kind, int dataRow, const Symbol
         s.template Store<R>(q + int64_t{middle + 1} * Src::kStep, next, 4 * pair);
         return;
     }
+    // Data row i is region row i + 1: the right column is dark in odd ones.
+    const unsigned right = ~dataRow & 1u;
+    const int sc = size.symbolColumns, rc = size.regionColumns;
     GroupWriter<R, Src> w{s, q, next};
     w.Put2(0, 0);
-    PutModulePairs(w, kind, dataRow, size.symbolColumns, size.regionColumns, e, dark);
+    for (int done = 0; done < sc; done += rc + 2) {
+        // The left column pairs with the first data module and the last
+        // with the right column; an even number lies between, stored four
+        // at a time once a store begins with them.
+        const int32_t* const last = e + rc - 1;
+        w.Put2(1, dark[*e++]);
+        if (w.half) {
+            w.Put2(dark[e[0]], dark[e[1]]);
+            e += 2;
+        }
+        for (; e + 4 <= last; e += 4, w.q += Src::kStep) {
+            const unsigned four = ((2u * dark[e[0]] + dark[e[1]]) * 2 + dark[e[2]]) * 2 + dark[e[3]];
+            s.template Store<R>(w.q, next, four);
+        }
+        if (e < last) {
+            w.Put2(dark[e[0]], dark[e[1]]);
+            e += 2;
+        }
+        w.Put2(dark[*e++], right);
+    }
     w.Put2(0, 0);
 }
 
