@@ -489,6 +489,24 @@ int Main(int argc, char** argv) {
           [&](int k, int c) { return Ratio(ratio(rep1(k, boundOf(c)), rep1(k, c))); },
           [&](int c) { return boundOf(c) >= 0; });
 
+    // The floor of those ratios: the module rows' bits alone, which every
+    // painter gathers before it stores a pixel, against the same memsets.
+    const int bits = index("bits");
+    if (bits >= 0) {
+        std::printf("\nModule rows' bits gathered alone (the `bits` stage) / memset of the same raster, 1 thread\n%-14s", "");
+        for (const Prepared& p : prepared) std::printf("%s", Cell(p.label, 9).c_str());
+        std::printf("\n");
+        for (int c = 0; c < nc; ++c) {
+            if (contestants[c].kind != Kind::Bound) continue;
+            std::printf("%-14s", ("bits/" + contestants[c].name.substr(7)).c_str());
+            for (int k = 0; k < np; ++k) {
+                const bool both = takesPart[k][c] && takesPart[k][bits];
+                std::printf("%s", Cell(both ? Ratio(ratio(rep1(k, c), rep1(k, bits))) : "-", 9).c_str());
+            }
+            std::printf("\n");
+        }
+    }
+
     if (multi) {
         auto scale = [&](int k, int c) {
             std::vector<double> v;

@@ -18,6 +18,7 @@
 #include "encode/symbol_size_table.h"
 #include "platform/platform.h"
 #include "platform/posix/test_support.h"
+#include "raster/module_bits.h"
 #include "raster/paint_rows.h"
 #include "raster/render_symbol.h"
 
@@ -238,6 +239,33 @@ bool RunOurPaint(const Contestant& c, Worker& w, const Prepared& p, int i) {
     qx::PaintRows(target, ink, 0, 0, p.codewords[i].data(),
                   kept != nullptr ? kept : p.placement[i].data(), size, p.modulePixels,
                   p.modulePixels);
+    return true;
+}
+
+// The module rows as bits and nothing painted: what a painter must at least
+// read from the codewords and the placement, as the painters gather them
+// (by the codewords' shapes where a row is a word, else module by module
+// through the placement). Beside the memset rows it is the floor of
+// painting at the depths where the pixels cost less than the modules.
+bool RunOurBits(const Contestant&, Worker&, const Prepared& p, int i) {
+    const qx::SymbolSize& size = qx::SymbolSizeTable[p.symbolIndex[i]];
+    const uint8_t* codewords = p.codewords[i].data();
+    if (qx::RowIsAWord(size.symbolColumns)) {
+        uint64_t rows[qx::kMostWordRows];
+        qx::GatherWordRows(size, codewords, rows);
+        Escape(rows);
+        return true;
+    }
+    const int32_t* kept = qx::KeptPlacement(p.symbolIndex[i]);
+    const int32_t* e = kept != nullptr ? kept : p.placement[i].data();
+    uint8_t dark[qx::kMostEntryFlags];
+    qx::SpreadCodewords(codewords, size.totalCodewords, dark);
+    qx::RowBits bits;
+    for (int rowPos = 0; rowPos < size.symbolRows; rowPos += size.regionRows + 2)
+        for (int k = 0; k < size.regionRows; ++k) {
+            qx::DataRowBits(bits, k, size.symbolColumns, size.regionColumns, e, dark);
+            Escape(&bits);
+        }
     return true;
 }
 
@@ -480,6 +508,8 @@ std::vector<Contestant> MakeContestants() {
         add("paint" + bits, "stage: painting alone, " + bits + " bits per pixel", Kind::Stage, true,
             Form{Destination::Write, bpp, false, false, false}, RunOurPaint, OurPicture);
     }
+    add("bits", "stage: the module rows' bits gathered alone, nothing painted", Kind::Stage,
+        true, none, RunOurBits, NoPicture);
     for (int bpp : {1, 4, 8, 16, 24, 32}) {
         const std::string bits = std::to_string(bpp);
         add("memset " + bits, "memset of the same " + bits + "-bpp raster", Kind::Bound, true,

@@ -2,9 +2,10 @@
 // Rows at 8 to 32 bits per pixel with the background painted and modules
 // of up to 8 bytes, or of 16, 32, 48 or 64 that tile 16: the usual colour,
 // grey and palette request, and the 4-bit symbols that paint_rows.cpp
-// passes as 8-bit ones. A module row is read as bits (module_bits.h), and a few
-// modules at a time become one store of their pixels from a table made per
-// symbol: 8 or 16 bytes, or a whole module of 16 to 64. A store may run into
+// passes as 8-bit ones. A module row is read as bits (module_bits.h), or two
+// modules at a time straight from the placement, and a few modules at a
+// time become one store of their pixels from a table made per symbol: 8 or
+// 16 bytes, or a whole module of 16 to 64. A store may run into
 // the next modules, which overwrite it; the row's last store is exact and
 // ends at the row's end, overlapping the one before when the modules do not
 // come out even. Two pixel rows are stored in each pass over a module row:
@@ -157,6 +158,14 @@ struct TableModules {
         for (int i = 0; i < R; ++i) std::memcpy(q + i * next, v, kStep);
 #endif
     }
+    // The same modules `count` times from q on, the value read once.
+    template <int R>
+    void StoreRun(uint8_t* q, ptrdiff_t next, unsigned modules, int count) const {
+        uint8_t v[Wide];
+        std::memcpy(v, t[modules], Wide);
+        for (; count > 0; --count, q += kStep)
+            for (int i = 0; i < R; ++i) std::memcpy(q + i * next, v, Wide);
+    }
 };
 
 // One pass over a row of n modules into R pixel rows from p, next apart.
@@ -298,7 +307,7 @@ void PaintWithTable(const Painter& r, int64_t top, const uint8_t* codewords, con
 // Modules of 3 and of 5 to 8 bytes (24 and 32 bits at 2-pixel modules): a
 // data row's modules are stored a pair at a time as they are read, which
 // costs less than gathering their bits first; the frame and quiet rows are
-// painted from their bits.
+// filled.
 // Rc: the regions' data columns (rcAny when 0).
 template <int R, int Bytes, int Wide, int Rc>
 inline void PairDataRow(const TableModules<2, Bytes, Wide>& s, const int32_t*& e,
@@ -326,6 +335,18 @@ inline void PairDataRow(const TableModules<2, Bytes, Wide>& s, const int32_t*& e
     s.template StoreLast<R>(q, next, 0);
 }
 
+// A quiet or frame row: one pair of modules repeated across the symbol,
+// between the quiet zone's pairs. Filled like a span, with nothing to look up.
+template <int R, int Bytes, int Wide>
+inline void SamePairsRow(const TableModules<2, Bytes, Wide>& s, unsigned pair, int pairs,
+                         uint8_t* q, ptrdiff_t next) {
+    constexpr int kStep = 2 * Bytes;
+    static_assert(kQuietModules == 2, "a quiet zone is one pair");
+    s.template Store<R>(q, next, 0);
+    s.template StoreRun<R>(q + kStep, next, pair, pairs);
+    s.template StoreLast<R>(q + int64_t{pairs + 1} * kStep, next, 0);
+}
+
 // Rc: the regions' data columns, or 0 for any.
 template <int Bytes, int Wide, int Rc = 0>
 void PaintPairRows(const Painter& r, int64_t top, const uint8_t* codewords, const int32_t* matrix,
@@ -336,19 +357,29 @@ void PaintPairRows(const Painter& r, int64_t top, const uint8_t* codewords, cons
     const RasterTarget& t = *r.target;
     const int sc = size.symbolColumns;
     const int rc = Rc != 0 ? Rc : size.regionColumns;
-    const int n = r.modules;
-    const FrameBits frame = MakeFrameBits(sc);
     const ptrdiff_t stride = t.stride;
     uint8_t* row = RowStart(t, top) + r.x0 * (t.bitsPerPixel / 8);
-    const int64_t rowBytes = int64_t{n} * Bytes;
+    const int64_t rowBytes = int64_t{r.modules} * Bytes;
     const int32_t* e = matrix;
-    auto frameRows = [&](const RowBits& b, int64_t rows) {
-        PaintRowsOf(s, b, n, row, stride, rows);
-        row += stride * rows;
+    // Pairs of modules as their table has them, the first the high bit: the
+    // top row is dark at the symbol's even columns, the bottom row solid.
+    constexpr unsigned kLightPair = 0, kTopPair = 2, kBottomPair = 3;
+    const int pairs = sc / 2;
+    auto frameRows = [&](unsigned pair, int64_t rows) {
+        for (; rows >= 4; rows -= 4, row += 4 * stride) SamePairsRow<4>(s, pair, pairs, row, stride);
+        if (rows >= 2) {
+            SamePairsRow<2>(s, pair, pairs, row, stride);
+            rows -= 2;
+            row += 2 * stride;
+        }
+        if (rows > 0) {
+            SamePairsRow<1>(s, pair, pairs, row, stride);
+            row += stride;
+        }
     };
-    frameRows(frame.quiet, kQuietModules * mh);
+    frameRows(kLightPair, kQuietModules * mh);
     for (int rowPos = 0; rowPos < size.symbolRows; rowPos += size.regionRows + 2) {
-        frameRows(frame.top, mh);
+        frameRows(kTopPair, mh);
         for (int i = 0; i < size.regionRows; ++i) {
             // Data row i is region row i + 1: the right column is dark in odd ones.
             const unsigned right = ~i & 1u;
@@ -362,9 +393,118 @@ void PaintPairRows(const Painter& r, int64_t top, const uint8_t* codewords, cons
             }
             row += stride * mh;
         }
-        frameRows(frame.bottom, mh);
+        frameRows(kBottomPair, mh);
     }
-    frameRows(frame.quiet, kQuietModules * mh);
+    frameRows(kLightPair, kQuietModules * mh);
+}
+
+// Modules of 2 and 4 bytes in rows of more than a word (8 and 16 bits per
+// pixel at 2-pixel modules): a row's modules go to stores of four of them
+// (Src) as they are read two at a time from the placement, without
+// gathering the row's bits first.
+template <int R, typename Src>
+struct GroupWriter {
+    static_assert(Src::kModules == 4, "a store is two pairs");
+    const Src& s;
+    uint8_t* q;
+    ptrdiff_t next;
+    unsigned held = 0;  // the first pair of a store, while half
+    bool half = false;
+
+    void Put2(unsigned first, unsigned second) {
+        const unsigned pair = 2 * first + second;
+        if (!half) {
+            held = pair;
+            half = true;
+            return;
+        }
+        s.template Store<R>(q, next, 4 * held + pair);
+        q += Src::kStep;
+        half = false;
+    }
+};
+
+// Rows of more than a word are whole stores of four modules: no pair is
+// left over at a row's end.
+constexpr bool WideRowsAreWholeFours() {
+    for (const SymbolSize& s : SymbolSizeTable)
+        if (WithQuietZone(s.symbolColumns) > 64 && WithQuietZone(s.symbolColumns) % 4 != 0)
+            return false;
+    return true;
+}
+static_assert(WideRowsAreWholeFours(), "a row of more than a word is whole stores of four modules");
+
+template <int R, typename Src>
+inline void GroupRow(const Src& s, ModuleRowKind kind, int dataRow, const SymbolSize& size,
+                     const int32_t*& e, const uint8_t* dark, uint8_t* q, ptrdiff_t next) {
+    static_assert(kQuietModules == 2, "a quiet zone is one pair");
+    if (kind != ModuleRowKind::Data) {
+        // One pair repeated between the quiet zone's (as SamePairsRow): the
+        // stores are the quiet pair with it, it twice, and it with the quiet pair.
+        const unsigned pair = kind == ModuleRowKind::Top ? 2 : kind == ModuleRowKind::Bottom ? 3 : 0;
+        const int middle = size.symbolColumns / 4 - 1;
+        s.template Store<R>(q, next, pair);
+        s.template StoreRun<R>(q + Src::kStep, next, 5 * pair, middle);
+        s.template Store<R>(q + int64_t{middle + 1} * Src::kStep, next, 4 * pair);
+        return;
+    }
+    // Data row i is region row i + 1: the right column is dark in odd ones.
+    const unsigned right = ~dataRow & 1u;
+    const int sc = size.symbolColumns, rc = size.regionColumns;
+    GroupWriter<R, Src> w{s, q, next};
+    w.Put2(0, 0);
+    for (int done = 0; done < sc; done += rc + 2) {
+        // The left column pairs with the first data module and the last
+        // with the right column; an even number lies between, stored four
+        // at a time once a store begins with them.
+        const int32_t* const last = e + rc - 1;
+        w.Put2(1, dark[*e++]);
+        if (w.half) {
+            w.Put2(dark[e[0]], dark[e[1]]);
+            e += 2;
+        }
+        for (; e + 4 <= last; e += 4, w.q += Src::kStep) {
+            const unsigned four = ((2u * dark[e[0]] + dark[e[1]]) * 2 + dark[e[2]]) * 2 + dark[e[3]];
+            s.template Store<R>(w.q, next, four);
+        }
+        if (e < last) {
+            w.Put2(dark[e[0]], dark[e[1]]);
+            e += 2;
+        }
+        w.Put2(dark[*e++], right);
+    }
+    w.Put2(0, 0);
+}
+
+// Rows of one word are gathered by the codewords' shapes for less, and
+// modules of more than two rows are stored from registers for less than
+// they are copied.
+inline bool GroupRows(const SymbolSize& size, int64_t mh) {
+    return !RowIsAWord(size.symbolColumns) && mh <= 2;
+}
+
+template <typename Src>
+void PaintGroupRows(const Painter& r, const Src& s, int64_t top, const uint8_t* codewords,
+                    const int32_t* matrix, const SymbolSize& size, int64_t mh) {
+    uint8_t dark[kMostEntryFlags];
+    SpreadCodewords(codewords, size.totalCodewords, dark);
+    const RasterTarget& t = *r.target;
+    const ptrdiff_t stride = t.stride;
+    uint8_t* row = RowStart(t, top) + r.x0 * (t.bitsPerPixel / 8);
+    const int64_t rowBytes = int64_t{r.modules} * (Src::kStep / Src::kModules);
+    const int32_t* e = matrix;
+    ForEachModuleRow(size.symbolRows, size.regionRows, [&](ModuleRowKind kind, int dataRow) {
+        const int64_t rows = kind == ModuleRowKind::Quiet ? kQuietModules * mh : mh;
+        if (rows == 1) {
+            GroupRow<1>(s, kind, dataRow, size, e, dark, row, 0);
+        } else {
+            // Rows beyond two are copies: reading the entries again would
+            // cost more.
+            GroupRow<2>(s, kind, dataRow, size, e, dark, row, stride);
+            for (int64_t k = 2; k < rows; ++k) CopyBytes(row + k * stride, row, rowBytes);
+        }
+        row += stride * rows;
+    });
 }
 
 // 24 and 32 bits at 2-pixel modules, the usual colour request: the usual
@@ -403,9 +543,19 @@ void PaintChunkRows(const Painter& r, int64_t top, const uint8_t* codewords,
                     const int32_t* matrix, const SymbolSize& size, int64_t mh) {
     switch (r.runBytes) {
     case 1: Paint(r, ByteModules(r), top, codewords, matrix, size, mh); break;
-    case 2: PaintWithTable<4, 2, 8>(r, top, codewords, matrix, size, mh); break;
+    case 2:
+        if (GroupRows(size, mh))
+            PaintGroupRows(r, TableModules<4, 2, 8>(r), top, codewords, matrix, size, mh);
+        else
+            PaintWithTable<4, 2, 8>(r, top, codewords, matrix, size, mh);
+        break;
     case 3: PaintPairRows<3, 8>(r, top, codewords, matrix, size, mh); break;
-    case 4: PaintWithTable<4, 4, 16>(r, top, codewords, matrix, size, mh); break;
+    case 4:
+        if (GroupRows(size, mh))
+            PaintGroupRows(r, TableModules<4, 4, 16>(r), top, codewords, matrix, size, mh);
+        else
+            PaintWithTable<4, 4, 16>(r, top, codewords, matrix, size, mh);
+        break;
     case 5: PaintPairRows<5, 16>(r, top, codewords, matrix, size, mh); break;
     case 6: PaintUsualPairRows<6>(r, top, codewords, matrix, size, mh); break;
     case 7: PaintPairRows<7, 16>(r, top, codewords, matrix, size, mh); break;

@@ -41,9 +41,10 @@ struct Case {
 // (10x10, 14x14, 8x18, and 8x48 with two regions across), rows of more
 // (26x26; 32x32 with four regions), 16x48 with two regions across, and of
 // the extension 26x40 and 8x144 with six regions across; with 12x12, 20x20
-// and 22x22, every region width that has a painter of its own.
-const int kSizes[][2] = {{10, 10}, {12, 12}, {14, 14}, {8, 18},  {20, 20}, {22, 22},
-                         {26, 26}, {32, 32}, {16, 48}, {8, 48},  {26, 40}, {8, 144}};
+// and 22x22, every region width that has a painter of its own; and 64x64,
+// rows of more than a word with four regions across and down.
+const int kSizes[][2] = {{10, 10}, {12, 12}, {14, 14}, {8, 18},  {20, 20}, {22, 22}, {26, 26},
+                         {32, 32}, {16, 48}, {8, 48},  {26, 40}, {8, 144}, {64, 64}};
 
 std::vector<Case> Cases() {
     std::vector<Case> cases;
