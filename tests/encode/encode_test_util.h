@@ -32,4 +32,11 @@ struct Buffer {
 
 constexpr uint8_t kHeader[3] = {33, 7, 9};
 
+// A small deterministic generator for random messages.
+struct Rng {
+    uint32_t state;
+    uint32_t Next() { return (state = state * 1103515245u + 12345u) >> 8; }
+    int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
+};
+
 }  // namespace qx::testing

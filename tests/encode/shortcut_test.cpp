@@ -23,11 +23,7 @@
 namespace qx {
 namespace {
 
-struct Rng {
-    uint32_t state;
-    uint32_t Next() { return (state = state * 1103515245u + 12345u) >> 8; }
-    int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
-};
+using qx::testing::Rng;
 
 // Messages like the benchmark's classes, and runs of the characters that
 // keep a mode broken by the ones that end it.

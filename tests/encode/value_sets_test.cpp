@@ -10,14 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "encode/encode_test_util.h"
+
 namespace qx {
 namespace {
 
-struct Rng {
-    uint32_t state;
-    uint32_t Next() { return (state = state * 1103515245u + 12345u) >> 8; }
-    int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
-};
+using qx::testing::Rng;
 
 std::vector<int> ValuesOf(const ValueSet& set, uint8_t byte) {
     std::vector<int> v;

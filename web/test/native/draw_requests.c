@@ -38,13 +38,18 @@ static uint8_t* fromHex(const char* hex, size_t* length) {
     return message;
 }
 
-static void putResult(int32_t rc, const uint8_t* pixels, size_t bytes) {
+/* The result code and the detail text, as every answer starts. */
+static void putCodeAndDetail(int32_t rc) {
     static char detail[1024];
     int32_t detailLength = QX7WriteGetDetail(detail, sizeof detail);
     if (detailLength >= (int32_t)sizeof detail) detailLength = (int32_t)sizeof detail - 1;
     fwrite(&rc, sizeof rc, 1, stdout);
     fwrite(&detailLength, sizeof detailLength, 1, stdout);
     fwrite(detail, 1, (size_t)detailLength, stdout);
+}
+
+static void putResult(int32_t rc, const uint8_t* pixels, size_t bytes) {
+    putCodeAndDetail(rc);
     fwrite(pixels, 1, bytes, stdout);
 }
 
@@ -178,12 +183,7 @@ int main(void) {
             rc = QX7WriteSVG(&image, &params, &options, svg, sizeof svg, &svgLength);
         else
             rc = QX7WriteEx(&image, &params, &options, bytes);
-        static char detail[1024];
-        int32_t detailLength = QX7WriteGetDetail(detail, sizeof detail);
-        if (detailLength >= (int32_t)sizeof detail) detailLength = (int32_t)sizeof detail - 1;
-        fwrite(&rc, sizeof rc, 1, stdout);
-        fwrite(&detailLength, sizeof detailLength, 1, stdout);
-        fwrite(detail, 1, (size_t)detailLength, stdout);
+        putCodeAndDetail(rc);
         if (strcmp(mode, "svg") == 0) {
             int32_t n = rc == RC_SUCCESS ? (int32_t)svgLength : 0;
             fwrite(&n, sizeof n, 1, stdout);
