@@ -17,6 +17,8 @@
 
 #if defined(__wasm_simd128__)
 #include <wasm_simd128.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace qx {
@@ -99,6 +101,33 @@ struct Held {
         }
     }
 };
+#elif defined(__SSE2__)
+// N bytes (whole 16-byte pieces) held in registers from their load to their
+// stores: copied through a byte array, they are also stored to the stack
+// on every use, which costs as much as half the row's own stores.
+template <int N>
+struct Held {
+    static_assert(N % 16 == 0, "whole pieces");
+    __m128i v[N / 16];
+    void Load(const uint8_t* from) {
+        for (int k = 0; k < N / 16; ++k)
+            v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * k));
+    }
+    void Put(uint8_t* to) const {
+        for (int k = 0; k < N / 16; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * k), v[k]);
+    }
+};
+#endif
+
+// Whether N bytes are held in registers (Held) rather than copied through an array.
+template <int N>
+constexpr bool kHeld =
+#if defined(__wasm_simd128__)
+    true;
+#elif defined(__SSE2__)
+    N % 16 == 0;
+#else
+    false;
 #endif
 
 // G modules of Bytes bytes a store of Wide >= G * Bytes bytes, from a table
@@ -138,27 +167,24 @@ struct TableModules {
     }
     template <int R>
     void Store(uint8_t* q, ptrdiff_t next, unsigned modules) const {
-#if defined(__wasm_simd128__)
-        Held<Wide> v;
-        v.Load(t[modules]);
-        for (int i = 0; i < R; ++i) v.Put(q + i * next);
-#else
-        uint8_t v[Wide];
-        std::memcpy(v, t[modules], Wide);
-        for (int i = 0; i < R; ++i) std::memcpy(q + i * next, v, Wide);
-#endif
+        Put<R, Wide>(q, next, t[modules]);
     }
     template <int R>
     void StoreLast(uint8_t* q, ptrdiff_t next, unsigned modules) const {
-#if defined(__wasm_simd128__)
-        Held<kStep> v;
-        v.Load(t[modules]);
-        for (int i = 0; i < R; ++i) v.Put(q + i * next);
-#else
-        uint8_t v[kStep];
-        std::memcpy(v, t[modules], kStep);
-        for (int i = 0; i < R; ++i) std::memcpy(q + i * next, v, kStep);
-#endif
+        Put<R, kStep>(q, next, t[modules]);
+    }
+    // Inlined as the stores it replaces were.
+    template <int R, int N>
+    __attribute__((always_inline)) static void Put(uint8_t* q, ptrdiff_t next, const uint8_t* from) {
+        if constexpr (kHeld<N>) {
+            Held<N> v;
+            v.Load(from);
+            for (int i = 0; i < R; ++i) v.Put(q + i * next);
+        } else {
+            uint8_t v[N];
+            std::memcpy(v, from, N);
+            for (int i = 0; i < R; ++i) std::memcpy(q + i * next, v, N);
+        }
     }
     // The same modules `count` times from q on, the value read once.
     template <int R>
