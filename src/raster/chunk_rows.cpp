@@ -460,6 +460,20 @@ bool ChunkRows(const Painter& r) {
            (r.runBytes <= 8 || WholeWideModules(r));
 }
 
+// Only the pairs of modules of 3 and of 5 to 8 bytes are read from the
+// placement (PaintPairRows); every other module width gathers its rows from
+// the codewords, as PaintChunkRows below chooses.
+bool ChunkRowsReadPlacement(const Painter& r, const SymbolSize&) {
+    switch (r.runBytes) {
+    case 3:
+    case 5:
+    case 6:
+    case 7:
+    case 8: return true;
+    default: return false;
+    }
+}
+
 void PaintChunkRows(const Painter& r, int64_t top, const uint8_t* codewords,
                     const int32_t* matrix, const SymbolSize& size, int64_t mh) {
     switch (r.runBytes) {
