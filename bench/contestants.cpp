@@ -21,6 +21,7 @@
 #include "raster/module_bits.h"
 #include "raster/paint_rows.h"
 #include "raster/render_symbol.h"
+#include "raster/wide_rows.h"
 
 namespace qxbench {
 
@@ -243,10 +244,10 @@ bool RunOurPaint(const Contestant& c, Worker& w, const Prepared& p, int i) {
 }
 
 // The module rows as bits and nothing painted: what a painter must at least
-// read from the codewords and the placement, as the painters gather them
-// (by the codewords' shapes where a row is a word, else module by module
-// through the placement). Beside the memset rows it is the floor of
-// painting at the depths where the pixels cost less than the modules.
+// read from the codewords, as the painters gather them (by the codewords'
+// shapes, in one word a row or in several). Beside the memset rows it is
+// the floor of painting at the depths where the pixels cost less than the
+// modules.
 bool RunOurBits(const Contestant&, Worker&, const Prepared& p, int i) {
     const qx::SymbolSize& size = qx::SymbolSizeTable[p.symbolIndex[i]];
     const uint8_t* codewords = p.codewords[i].data();
@@ -256,16 +257,9 @@ bool RunOurBits(const Contestant&, Worker&, const Prepared& p, int i) {
         Escape(rows);
         return true;
     }
-    const int32_t* kept = qx::KeptPlacement(p.symbolIndex[i]);
-    const int32_t* e = kept != nullptr ? kept : p.placement[i].data();
-    uint8_t dark[qx::kMostEntryFlags];
-    qx::SpreadCodewords(codewords, size.totalCodewords, dark);
-    qx::RowBits bits;
-    for (int rowPos = 0; rowPos < size.symbolRows; rowPos += size.regionRows + 2)
-        for (int k = 0; k < size.regionRows; ++k) {
-            qx::DataRowBits(bits, k, size.symbolColumns, size.regionColumns, e, dark);
-            Escape(&bits);
-        }
+    uint64_t rows[qx::kRowWords * qx::kMostMappingRows];
+    qx::GatherWideRows(size, codewords, rows);
+    Escape(rows);
     return true;
 }
 

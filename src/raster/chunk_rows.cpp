@@ -2,8 +2,9 @@
 // Rows at 8 to 32 bits per pixel with the background painted and modules
 // of up to 8 bytes, or of 16, 32, 48 or 64 that tile 16: the usual colour,
 // grey and palette request, and the 4-bit symbols that paint_rows.cpp
-// passes as 8-bit ones. A module row is read as bits (module_bits.h), or two
-// modules at a time straight from the placement, and a few modules at a
+// passes as 8-bit ones. A module row is read as bits gathered from the
+// codewords (module_bits.h, wide_rows.h), or, for modules of 3 and of 5 to
+// 8 bytes, two modules at a time straight from the placement, and a few modules at a
 // time become one store of their pixels from a table made per symbol: 8 or
 // 16 bytes, or a whole module of 16 to 64. A store may run into
 // the next modules, which overwrite it; the row's last store is exact and
@@ -12,9 +13,12 @@
 // storing twice costs less than copying.
 #include "raster/module_bits.h"
 #include "raster/row_painter.h"
+#include "raster/wide_rows.h"
 
 #if defined(__wasm_simd128__)
 #include <wasm_simd128.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace qx {
@@ -97,6 +101,33 @@ struct Held {
         }
     }
 };
+#elif defined(__SSE2__)
+// N bytes (whole 16-byte pieces) held in registers from their load to their
+// stores: copied through a byte array, they are also stored to the stack
+// on every use, which costs as much as half the row's own stores.
+template <int N>
+struct Held {
+    static_assert(N % 16 == 0, "whole pieces");
+    __m128i v[N / 16];
+    void Load(const uint8_t* from) {
+        for (int k = 0; k < N / 16; ++k)
+            v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * k));
+    }
+    void Put(uint8_t* to) const {
+        for (int k = 0; k < N / 16; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * k), v[k]);
+    }
+};
+#endif
+
+// Whether N bytes are held in registers (Held) rather than copied through an array.
+template <int N>
+constexpr bool kHeld =
+#if defined(__wasm_simd128__)
+    true;
+#elif defined(__SSE2__)
+    N % 16 == 0;
+#else
+    false;
 #endif
 
 // G modules of Bytes bytes a store of Wide >= G * Bytes bytes, from a table
@@ -136,27 +167,24 @@ struct TableModules {
     }
     template <int R>
     void Store(uint8_t* q, ptrdiff_t next, unsigned modules) const {
-#if defined(__wasm_simd128__)
-        Held<Wide> v;
-        v.Load(t[modules]);
-        for (int i = 0; i < R; ++i) v.Put(q + i * next);
-#else
-        uint8_t v[Wide];
-        std::memcpy(v, t[modules], Wide);
-        for (int i = 0; i < R; ++i) std::memcpy(q + i * next, v, Wide);
-#endif
+        Put<R, Wide>(q, next, t[modules]);
     }
     template <int R>
     void StoreLast(uint8_t* q, ptrdiff_t next, unsigned modules) const {
-#if defined(__wasm_simd128__)
-        Held<kStep> v;
-        v.Load(t[modules]);
-        for (int i = 0; i < R; ++i) v.Put(q + i * next);
-#else
-        uint8_t v[kStep];
-        std::memcpy(v, t[modules], kStep);
-        for (int i = 0; i < R; ++i) std::memcpy(q + i * next, v, kStep);
-#endif
+        Put<R, kStep>(q, next, t[modules]);
+    }
+    // Inlined as the stores it replaces were.
+    template <int R, int N>
+    __attribute__((always_inline)) static void Put(uint8_t* q, ptrdiff_t next, const uint8_t* from) {
+        if constexpr (kHeld<N>) {
+            Held<N> v;
+            v.Load(from);
+            for (int i = 0; i < R; ++i) v.Put(q + i * next);
+        } else {
+            uint8_t v[N];
+            std::memcpy(v, from, N);
+            for (int i = 0; i < R; ++i) std::memcpy(q + i * next, v, N);
+        }
     }
     // The same modules `count` times from q on, the value read once.
     template <int R>
@@ -170,34 +198,34 @@ struct TableModules {
 
 // One pass over a row of n modules into R pixel rows from p, next apart.
 template <int R, typename Src>
-inline void RowPass(const Src& s, const RowBits& b, int n, uint8_t* p, ptrdiff_t next) {
+inline void RowPass(const Src& s, const uint64_t* w, int n, uint8_t* p, ptrdiff_t next) {
     constexpr int G = Src::kModules;
     constexpr int kBytes = Src::kStep / G;
     const int last = n - G;  // the last store's first module
     uint8_t* q = p;
     if (n <= 64) {
-        uint64_t v = b.w[0];
+        uint64_t v = w[0];
         for (int c = (n - 1) / G; c > 0; --c, q += Src::kStep, v <<= G)
             s.template Store<R>(q, next, static_cast<unsigned>(v >> (64 - G)));
         s.template StoreLast<R>(p + last * kBytes, next,
-                                static_cast<unsigned>((b.w[0] << last) >> (64 - G)));
+                                static_cast<unsigned>((w[0] << last) >> (64 - G)));
         return;
     }
     for (int k = 0, o = 0; o < last; ++k) {
-        uint64_t v = b.w[k];
+        uint64_t v = w[k];
         int chunks = (last - o + G - 1) / G;
         if (chunks > 64 / G) chunks = 64 / G;
         o += chunks * G;
         for (; chunks > 0; --chunks, q += Src::kStep, v <<= G)
             s.template Store<R>(q, next, static_cast<unsigned>(v >> (64 - G)));
     }
-    s.template StoreLast<R>(p + int64_t{last} * kBytes, next, ModulesAt(b, last, G));
+    s.template StoreLast<R>(p + int64_t{last} * kBytes, next, ModulesAt(w, last, G));
 }
 
 // Up to four pixel rows a pass: each module's pixels are looked up once
 // for all of them.
 template <typename Src>
-inline void PaintRowsOf(const Src& s, const RowBits& b, int n, uint8_t* row, ptrdiff_t stride,
+inline void PaintRowsOf(const Src& s, const uint64_t* b, int n, uint8_t* row, ptrdiff_t stride,
                         int64_t rows) {
     for (; rows >= 4; rows -= 4, row += 4 * stride) RowPass<4>(s, b, n, row, stride);
     if (rows >= 2) {
@@ -208,39 +236,41 @@ inline void PaintRowsOf(const Src& s, const RowBits& b, int n, uint8_t* row, ptr
     if (rows > 0) RowPass<1>(s, b, n, row, stride);
 }
 
+// Rows of more than a word: the data rows' bits are gathered from the
+// codewords first, as the words of the smaller symbols are.
 template <typename Src>
 void PaintBits(const Painter& r, const Src& s, int64_t top, const uint8_t* codewords,
-               const int32_t* matrix, const SymbolSize& size, int64_t mh) {
-    uint8_t dark[kMostEntryFlags];
-    SpreadCodewords(codewords, size.totalCodewords, dark);
+               const SymbolSize& size, int64_t mh) {
+    uint64_t data[kRowWords * kMostMappingRows];
+    GatherWideRows(size, codewords, data);
+    const uint64_t* next = data;
     const RasterTarget& t = *r.target;
-    const int sc = size.symbolColumns;
-    const int rc = size.regionColumns;
     const int n = r.modules;
-    const FrameBits frame = MakeFrameBits(sc);
+    const FrameBits frame = MakeFrameBits(size.symbolColumns);
     const ptrdiff_t stride = t.stride;
     uint8_t* row = RowStart(t, top) + r.x0 * (t.bitsPerPixel / 8);
     const int64_t bytes = int64_t{n} * (Src::kStep / Src::kModules);
     const bool longRows = bytes >= kLongRowBytes;
-    const int32_t* p = matrix;
-    RowBits data;
-    ForEachModuleRow(size.symbolRows, size.regionRows, [&](ModuleRowKind kind, int dataRow) {
-        const RowBits* b = &data;
+    ForEachModuleRow(size.symbolRows, size.regionRows, [&](ModuleRowKind kind, int) {
+        const uint64_t* b = nullptr;
         int64_t rows = mh;
         switch (kind) {
         case ModuleRowKind::Quiet:
-            b = &frame.quiet;
+            b = frame.quiet.w;
             rows = kQuietModules * mh;
             break;
-        case ModuleRowKind::Top: b = &frame.top; break;
-        case ModuleRowKind::Bottom: b = &frame.bottom; break;
-        case ModuleRowKind::Data: DataRowBits(data, dataRow, sc, rc, p, dark); break;
+        case ModuleRowKind::Top: b = frame.top.w; break;
+        case ModuleRowKind::Bottom: b = frame.bottom.w; break;
+        case ModuleRowKind::Data:
+            b = next;
+            next += kRowWords;
+            break;
         }
         if (longRows && rows > 1) {  // one row stored, the others copied
-            RowPass<1>(s, *b, n, row, stride);
+            RowPass<1>(s, b, n, row, stride);
             for (int64_t k = 1; k < rows; ++k) CopyLongRow(row + k * stride, row, bytes);
         } else {
-            PaintRowsOf(s, *b, n, row, stride, rows);
+            PaintRowsOf(s, b, n, row, stride, rows);
         }
         row += stride * rows;
     });
@@ -291,18 +321,18 @@ void PaintWords(const Painter& r, const Src& s, int64_t top, const uint8_t* code
 
 template <typename Src>
 void Paint(const Painter& r, const Src& s, int64_t top, const uint8_t* codewords,
-           const int32_t* matrix, const SymbolSize& size, int64_t mh) {
+           const SymbolSize& size, int64_t mh) {
     if (RowIsAWord(size.symbolColumns))
         PaintWords(r, s, top, codewords, size, mh);
     else
-        PaintBits(r, s, top, codewords, matrix, size, mh);
+        PaintBits(r, s, top, codewords, size, mh);
 }
 
 template <int G, int Bytes, int Wide>
-void PaintWithTable(const Painter& r, int64_t top, const uint8_t* codewords, const int32_t* matrix,
+void PaintWithTable(const Painter& r, int64_t top, const uint8_t* codewords,
                     const SymbolSize& size, int64_t mh) {
     const TableModules<G, Bytes, Wide> s(r);
-    Paint(r, s, top, codewords, matrix, size, mh);
+    Paint(r, s, top, codewords, size, mh);
 }
 // Modules of 3 and of 5 to 8 bytes (24 and 32 bits at 2-pixel modules): a
 // data row's modules are stored a pair at a time as they are read, which
@@ -398,115 +428,6 @@ void PaintPairRows(const Painter& r, int64_t top, const uint8_t* codewords, cons
     frameRows(kLightPair, kQuietModules * mh);
 }
 
-// Modules of 2 and 4 bytes in rows of more than a word (8 and 16 bits per
-// pixel at 2-pixel modules): a row's modules go to stores of four of them
-// (Src) as they are read two at a time from the placement, without
-// gathering the row's bits first.
-template <int R, typename Src>
-struct GroupWriter {
-    static_assert(Src::kModules == 4, "a store is two pairs");
-    const Src& s;
-    uint8_t* q;
-    ptrdiff_t next;
-    unsigned held = 0;  // the first pair of a store, while half
-    bool half = false;
-
-    void Put2(unsigned first, unsigned second) {
-        const unsigned pair = 2 * first + second;
-        if (!half) {
-            held = pair;
-            half = true;
-            return;
-        }
-        s.template Store<R>(q, next, 4 * held + pair);
-        q += Src::kStep;
-        half = false;
-    }
-};
-
-// Rows of more than a word are whole stores of four modules: no pair is
-// left over at a row's end.
-constexpr bool WideRowsAreWholeFours() {
-    for (const SymbolSize& s : SymbolSizeTable)
-        if (WithQuietZone(s.symbolColumns) > 64 && WithQuietZone(s.symbolColumns) % 4 != 0)
-            return false;
-    return true;
-}
-static_assert(WideRowsAreWholeFours(), "a row of more than a word is whole stores of four modules");
-
-template <int R, typename Src>
-inline void GroupRow(const Src& s, ModuleRowKind kind, int dataRow, const SymbolSize& size,
-                     const int32_t*& e, const uint8_t* dark, uint8_t* q, ptrdiff_t next) {
-    static_assert(kQuietModules == 2, "a quiet zone is one pair");
-    if (kind != ModuleRowKind::Data) {
-        // One pair repeated between the quiet zone's (as SamePairsRow): the
-        // stores are the quiet pair with it, it twice, and it with the quiet pair.
-        const unsigned pair = kind == ModuleRowKind::Top ? 2 : kind == ModuleRowKind::Bottom ? 3 : 0;
-        const int middle = size.symbolColumns / 4 - 1;
-        s.template Store<R>(q, next, pair);
-        s.template StoreRun<R>(q + Src::kStep, next, 5 * pair, middle);
-        s.template Store<R>(q + int64_t{middle + 1} * Src::kStep, next, 4 * pair);
-        return;
-    }
-    // Data row i is region row i + 1: the right column is dark in odd ones.
-    const unsigned right = ~dataRow & 1u;
-    const int sc = size.symbolColumns, rc = size.regionColumns;
-    GroupWriter<R, Src> w{s, q, next};
-    w.Put2(0, 0);
-    for (int done = 0; done < sc; done += rc + 2) {
-        // The left column pairs with the first data module and the last
-        // with the right column; an even number lies between, stored four
-        // at a time once a store begins with them.
-        const int32_t* const last = e + rc - 1;
-        w.Put2(1, dark[*e++]);
-        if (w.half) {
-            w.Put2(dark[e[0]], dark[e[1]]);
-            e += 2;
-        }
-        for (; e + 4 <= last; e += 4, w.q += Src::kStep) {
-            const unsigned four = ((2u * dark[e[0]] + dark[e[1]]) * 2 + dark[e[2]]) * 2 + dark[e[3]];
-            s.template Store<R>(w.q, next, four);
-        }
-        if (e < last) {
-            w.Put2(dark[e[0]], dark[e[1]]);
-            e += 2;
-        }
-        w.Put2(dark[*e++], right);
-    }
-    w.Put2(0, 0);
-}
-
-// Rows of one word are gathered by the codewords' shapes for less, and
-// modules of more than two rows are stored from registers for less than
-// they are copied.
-inline bool GroupRows(const SymbolSize& size, int64_t mh) {
-    return !RowIsAWord(size.symbolColumns) && mh <= 2;
-}
-
-template <typename Src>
-void PaintGroupRows(const Painter& r, const Src& s, int64_t top, const uint8_t* codewords,
-                    const int32_t* matrix, const SymbolSize& size, int64_t mh) {
-    uint8_t dark[kMostEntryFlags];
-    SpreadCodewords(codewords, size.totalCodewords, dark);
-    const RasterTarget& t = *r.target;
-    const ptrdiff_t stride = t.stride;
-    uint8_t* row = RowStart(t, top) + r.x0 * (t.bitsPerPixel / 8);
-    const int64_t rowBytes = int64_t{r.modules} * (Src::kStep / Src::kModules);
-    const int32_t* e = matrix;
-    ForEachModuleRow(size.symbolRows, size.regionRows, [&](ModuleRowKind kind, int dataRow) {
-        const int64_t rows = kind == ModuleRowKind::Quiet ? kQuietModules * mh : mh;
-        if (rows == 1) {
-            GroupRow<1>(s, kind, dataRow, size, e, dark, row, 0);
-        } else {
-            // Rows beyond two are copies: reading the entries again would
-            // cost more.
-            GroupRow<2>(s, kind, dataRow, size, e, dark, row, stride);
-            for (int64_t k = 2; k < rows; ++k) CopyBytes(row + k * stride, row, rowBytes);
-        }
-        row += stride * rows;
-    });
-}
-
 // 24 and 32 bits at 2-pixel modules, the usual colour request: the usual
 // region widths each have their own painter, whose data rows are read
 // without a loop.
@@ -539,31 +460,35 @@ bool ChunkRows(const Painter& r) {
            (r.runBytes <= 8 || WholeWideModules(r));
 }
 
+// Only the pairs of modules of 3 and of 5 to 8 bytes are read from the
+// placement (PaintPairRows); every other module width gathers its rows from
+// the codewords, as PaintChunkRows below chooses.
+bool ChunkRowsReadPlacement(const Painter& r, const SymbolSize&) {
+    switch (r.runBytes) {
+    case 3:
+    case 5:
+    case 6:
+    case 7:
+    case 8: return true;
+    default: return false;
+    }
+}
+
 void PaintChunkRows(const Painter& r, int64_t top, const uint8_t* codewords,
                     const int32_t* matrix, const SymbolSize& size, int64_t mh) {
     switch (r.runBytes) {
-    case 1: Paint(r, ByteModules(r), top, codewords, matrix, size, mh); break;
-    case 2:
-        if (GroupRows(size, mh))
-            PaintGroupRows(r, TableModules<4, 2, 8>(r), top, codewords, matrix, size, mh);
-        else
-            PaintWithTable<4, 2, 8>(r, top, codewords, matrix, size, mh);
-        break;
+    case 1: Paint(r, ByteModules(r), top, codewords, size, mh); break;
+    case 2: PaintWithTable<4, 2, 8>(r, top, codewords, size, mh); break;
     case 3: PaintPairRows<3, 8>(r, top, codewords, matrix, size, mh); break;
-    case 4:
-        if (GroupRows(size, mh))
-            PaintGroupRows(r, TableModules<4, 4, 16>(r), top, codewords, matrix, size, mh);
-        else
-            PaintWithTable<4, 4, 16>(r, top, codewords, matrix, size, mh);
-        break;
+    case 4: PaintWithTable<4, 4, 16>(r, top, codewords, size, mh); break;
     case 5: PaintPairRows<5, 16>(r, top, codewords, matrix, size, mh); break;
     case 6: PaintUsualPairRows<6>(r, top, codewords, matrix, size, mh); break;
     case 7: PaintPairRows<7, 16>(r, top, codewords, matrix, size, mh); break;
     case 8: PaintUsualPairRows<8>(r, top, codewords, matrix, size, mh); break;
-    case 16: PaintWithTable<1, 16, 16>(r, top, codewords, matrix, size, mh); break;
-    case 32: PaintWithTable<1, 32, 32>(r, top, codewords, matrix, size, mh); break;
-    case 48: PaintWithTable<1, 48, 48>(r, top, codewords, matrix, size, mh); break;
-    default: PaintWithTable<1, 64, 64>(r, top, codewords, matrix, size, mh); break;
+    case 16: PaintWithTable<1, 16, 16>(r, top, codewords, size, mh); break;
+    case 32: PaintWithTable<1, 32, 32>(r, top, codewords, size, mh); break;
+    case 48: PaintWithTable<1, 48, 48>(r, top, codewords, size, mh); break;
+    default: PaintWithTable<1, 64, 64>(r, top, codewords, size, mh); break;
     }
 }
 

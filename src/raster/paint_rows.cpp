@@ -7,6 +7,7 @@
 #include "raster/paint_rows.h"
 
 #include "raster/fill_rect.h"
+#include "raster/module_bits.h"
 #include "raster/row_painter.h"
 #include "raster/symbol_layout.h"
 
@@ -39,6 +40,21 @@ bool AsBytePairs(const RasterTarget& target, int64_t left, int32_t moduleWidth) 
 }
 
 }  // namespace
+
+bool RowsReadPlacement(const RasterTarget& target, const SymbolInk& ink, int64_t left,
+                       const SymbolSize& size, int32_t moduleWidth) {
+    if (RowIsAWord(size.symbolColumns)) return true;
+    if (AsBytePairs(target, left, moduleWidth)) {
+        const RasterTarget bytes{target.bits, target.stride, target.imageHeight, 8, 0};
+        const SymbolInk pairs{NibblePairs(ink.forePixel), NibblePairs(ink.backPixel),
+                              ink.noBackground};
+        return RowsReadPlacement(bytes, pairs, left / 2, size, moduleWidth / 2);
+    }
+    // As PaintRows chooses below; rows wider than a word never fit one.
+    const Painter r =
+        MakePainter(target, ink, left, WithQuietZone(size.symbolColumns), moduleWidth);
+    return !ChunkRows(r) || ChunkRowsReadPlacement(r, size);
+}
 
 void PaintRows(const RasterTarget& target, const SymbolInk& ink, int64_t left, int64_t top,
                const uint8_t* codewords, const int32_t* matrix, const SymbolSize& size,

@@ -17,9 +17,17 @@ namespace qx {
 bool FitsUnclipped(const RasterTarget& target, int64_t left, int64_t top, const SymbolSize& size,
                    int32_t moduleWidth, int32_t moduleHeight);
 
+// Whether PaintRows reads the placement for this symbol (where FitsUnclipped
+// holds): the painters of rows of one word, and most of those of wider rows,
+// gather the rows from the codewords instead, so their placement need not
+// be walked. Rows of one word read it as before: a kept one, mostly.
+bool RowsReadPlacement(const RasterTarget& target, const SymbolInk& ink, int64_t left,
+                       const SymbolSize& size, int32_t moduleWidth);
+
 // The background (unless ink.noBackground) and every module of the symbol
 // whose quiet zone starts at (left, top), where FitsUnclipped holds. matrix
-// is the placement in the working memory, or a kept one.
+// is the placement in the working memory, or a kept one; it may be null
+// where RowsReadPlacement is false.
 void PaintRows(const RasterTarget& target, const SymbolInk& ink, int64_t left, int64_t top,
                const uint8_t* codewords, const int32_t* matrix, const SymbolSize& size,
                int32_t moduleWidth, int32_t moduleHeight);

@@ -83,21 +83,23 @@ int RenderSymbol(const RasterTarget& target, const SymbolInk& ink, int64_t left,
     const int mc = size.mappingColumns;
 
     // The matrix is allocated on every call; a small size is then read from
-    // its kept placement instead of being copied into it. The matrix is
-    // cleared only for a placement walked into it: a kept one is not read
-    // from it, or is copied over all of it.
+    // its kept placement instead of being copied into it, and the painters
+    // that gather rows from the codewords read none. The matrix is cleared
+    // only for a placement walked into it: a kept one is not read from it,
+    // or is copied over all of it.
     const bool unclipped = FitsUnclipped(target, left, top, size, moduleWidth, moduleHeight);
+    const bool read = !unclipped || RowsReadPlacement(target, ink, left, size, moduleWidth);
     const int32_t* kept = unclipped ? KeptPlacement(symbolIndex) : nullptr;
     const size_t bytes = static_cast<size_t>(mr) * static_cast<size_t>(mc) * sizeof(int32_t);
-    const bool walked = kept == nullptr && !PlacementFillsMatrix(mr, mc);
+    const bool walked = read && kept == nullptr && !PlacementFillsMatrix(mr, mc);
     auto* matrix = static_cast<int32_t*>(walked ? platform::WorkMemAlloc(bytes)
                                                 : platform::WorkMemAllocUncleared(bytes));
     if (matrix == nullptr) return RC_NO_MEMORY;
-    if (kept == nullptr) PlaceModulesOnZeroed(mr, mc, matrix);  // working memory starts zeroed
+    if (read && kept == nullptr) PlaceModulesOnZeroed(mr, mc, matrix);  // working memory starts zeroed
 
     if (unclipped) {
-        PaintRows(target, ink, left, top, codewords, kept != nullptr ? kept : matrix, size,
-                  moduleWidth, moduleHeight);
+        const int32_t* placement = !read ? nullptr : kept != nullptr ? kept : matrix;
+        PaintRows(target, ink, left, top, codewords, placement, size, moduleWidth, moduleHeight);
     } else {
         if (!ink.noBackground) {
             Paint(target, ink.backPixel, left, top, left + int64_t{moduleWidth} * WithQuietZone(sc),

@@ -213,6 +213,8 @@ void PaintWordRows(const Painter& r, const SymbolInk& ink, int64_t top, const ui
 bool ChunkRows(const Painter& r);
 void PaintChunkRows(const Painter& r, int64_t top, const uint8_t* codewords,
                     const int32_t* matrix, const SymbolSize& size, int64_t mh);
+// Whether PaintChunkRows reads matrix for the size; when not, it may be null.
+bool ChunkRowsReadPlacement(const Painter& r, const SymbolSize& size);
 
 
 // Everything else: any depth, module width and background (module_rows.cpp).
