@@ -15,20 +15,8 @@
 namespace qx {
 namespace {
 
-constexpr int MostWordCells() {
-    int most = 0;
-    for (const SymbolSize& s : SymbolSizeTable)
-        if (HasWordRows(s) && s.mappingRows * s.mappingColumns > most)
-            most = s.mappingRows * s.mappingColumns;
-    return most;
-}
-
-constexpr int MostWordCodewords() {
-    int most = 0;
-    for (const SymbolSize& s : SymbolSizeTable)
-        if (HasWordRows(s) && s.totalCodewords > most) most = s.totalCodewords;
-    return most;
-}
+constexpr int kMostWordCells = MostOver(HasWordRows, MappingCellsOf);
+constexpr int kMostWordCodewords = MostOver(HasWordRows, CodewordsOf);
 
 // The second region's columns are moved by two at the end, and nothing is
 // said of a third: every size with one-word rows has at most two across.
@@ -47,15 +35,9 @@ constexpr bool RunsShiftLeft() {
 }
 static_assert(RunsShiftLeft(), "a run's bits move up or stay");
 
-// Data rows are finished two at a time, an even and an odd one.
-constexpr bool RegionRowsPairUp() {
-    for (const SymbolSize& s : SymbolSizeTable)
-        if (HasWordRows(s) && s.regionRows % 2 != 0) return false;
-    return true;
-}
 static_assert(kRowApart * (kRowsAbove + kMostWordMappingRows) <= 255, "rows are named in a byte");
 
-static_assert(RegionRowsPairUp(), "every region has an even number of data rows");
+static_assert(RegionRowsPairUp(HasWordRows), "every region has an even number of data rows");
 
 struct Counts {
     int usual = 0, runs = 0, moves = 0;
@@ -68,10 +50,10 @@ struct Counts {
 constexpr Counts Derive(int i, UsualCodeword* usual, CodewordRun* runs, LeftColumnsMove* moves) {
     const SymbolSize& s = SymbolSizeTable[i];
     const int nr = s.mappingRows, nc = s.mappingColumns, n = s.totalCodewords;
-    int32_t matrix[MostWordCells()] = {};
+    int32_t matrix[kMostWordCells] = {};
     placement_walk::PlaceOnEmpty(nr, nc, matrix);
     // The cell of each entry 8n + k, or -1.
-    int cellOf[8 * (MostWordCodewords() + 1)] = {};
+    int cellOf[8 * (kMostWordCodewords + 1)] = {};
     for (int e = 0; e < 8 * (n + 1); ++e) cellOf[e] = -1;
     int fixed = 0, placedBits = 0;
     for (int cell = 0; cell < nr * nc; ++cell) {

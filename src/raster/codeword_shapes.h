@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "encode/symbol_size_table.h"
+#include "raster/size_bounds.h"
 #include "raster/symbol_layout.h"
 
 namespace qx {
@@ -20,13 +21,7 @@ constexpr int kFirstDataBit = 60;  // mapping column 0 in a mapping row's word
 
 constexpr bool HasWordRows(const SymbolSize& s) { return WithQuietZone(s.symbolColumns) <= 64; }
 
-constexpr int MostWordMappingRows() {
-    int most = 0;
-    for (const SymbolSize& s : SymbolSizeTable)
-        if (HasWordRows(s) && s.mappingRows > most) most = s.mappingRows;
-    return most;
-}
-constexpr int kMostWordMappingRows = MostWordMappingRows();
+constexpr int kMostWordMappingRows = MostOver(HasWordRows, MappingRowsOf);
 
 // A shape that runs off the top or the left edge is gathered whole all the
 // same, into two rows above row 0 and two columns left of column 0 (bits

@@ -14,20 +14,8 @@
 namespace qx {
 namespace {
 
-constexpr int MostWideCells() {
-    int most = 0;
-    for (const SymbolSize& s : SymbolSizeTable)
-        if (HasWideRows(s) && s.mappingRows * s.mappingColumns > most)
-            most = s.mappingRows * s.mappingColumns;
-    return most;
-}
-
-constexpr int MostWideCodewords() {
-    int most = 0;
-    for (const SymbolSize& s : SymbolSizeTable)
-        if (HasWideRows(s) && s.totalCodewords > most) most = s.totalCodewords;
-    return most;
-}
+constexpr int kMostWideCells = MostOver(HasWideRows, MappingCellsOf);
+constexpr int kMostWideCodewords = MostOver(HasWideRows, CodewordsOf);
 
 static_assert(64 * kGatherWords * kMostMappingRows <= 65536, "bits are named in 16 bits");
 static_assert(64 - kGatherStep >= 5, "a group of five modules lies in one gathered word");
@@ -40,13 +28,7 @@ constexpr bool RegionsAtLeastThreeWide() {
 }
 static_assert(RegionsAtLeastThreeWide(), "a shape crosses at most one region's end");
 
-// Data rows are finished two at a time, an even and an odd one.
-constexpr bool RegionRowsPairUp() {
-    for (const SymbolSize& s : SymbolSizeTable)
-        if (HasWideRows(s) && s.regionRows % 2 != 0) return false;
-    return true;
-}
-static_assert(RegionRowsPairUp(), "every region has an even number of data rows");
+static_assert(RegionRowsPairUp(HasWideRows), "every region has an even number of data rows");
 
 // Where mapping column j lies in its module row, from the row's first module.
 constexpr int RowModuleOf(const SymbolSize& s, int j) {
@@ -68,9 +50,9 @@ struct Counts {
 constexpr Counts Derive(int i, WideCodeword* const* usual, WideRun* runs) {
     const SymbolSize& s = SymbolSizeTable[i];
     const int nr = s.mappingRows, nc = s.mappingColumns, n = s.totalCodewords;
-    int32_t matrix[MostWideCells()] = {};
+    int32_t matrix[kMostWideCells] = {};
     placement_walk::PlaceOnEmpty(nr, nc, matrix);
-    int cellOf[8 * (MostWideCodewords() + 1)] = {};
+    int cellOf[8 * (kMostWideCodewords + 1)] = {};
     for (int e = 0; e < 8 * (n + 1); ++e) cellOf[e] = -1;
     Counts c;
     int fixed = 0, placedBits = 0;

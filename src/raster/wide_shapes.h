@@ -18,19 +18,14 @@
 
 #include "encode/symbol_size_table.h"
 #include "raster/module_bits.h"
+#include "raster/size_bounds.h"
 #include "raster/symbol_layout.h"
 
 namespace qx {
 
 constexpr bool HasWideRows(const SymbolSize& s) { return WithQuietZone(s.symbolColumns) > 64; }
 
-constexpr int MostMappingRows() {
-    int most = 0;
-    for (const SymbolSize& s : SymbolSizeTable)
-        if (s.mappingRows > most) most = s.mappingRows;
-    return most;
-}
-constexpr int kMostMappingRows = MostMappingRows();
+constexpr int kMostMappingRows = MostOver([](const SymbolSize&) { return true; }, MappingRowsOf);
 
 constexpr int kGatherStep = 56;
 constexpr int kGatherWords = (kMostRowModules - 1) / kGatherStep + 1;
