@@ -117,6 +117,14 @@ struct Held {
         for (int k = 0; k < N / 16; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * k), v[k]);
     }
 };
+#else
+// Without vector registers nothing is held (kHeld is false); the name is
+// still needed where Put decides at compile time.
+template <int N>
+struct Held {
+    void Load(const uint8_t*) {}
+    void Put(uint8_t*) const {}
+};
 #endif
 
 // Whether N bytes are held in registers (Held) rather than copied through an array.
