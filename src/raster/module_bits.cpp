@@ -14,13 +14,6 @@ namespace qx {
 namespace {
 
 // A codeword's three groups of the usual shape, each at the foot of a byte.
-struct GroupBytes {
-    uint8_t top, middle, low, unused;
-};
-struct GroupTable {
-    GroupBytes g[256];
-};
-
 constexpr GroupTable MakeGroups() {
     GroupTable t{};
     for (int c = 0; c < 256; ++c)

@@ -12,6 +12,16 @@
 
 namespace qx {
 
+// A codeword's three groups of modules in the usual shape, each at the foot
+// of a byte, by the codeword's value: what both gathers add to their rows.
+struct GroupBytes {
+    uint8_t top, middle, low, unused;
+};
+struct GroupTable {
+    GroupBytes g[256];
+};
+
+
 constexpr int kRowWords = (kMostRowModules + 63) / 64;
 
 struct RowBits {

@@ -11,13 +11,6 @@ namespace {
 // byte, one table for each gap in the shape (wide_shapes.h): the columns at
 // bits 2, 1, 0 of a group, or 4, 1, 0 with a region's end after the first,
 // or 4, 3, 0 with one after the second.
-struct GroupBytes {
-    uint8_t top, middle, low, unused;
-};
-struct GroupTable {
-    GroupBytes g[256];
-};
-
 constexpr GroupTable MakeGroups(int left, int middle) {
     GroupTable t{};
     for (int c = 0; c < 256; ++c) {
